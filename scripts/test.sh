@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test. Tests that open a window or a GL device run under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build/debug-asan
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBV_SANITIZE=ON
+cmake --build "$build" -j "$(nproc)"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Tests never need a sound card: SDL writes the mix to a file where they ask for it.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+xvfb-run -a -s "-screen 0 1600x1000x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,18 @@
+#pragma once
+
+// The link between textures and the host device. Textures create their device
+// textures on the device registered here; the platform engine registers it when the
+// device exists and clears it when the device goes. Without a device every texture
+// creation fails (and is logged by the texture that asked).
+namespace bvhost::gpu
+{
+class Device;
+class Texture;
+}
+
+// What the renderer binds for a frame: the host device's texture.
+using bV_DeviceTexture = bvhost::gpu::Texture;
+using bV_TextureDevice = bvhost::gpu::Device;
+
+void SetTextureDevice(bV_TextureDevice* pDevice);
+bV_TextureDevice* GetTextureDevice();

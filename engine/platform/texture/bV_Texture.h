@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "core/math/bV_Rect.h"
+#include "core/math/bV_RenderState.h"
+#include "core/resources/bV_Resource.h"
+#include "platform/texture/bV_DeviceTexture.h"
+
+// Everything the renderer draws comes from a texture: a file texture (one PNG or
+// JPEG image), a frame texture (an atlas whose frames point into page textures), a
+// generated texture or a render target. A texture answers its size, the rectangle
+// and texture coordinates of each frame, whether a point hits an opaque pixel, and
+// the device texture to bind for a frame.
+//
+// Frame numbers: a negative frame, like a frame past the end of an atlas, has an
+// empty rectangle and UV, no device texture and never hits.
+class bV_Texture : public bV_Resource
+{
+public:
+    bV_Texture();
+    ~bV_Texture() override;
+
+    bV_ResourceKind GetResourceKind() const override { return bV_ResourceKind::Texture; }
+
+    // Image size in pixels.
+    virtual float GetWidth() const;
+    virtual float GetHeight() const;
+    // Size of the device texture, which may be larger than the image (power-of-two retry).
+    virtual float GetTextureWidth() const;
+    virtual float GetTextureHeight() const;
+
+    // Plain textures: the image centred on the origin, {-w/2, -h/2, w, h}, for every frame.
+    virtual bV_Rect GetFrameRect(int iFrame) const;
+    // Plain textures: {0, 0, w / texture w, h / texture h}.
+    virtual bV_Rect GetFrameUV(int iFrame) const;
+
+    // True when (fX, fY), in the render target's pixels, lies inside the frame's quad as
+    // the state places it and on a pixel that is not transparent.
+    virtual bool HitTest(float fX, float fY, const bV_RenderState& rState) const;
+    // Image pixel (iX, iY) is transparent. Plain textures without a mask: false.
+    virtual bool IsTransparentAt(int iX, int iY) const;
+
+    // The device texture to bind for the frame; null when there is none.
+    virtual bV_DeviceTexture* GetDeviceTexture(int iFrame) const = 0;
+
+protected:
+    void SetSizes(float fWidth, float fHeight, float fTextureWidth, float fTextureHeight);
+
+    float m_fWidth = 1.0f;
+    float m_fHeight = 1.0f;
+    float m_fTextureWidth = 1.0f;
+    float m_fTextureHeight = 1.0f;
+};
+
+// A new empty file texture; the resource hub loads it.
+bV_Texture* CreateFileTexture();
+
+// Smallest power of two that holds n, and at least 2: 1 and 2 give 2, 3 and 4
+// give 4, 5 to 8 give 8. 0 gives 0.
+unsigned NextPowerOfTwo(unsigned uValue);

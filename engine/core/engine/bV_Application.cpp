@@ -1,0 +1,11 @@
+#include "core/engine/bV_Application.h"
+
+bV_DisplayMode bV_Application::GetDisplayMode()
+{
+    return bV_DisplayMode{true, 1024, 768, std::string()};
+}
+
+bV_DisplayMode bV_Application::GetDisplayModeFor(bool bFullscreen)
+{
+    return bV_DisplayMode{bFullscreen, 1024, 768, std::string()};
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bvhost {
+
+// Folders. Every path is UTF-8 and absolute.
+std::string ProgramFolder();                     // the folder of the running executable
+std::string CurrentFolder();
+bool SetCurrentFolder(const std::string& sPath);
+std::string UserDataFolder();                    // $XDG_DATA_HOME, else ~/.local/share
+std::string DocumentsFolder();                   // XDG user dirs, else ~/Documents
+
+// Binds the calling thread (only that thread) to the first processor it may run on.
+bool PinCallingThreadToOneProcessor();
+
+enum class MessageBoxIcon { Error, Warning, Information };
+struct MessageBoxRequest {
+    std::string sTitle;
+    std::string sText;
+    MessageBoxIcon icon = MessageBoxIcon::Error;
+};
+// Shows a modal box with an OK button and waits for it. Without a display the
+// box is written to stderr instead. A handler set with SetMessageBoxHandler takes
+// every box in its place (tests use it so that nothing waits for a click).
+void ShowMessageBox(const MessageBoxRequest& request);
+using MessageBoxHandler = void (*)(const MessageBoxRequest& request, void* pContext);
+void SetMessageBoxHandler(MessageBoxHandler pHandler, void* pContext);
+
+// Displays. These work before any window exists; 0 / empty when no display is there.
+struct DisplayModeInfo {
+    int iWidth = 0;
+    int iHeight = 0;
+    int iRefreshHz = 0;   // 0 when unknown
+};
+DisplayModeInfo DesktopMode();                   // the primary display's current mode
+std::vector<DisplayModeInfo> DisplayModes();     // the primary display's modes, as the system lists them
+
+// Audio outputs the system offers; 0 when audio output cannot be opened at all.
+int AudioOutputCount();
+
+// Single instance. A running program makes its window findable by class and
+// title; another process finds it and asks it to show itself and come to the
+// front. A lock file tells whether the owner still runs, a Unix socket carries
+// the request; both live in $XDG_RUNTIME_DIR (else a private folder under /tmp).
+// Only processes of the same user are heard.
+class InstanceBeacon {
+public:
+    InstanceBeacon();
+    ~InstanceBeacon();
+    InstanceBeacon(const InstanceBeacon&) = delete;
+    InstanceBeacon& operator=(const InstanceBeacon&) = delete;
+
+    // Claims the (class, title) pair. False when another live beacon holds it or
+    // the runtime folder cannot be used.
+    bool Open(const std::string& sClass, const std::string& sTitle);
+    void Close();
+    bool IsOpen() const;
+    // Answers pending requests without waiting; true when at least one of them
+    // asked to show the window.
+    bool PollShowRequest();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};
+
+// True when a live beacon holds (class, title).
+bool FindRunningWindow(const std::string& sClass, const std::string& sTitle);
+// Asks that beacon's owner to show its window and bring it to the front. True when
+// a running window was found and the request was delivered; the owner acts at its
+// next message pump.
+bool ShowRunningWindow(const std::string& sClass, const std::string& sTitle);
+
+} // namespace bvhost

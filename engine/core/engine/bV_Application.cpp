@@ -1,5 +1,7 @@
 #include "core/engine/bV_Application.h"
 
+#include "core/engine/Brimvault.h"
+
 bV_DisplayMode bV_Application::GetDisplayMode()
 {
     return bV_DisplayMode{true, 1024, 768, std::string()};
@@ -8,4 +10,9 @@ bV_DisplayMode bV_Application::GetDisplayMode()
 bV_DisplayMode bV_Application::GetDisplayModeFor(bool bFullscreen)
 {
     return bV_DisplayMode{bFullscreen, 1024, 768, std::string()};
+}
+
+bV_Application::~bV_Application()
+{
+    Brimvault::ForgetApplication(this);
 }

@@ -14,6 +14,9 @@ class bV_Application : public bV_ApplicationListener,
                        public bV_ProcessListener
 {
 public:
+    // Stops being the engine's current application.
+    ~bV_Application() override;
+
     // The mode Start opens with.
     virtual bV_DisplayMode GetDisplayMode();
     // The mode to switch to when the display mode is toggled.

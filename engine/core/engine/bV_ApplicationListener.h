@@ -5,7 +5,8 @@
 class bV_ApplicationListener
 {
 public:
-    virtual ~bV_ApplicationListener() = default;
+    // Leaves the engine's lists, so that no walk reaches a destroyed listener.
+    virtual ~bV_ApplicationListener();
     virtual void AfterInit() {}
     virtual void BeforeShutdown() {}
 };

@@ -10,7 +10,8 @@ class bV_Render;
 class bV_DrawListener
 {
 public:
-    virtual ~bV_DrawListener() = default;
+    // Leaves the engine's lists, so that no walk reaches a destroyed listener.
+    virtual ~bV_DrawListener();
     virtual bool BeforeDraw(bV_Render* pRender) { (void)pRender; return true; }
     virtual void AfterDraw(bV_Render* pRender) { (void)pRender; }
     virtual void OnDeviceReset() {}

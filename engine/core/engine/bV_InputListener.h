@@ -7,7 +7,8 @@
 class bV_InputListener
 {
 public:
-    virtual ~bV_InputListener() = default;
+    // Leaves the engine's lists, so that no walk reaches a destroyed listener.
+    virtual ~bV_InputListener();
     virtual bool BeforeInput(const bV_InputEvent& event) { (void)event; return true; }
     virtual void AfterInput(const bV_InputEvent& event) { (void)event; }
     virtual void OnActivate() {}

@@ -7,7 +7,8 @@
 class bV_ProcessListener
 {
 public:
-    virtual ~bV_ProcessListener() = default;
+    // Leaves the engine's lists, so that no walk reaches a destroyed listener.
+    virtual ~bV_ProcessListener();
     virtual bool BeforeProcess(const bV_FrameInfo& frameInfo) { (void)frameInfo; return true; }
     virtual void AfterProcess(const bV_FrameInfo& frameInfo) = 0;
     // Never called by the engine.

@@ -1,30 +1,75 @@
 #include "core/log/bV_Log.h"
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <locale.h>
 #include <vector>
+
+#include "core/files/bV_FileManager.h"
+
+namespace
+{
+// Formats numbers the same way whatever locale the program runs in.
+class CLocaleScope
+{
+public:
+    CLocaleScope()
+    {
+        static const locale_t s_cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        if (s_cLocale)
+            m_previous = uselocale(s_cLocale);
+    }
+    ~CLocaleScope()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t m_previous = static_cast<locale_t>(0);
+};
+
+// Set while a line is being written: a failure reported by the file manager
+// during that write would otherwise try to write to the same log again.
+bool g_bWritingLine = false;
+}
 
 void Log(const char* sFormat, ...)
 {
-    va_list args;
-    va_start(args, sFormat);
-    va_list argsCopy;
-    va_copy(argsCopy, args);
-    const int iLength = std::vsnprintf(nullptr, 0, sFormat, args);
-    va_end(args);
-    if (iLength < 0)
-    {
-        va_end(argsCopy);
+    if (!sFormat)
         return;
+    std::vector<char> vBuffer;
+    int iLength = 0;
+    {
+        CLocaleScope cLocale;
+        va_list args;
+        va_start(args, sFormat);
+        va_list argsCopy;
+        va_copy(argsCopy, args);
+        iLength = std::vsnprintf(nullptr, 0, sFormat, args);
+        va_end(args);
+        if (iLength >= 0)
+        {
+            vBuffer.resize(static_cast<size_t>(iLength) + 1);
+            std::vsnprintf(vBuffer.data(), vBuffer.size(), sFormat, argsCopy);
+        }
+        va_end(argsCopy);
     }
-    std::vector<char> vBuffer(static_cast<size_t>(iLength) + 1);
-    std::vsnprintf(vBuffer.data(), vBuffer.size(), sFormat, argsCopy);
-    va_end(argsCopy);
-    WriteLogLine(std::string(vBuffer.data(), static_cast<size_t>(iLength)));
+    if (iLength >= 0)
+        WriteLogLine(std::string(vBuffer.data(), static_cast<size_t>(iLength)));
 }
 
 void WriteLogLine(const std::string& sText)
 {
-    // Completed once the file manager is in place.
-    (void)sText;
+    bV_FileManager* pManager = GetFileManager();
+    if (!pManager || g_bWritingLine)
+        return;
+    g_bWritingLine = true;
+    std::vector<uint8_t> vBytes(sText.begin(), sText.end());
+    vBytes.push_back('\n');
+    pManager->Write("save/logfile.txt", vBytes, bV_StoragePlain, true);
+    g_bWritingLine = false;
 }

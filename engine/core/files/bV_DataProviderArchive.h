@@ -1,0 +1,42 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "core/files/bV_DataProviderBase.h"
+
+typedef struct zip zip_t;
+
+// Serves the entries of an encrypted zip archive. Entries are stored under their
+// full logical path in lower case; a read finds an entry whatever the case of the
+// request, the existence test compares the request as it is. Entries are read
+// whole only: opening a file or stream of an entry (the base operations over this
+// existence test) opens the loose file of that name.
+class bV_DataProviderArchive : public bV_DataProviderBase
+{
+public:
+    // Opens sBasePath + ".pck" through the file manager's readers. An archive that
+    // is missing or cannot be opened leaves a provider that knows no entry.
+    bV_DataProviderArchive(const std::string& sBasePath, const std::string& sPassword);
+    ~bV_DataProviderArchive() override;
+
+    bV_DataProviderArchive(const bV_DataProviderArchive&) = delete;
+    bV_DataProviderArchive& operator=(const bV_DataProviderArchive&) = delete;
+
+    bool Exists(const std::string& sPath) override;
+    bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut) override;
+
+    bool IsOpen() const { return m_pArchive != nullptr; }
+
+private:
+    void Open(const std::string& sArchivePath);
+    bool ReadEntry(uint64_t uIndex, std::vector<uint8_t>& vOut);
+
+    zip_t* m_pArchive = nullptr;
+    std::string m_sPassword;
+    // Entry names exactly as stored.
+    std::set<std::string> m_setEntries;
+    // Lower-cased name -> index of the first entry of that name.
+    std::unordered_map<std::string, uint64_t> m_mapLowerIndex;
+};

@@ -1,0 +1,97 @@
+#include "core/files/bV_DataProviderBase.h"
+
+#include <algorithm>
+
+#include "core/files/bV_InFileStream.h"
+#include "platform/host/files.h"
+#include "platform/host/system.h"
+
+std::string bV_DataProviderBase::ResolvePath(const std::string& sPath)
+{
+    if (sPath.rfind("assets", 0) != 0)
+        return "";
+    std::string sResult = bvhost::CurrentFolder() + "/" + sPath;
+    std::replace(sResult.begin(), sResult.end(), '\\', '/');
+    return sResult;
+}
+
+bool bV_DataProviderBase::Exists(const std::string& sPath)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    return !sResolved.empty() && bvhost::PathExists(sResolved);
+}
+
+bool bV_DataProviderBase::ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut)
+{
+    if (!Exists(sPath))
+        return false;
+    FILE* pFile = OpenForRead(sPath);
+    if (!pFile)
+        return false;
+    std::uint64_t uSize = 0;
+    bool bOk = bvhost::GetOpenFileSize(pFile, uSize) && uSize > 0 && uSize <= vOut.max_size();
+    if (bOk)
+    {
+        try
+        {
+            vOut.resize(static_cast<size_t>(uSize));
+            bOk = std::fread(vOut.data(), 1, vOut.size(), pFile) == vOut.size();
+        }
+        catch (const std::bad_alloc&)
+        {
+            bOk = false;
+        }
+        if (!bOk)
+            vOut.clear();
+    }
+    std::fclose(pFile);
+    return bOk;
+}
+
+FILE* bV_DataProviderBase::OpenFile(const std::string& sPath)
+{
+    return Exists(sPath) ? OpenForRead(sPath) : nullptr;
+}
+
+std::shared_ptr<bV_InStreamInterface> bV_DataProviderBase::OpenStream(const std::string& sPath)
+{
+    FILE* pFile = OpenFile(sPath);
+    if (!pFile)
+        return nullptr;
+    return std::make_shared<bV_InFileStream>(pFile);
+}
+
+bool bV_DataProviderBase::WriteAll(const std::string&, const std::vector<uint8_t>&, bool)
+{
+    return false;
+}
+
+bool bV_DataProviderBase::DeleteFile(const std::string&)
+{
+    return false;
+}
+
+bool bV_DataProviderBase::CreateFolder(const std::string&, int)
+{
+    return false;
+}
+
+bool bV_DataProviderBase::DeleteFolder(const std::string&)
+{
+    return false;
+}
+
+bool bV_DataProviderBase::HasFreeSpace(const std::string&, unsigned int)
+{
+    return false;
+}
+
+FILE* bV_DataProviderBase::OpenForRead(const std::string& sPath)
+{
+    return bvhost::OpenForRead(ResolvePath(sPath));
+}
+
+FILE* bV_DataProviderBase::OpenForWrite(const std::string&, bool)
+{
+    return nullptr;
+}

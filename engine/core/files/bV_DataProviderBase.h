@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class bV_InStreamInterface;
+
+// A source (and possibly a destination) of files named by logical paths. The base
+// provider serves the loose files under "assets" in the working directory and
+// refuses every write; the save and archive providers derive from it.
+class bV_DataProviderBase
+{
+public:
+    virtual ~bV_DataProviderBase() = default;
+
+    // The file-system path of a logical path, or "" when this provider does not
+    // serve it. The base serves paths that begin with "assets".
+    virtual std::string ResolvePath(const std::string& sPath);
+    virtual bool Exists(const std::string& sPath);
+    // The whole file; false when it is missing, empty or cannot be read whole.
+    virtual bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut);
+    // An open file for the caller to fclose, or null.
+    virtual FILE* OpenFile(const std::string& sPath);
+    virtual std::shared_ptr<bV_InStreamInterface> OpenStream(const std::string& sPath);
+    virtual bool WriteAll(const std::string& sPath, const std::vector<uint8_t>& vData, bool bAppend);
+    virtual bool DeleteFile(const std::string& sPath);
+    virtual bool CreateFolder(const std::string& sPath, int iUnused);
+    virtual bool DeleteFolder(const std::string& sPath);
+    virtual bool HasFreeSpace(const std::string& sPath, unsigned int uBytes);
+    virtual FILE* OpenForRead(const std::string& sPath);
+    virtual FILE* OpenForWrite(const std::string& sPath, bool bAppend);
+};

@@ -1,0 +1,119 @@
+#include "core/files/bV_DataProviderSave.h"
+
+#include <algorithm>
+
+#include "core/engine/Brimvault.h"
+#include "core/log/bV_Log.h"
+#include "platform/host/files.h"
+#include "platform/host/system.h"
+
+namespace
+{
+// The rest of a save path after "save/" is refused when it could name something
+// outside the save folder.
+bool IsInsideFolder(const std::string& sRest)
+{
+    if (!sRest.empty() && sRest[0] == '/')
+        return false;
+    size_t uStart = 0;
+    while (uStart <= sRest.size())
+    {
+        size_t uEnd = sRest.find('/', uStart);
+        if (uEnd == std::string::npos)
+            uEnd = sRest.size();
+        if (sRest.compare(uStart, uEnd - uStart, "..") == 0)
+            return false;
+        uStart = uEnd + 1;
+    }
+    return true;
+}
+
+// The save folders are created once per folder: the game may rename its folder
+// after the engine has already written under the first name.
+void EnsureFolderCreated(const std::string& sFolder)
+{
+    static std::string s_sCreated;
+    if (s_sCreated == sFolder)
+        return;
+    if (bvhost::CreateFolders(sFolder))
+        s_sCreated = sFolder;
+}
+}
+
+std::string bV_DataProviderSave::GetSaveFolder()
+{
+    const Brimvault* pEngine = Brimvault::GetEngine();
+    if (!pEngine)
+        return "";
+    const std::string sPublisher = pEngine->GetPublisherName();
+    const std::string sGame = pEngine->GetGameName();
+    const std::string sData = bvhost::UserDataFolder();
+    if (sPublisher.empty() || sGame.empty() || sData.empty())
+        return "";
+    std::string sFolder = sData + "/" + sPublisher + "/" + sGame;
+    std::replace(sFolder.begin(), sFolder.end(), '\\', '/');
+    return sFolder;
+}
+
+std::string bV_DataProviderSave::ResolvePath(const std::string& sPath)
+{
+    if (sPath.rfind("save", 0) != 0)
+        return "";
+    if (sPath.size() > 4 && sPath[4] != '/' && sPath[4] != '\\')
+        return "";
+    std::string sRest = sPath.size() > 5 ? sPath.substr(5) : std::string();
+    std::replace(sRest.begin(), sRest.end(), '\\', '/');
+    if (!IsInsideFolder(sRest))
+    {
+        Log("Error: save path %s leaves the save folder.", sPath.c_str());
+        return "";
+    }
+    const std::string sFolder = GetSaveFolder();
+    if (sFolder.empty())
+        return "";
+    EnsureFolderCreated(sFolder);
+    return sFolder + "/" + sRest;
+}
+
+bool bV_DataProviderSave::WriteAll(const std::string& sPath, const std::vector<uint8_t>& vData, bool bAppend)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    if (sResolved.empty())
+        return false;
+    if (bAppend)
+        return bvhost::AppendToFile(sResolved, vData.data(), vData.size());
+    return bvhost::WriteFileReplacing(sResolved, vData.data(), vData.size());
+}
+
+bool bV_DataProviderSave::DeleteFile(const std::string& sPath)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    return !sResolved.empty() && bvhost::RemoveFile(sResolved);
+}
+
+bool bV_DataProviderSave::CreateFolder(const std::string& sPath, int)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    return !sResolved.empty() && bvhost::CreateFolder(sResolved);
+}
+
+bool bV_DataProviderSave::DeleteFolder(const std::string& sPath)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    return !sResolved.empty() && bvhost::RemoveFolderTree(sResolved);
+}
+
+bool bV_DataProviderSave::HasFreeSpace(const std::string& sPath, unsigned int uBytes)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    std::uint64_t uFree = 0;
+    return !sResolved.empty() && bvhost::GetFreeSpace(sResolved, uFree) && uFree >= uBytes;
+}
+
+FILE* bV_DataProviderSave::OpenForWrite(const std::string& sPath, bool bAppend)
+{
+    const std::string sResolved = ResolvePath(sPath);
+    if (sResolved.empty())
+        return nullptr;
+    return std::fopen(bvhost::MatchPath(sResolved).c_str(), bAppend ? "ab" : "wb");
+}

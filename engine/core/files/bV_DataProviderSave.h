@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/files/bV_DataProviderBase.h"
+
+// The per-user save folder: "save/..." names files under
+// <user data folder>/<publisher name>/<game name>/. It is the only provider that
+// writes. Paths reaching it may come from scripts and profile names, so anything
+// that could leave the folder (a ".." segment, an absolute rest) is refused.
+class bV_DataProviderSave : public bV_DataProviderBase
+{
+public:
+    // "save" gives the folder itself with a trailing '/'; "save/x" the file x in it;
+    // any other path, and a refused one, gives "".
+    std::string ResolvePath(const std::string& sPath) override;
+    // Replaces the file through a temporary file (or appends), so that a failed
+    // write never loses what was stored before.
+    bool WriteAll(const std::string& sPath, const std::vector<uint8_t>& vData, bool bAppend) override;
+    bool DeleteFile(const std::string& sPath) override;
+    bool CreateFolder(const std::string& sPath, int iUnused) override;
+    bool DeleteFolder(const std::string& sPath) override;
+    bool HasFreeSpace(const std::string& sPath, unsigned int uBytes) override;
+    FILE* OpenForWrite(const std::string& sPath, bool bAppend) override;
+
+    // The folder that "save" names for the current engine's names, without a
+    // trailing '/'; "" when there is no engine or a name is empty.
+    static std::string GetSaveFolder();
+};

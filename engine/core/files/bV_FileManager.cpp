@@ -1,0 +1,184 @@
+#include "core/files/bV_FileManager.h"
+
+#include <cstdio>
+
+#include "bv_settings.h"
+#include "core/data/bV_SaveBytes.h"
+#include "core/engine/Brimvault.h"
+#include "core/files/bV_DataProviderArchive.h"
+#include "core/files/bV_DataProviderSave.h"
+#include "core/files/bV_InStreamInterface.h"
+#include "core/log/bV_Log.h"
+#include "core/serialize/bV_ByteBuffer.h"
+
+namespace
+{
+bV_FileManager* g_pFileManager = nullptr;
+
+constexpr size_t kHeaderSize = 16;
+
+bool IsScrambled(int iKind)
+{
+    return iKind == bV_StorageScrambled || iKind == bV_StorageChecksumScrambled;
+}
+
+bool HasChecksum(int iKind)
+{
+    return iKind == bV_StorageChecksum || iKind == bV_StorageChecksumScrambled;
+}
+
+bool CanWrite()
+{
+    const Brimvault* pEngine = Brimvault::GetEngine();
+    return pEngine && !pEngine->GetPublisherName().empty() && !pEngine->GetGameName().empty();
+}
+}
+
+bV_FileManager* GetFileManager()
+{
+    return g_pFileManager;
+}
+
+bV_FileManager::bV_FileManager()
+{
+    g_pFileManager = this;
+}
+
+bV_FileManager::~bV_FileManager()
+{
+    // The archive provider may still close its file through what it was given;
+    // release the providers before the manager stops being reachable.
+    m_vReaders.clear();
+    m_vWriters.clear();
+    if (g_pFileManager == this)
+        g_pFileManager = nullptr;
+}
+
+void bV_FileManager::Init()
+{
+    m_vReaders.push_back(std::make_shared<bV_DataProviderBase>());
+    m_vReaders.push_back(std::make_shared<bV_DataProviderSave>());
+    if (Exists("assets/data.pck") == 0)
+        m_vReaders.push_back(std::make_shared<bV_DataProviderArchive>("assets/data", bv_settings::kArchivePassword));
+    m_vWriters.push_back(std::make_shared<bV_DataProviderSave>());
+}
+
+bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind)
+{
+    bool bFound = false;
+    for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend() && !bFound; ++it)
+        bFound = (*it)->ReadAll(sPath, vOut);
+    if (!bFound)
+    {
+        if (!m_bQuiet)
+            Log("Error: file not found %s.", sPath.c_str());
+        return bV_FileNotFound;
+    }
+    if (IsScrambled(iKind))
+        ScrambleSaveData(vOut.data(), vOut.data(), vOut.size(), false);
+    if (!HasChecksum(iKind))
+        return bV_FileRead;
+    if (vOut.size() <= kHeaderSize)
+        return bV_FileCorrupt;
+    if (!MatchesChecksumHeader(vOut.data(), vOut.data() + kHeaderSize, vOut.size() - kHeaderSize))
+        return bV_FileCorrupt;
+    vOut.erase(vOut.begin(), vOut.begin() + kHeaderSize);
+    return bV_FileRead;
+}
+
+bool bV_FileManager::Write(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend)
+{
+    if (!CanWrite())
+        return false;
+    if (bAppend && iKind != bV_StoragePlain)
+    {
+        std::vector<uint8_t> vOld;
+        if (Read(sPath, vOld, iKind) == bV_FileRead)
+            vData.insert(vData.begin(), vOld.begin(), vOld.end());
+        bAppend = false;
+    }
+    if (HasChecksum(iKind))
+    {
+        const std::string sHeader = FormatChecksumHeader(ByteSum(vData.data(), vData.size()));
+        vData.insert(vData.begin(), sHeader.begin(), sHeader.end());
+    }
+    if (IsScrambled(iKind))
+        ScrambleSaveData(vData.data(), vData.data(), vData.size(), true);
+    for (auto it = m_vWriters.rbegin(); it != m_vWriters.rend(); ++it)
+    {
+        if ((*it)->WriteAll(sPath, vData, bAppend))
+            return true;
+    }
+    if (!m_bQuiet)
+        Log("Error while saving data to file %s.", sPath.c_str());
+    return false;
+}
+
+bool bV_FileManager::Delete(const std::string& sPath)
+{
+    for (auto it = m_vWriters.rbegin(); it != m_vWriters.rend(); ++it)
+    {
+        if ((*it)->DeleteFile(sPath))
+            return true;
+    }
+    return false;
+}
+
+bV_FileResult bV_FileManager::ReadToBuffer(const std::string& sPath, bV_ByteBuffer& buffer)
+{
+    std::vector<uint8_t> vBytes;
+    const bV_FileResult result = Read(sPath, vBytes, bV_StoragePlain);
+    if (result == bV_FileRead)
+        buffer.AssignStorage(std::move(vBytes));
+    return result;
+}
+
+int bV_FileManager::GetRealPath(const std::string& sPath, std::string& sOut)
+{
+    for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend(); ++it)
+    {
+        std::string sResolved = (*it)->ResolvePath(sPath);
+        if (!sResolved.empty())
+        {
+            sOut = std::move(sResolved);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int bV_FileManager::Exists(const std::string& sPath)
+{
+    for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend(); ++it)
+    {
+        if ((*it)->Exists(sPath))
+            return 0;
+    }
+    return 1;
+}
+
+int bV_FileManager::OpenFile(const std::string& sPath, FILE*& pOut)
+{
+    for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend(); ++it)
+    {
+        if (FILE* pFile = (*it)->OpenFile(sPath))
+        {
+            pOut = pFile;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int bV_FileManager::OpenStream(const std::string& sPath, std::shared_ptr<bV_InStreamInterface>& pOut)
+{
+    for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend(); ++it)
+    {
+        if (auto pStream = (*it)->OpenStream(sPath))
+        {
+            pOut = std::move(pStream);
+            return 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/files/bV_StorageKind.h"
+
+class bV_ByteBuffer;
+class bV_DataProviderBase;
+class bV_InStreamInterface;
+
+// Every file the engine and the game touch is reached here by a logical path:
+// "assets/..." for the game's content (the archive "assets/data.pck" first, then
+// the save folder, then the loose files) and "save/..." for the per-user folder,
+// which is also the one place written to. Reads and writes apply the storage
+// kinds (plain, scrambled, checksummed, both).
+//
+// One manager exists at a time: the constructor makes it the one GetFileManager
+// returns, and the destructor withdraws it.
+class bV_FileManager
+{
+public:
+    bV_FileManager();
+    ~bV_FileManager();
+
+    bV_FileManager(const bV_FileManager&) = delete;
+    bV_FileManager& operator=(const bV_FileManager&) = delete;
+
+    // Builds the provider lists and opens the archive when there is one.
+    void Init();
+
+    // The file's payload in vOut. Not found logs a line unless quiet.
+    bV_FileResult Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind);
+    // Writes vData in the given kind; vData is changed in place (old content put in
+    // front for a non-plain append, header inserted, scrambled). False without an
+    // engine or its names, and when no writer could store the file.
+    bool Write(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend);
+    // Deletes through the writers; true when one of them deleted the file.
+    bool Delete(const std::string& sPath);
+    // While quiet, failed reads and writes are not logged.
+    void SetQuiet(bool bQuiet) { m_bQuiet = bQuiet; }
+
+    // A plain read into the buffer, its cursor at the start.
+    bV_FileResult ReadToBuffer(const std::string& sPath, bV_ByteBuffer& buffer);
+
+    // These answer 0 when found and 1 when not.
+    int GetRealPath(const std::string& sPath, std::string& sOut);
+    int Exists(const std::string& sPath);
+    // The caller fcloses the file.
+    int OpenFile(const std::string& sPath, FILE*& pOut);
+    int OpenStream(const std::string& sPath, std::shared_ptr<bV_InStreamInterface>& pOut);
+
+    const std::vector<std::shared_ptr<bV_DataProviderBase>>& GetReaders() const { return m_vReaders; }
+    const std::vector<std::shared_ptr<bV_DataProviderBase>>& GetWriters() const { return m_vWriters; }
+
+private:
+    bool m_bQuiet = false;
+    std::vector<std::shared_ptr<bV_DataProviderBase>> m_vReaders;
+    std::vector<std::shared_ptr<bV_DataProviderBase>> m_vWriters;
+};
+
+// The one file manager, or null while none exists.
+bV_FileManager* GetFileManager();

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/resources/bV_Resource.h"
 
@@ -62,6 +64,9 @@ private:
     static std::shared_ptr<bV_Resource> CreateOfKind(int iKind);
 
     std::map<std::string, std::shared_ptr<bV_Resource>> m_mResources;
+    // (path, kind) pairs whose Load is running: an atlas whose page names the atlas
+    // itself must not load the atlas again and again.
+    std::set<std::pair<std::string, int>> m_sLoading;
     bool m_bCollecting = false;
 };
 

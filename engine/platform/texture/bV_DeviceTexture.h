@@ -4,6 +4,8 @@
 // textures on the device registered here; the platform engine registers it when the
 // device exists and clears it when the device goes. Without a device every texture
 // creation fails (and is logged by the texture that asked).
+#include <memory>
+
 namespace bvhost::gpu
 {
 class Device;
@@ -16,3 +18,6 @@ using bV_TextureDevice = bvhost::gpu::Device;
 
 void SetTextureDevice(bV_TextureDevice* pDevice);
 bV_TextureDevice* GetTextureDevice();
+
+// The empty device texture, for answers that have none.
+const std::shared_ptr<bV_DeviceTexture>& NoDeviceTexture();

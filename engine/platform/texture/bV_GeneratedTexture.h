@@ -13,8 +13,9 @@ public:
     // Generated textures are not loaded from files: Load does nothing and succeeds.
     bool Load(const std::string& sPath) override;
 
-    // A texture of the size filled with the colour {r, g, b} in 0..1 (opaque), or
-    // transparent black when pColor is null. False for a zero size or when the device
+    // A texture of the size filled with an opaque colour, or transparent black when
+    // pColor is null. pColor holds three components in 0..1 in the texture's memory
+    // order (blue, green, red). False for a zero size or when the device
     // refuses the texture.
     virtual bool Create(int iWidth, int iHeight, const float* pColor) = 0;
     // A texture holding the pixels (32 bits each, memory order blue, green, red,

@@ -17,7 +17,7 @@ public:
     // Render targets are only drawn into: this fills nothing and answers false.
     bool CreateFromPixels(const uint32_t* pPixels, int iWidth, int iHeight) override;
 
-    bV_DeviceTexture* GetDeviceTexture(int iFrame) const override;
+    const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int iFrame) const override;
 
     static void ReleaseAll();
 };

@@ -16,7 +16,7 @@ public:
     bV_TexImpl_Impl();
     virtual ~bV_TexImpl_Impl();
 
-    bV_DeviceTexture* GetD3DTexture() const { return m_pDeviceTexture.get(); }
+    const std::shared_ptr<bV_DeviceTexture>& GetD3DTexture() const { return m_pDeviceTexture; }
     const bV_HitMask* GetHitMask() const { return m_pHitMask.get(); }
 
     // Loads path + ".png", else path + ".jpg", into a new device texture.
@@ -37,7 +37,7 @@ protected:
 
 private:
     bool CreateEvenTexture(int iWidth, int iHeight, bool bRenderTarget);
-    void MakeHitMask(bool bFromAlpha);
+    void MakeHitMask(int iWidth, int iHeight, bool bFromAlpha);
 
     std::unique_ptr<bV_HitMask> m_pHitMask;
     std::shared_ptr<bV_DeviceTexture> m_pDeviceTexture;

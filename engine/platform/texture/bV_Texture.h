@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/math/bV_Rect.h"
@@ -13,8 +14,8 @@
 // and texture coordinates of each frame, whether a point hits an opaque pixel, and
 // the device texture to bind for a frame.
 //
-// Frame numbers: a negative frame, like a frame past the end of an atlas, has an
-// empty rectangle and UV, no device texture and never hits.
+// Plain textures show the whole image for every frame number; atlases number
+// their frames (bV_FrameTexture).
 class bV_Texture : public bV_Resource
 {
 public:
@@ -41,10 +42,17 @@ public:
     // Image pixel (iX, iY) is transparent. Plain textures without a mask: false.
     virtual bool IsTransparentAt(int iX, int iY) const;
 
-    // The device texture to bind for the frame; null when there is none.
-    virtual bV_DeviceTexture* GetDeviceTexture(int iFrame) const = 0;
+    // The device texture to bind for the frame; empty when there is none. Two frames
+    // share a device draw when these compare equal.
+    virtual const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int iFrame) const = 0;
 
 protected:
+    // The state's world matrix, preceded by its draw offset.
+    static bV_Mat4 HitMatrix(const bV_RenderState& rState);
+    // When the point lies inside rRect as the state places it, its coordinates in the
+    // rectangle's own space; false otherwise.
+    static bool ToLocal(float fX, float fY, const bV_RenderState& rState, const bV_Rect& rRect, float& rLocalX,
+                        float& rLocalY);
     void SetSizes(float fWidth, float fHeight, float fTextureWidth, float fTextureHeight);
 
     float m_fWidth = 1.0f;

@@ -1,0 +1,16 @@
+#include "core/values/bV_Exception.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/log/bV_Log.h"
+
+bV_Exception::bV_Exception(const char* sFormat, ...)
+{
+    va_list args;
+    va_start(args, sFormat);
+    // vsnprintf cuts a longer text at the buffer's end and always terminates it.
+    std::vsnprintf(m_sMessage, sizeof m_sMessage, sFormat ? sFormat : "", args);
+    va_end(args);
+    Log("%s", m_sMessage);
+}

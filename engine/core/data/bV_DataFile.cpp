@@ -1,0 +1,76 @@
+#include "core/data/bV_DataFile.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "core/files/bV_FileManager.h"
+#include "core/json/bV_JsonParser.h"
+#include "core/json/bV_JsonWriter.h"
+#include "core/log/bV_Log.h"
+
+namespace
+{
+void FillFromElement(bV_DataTable& table, const tinyxml2::XMLElement& element)
+{
+    for (const tinyxml2::XMLAttribute* pAttribute = element.FirstAttribute(); pAttribute;
+         pAttribute = pAttribute->Next())
+        table.SetString(pAttribute->Name(), pAttribute->Value());
+    table.SetString("__type", element.Name());
+    const tinyxml2::XMLNode* pFirst = element.FirstChild();
+    if (pFirst && pFirst->ToText())
+        table.SetString("__text", pFirst->Value());
+    const tinyxml2::XMLElement* pChild = element.FirstChildElement();
+    if (!pChild)
+        return;
+    bV_DataArray* pChilds = table.NewArray("__childs");
+    for (; pChild; pChild = pChild->NextSiblingElement())
+        FillFromElement(*pChilds->PushNewTable(), *pChild);
+}
+}
+
+void SaveDataFile(const bV_DataTable* pTable, const std::string& sPath, int iKind, bool bCompact)
+{
+    bV_FileManager* pFiles = GetFileManager();
+    if (!pFiles)
+        return;
+    std::string sText;
+    DataToJsonText(pTable, sText, bCompact);
+    std::vector<uint8_t> vBytes(sText.begin(), sText.end());
+    pFiles->Write(sPath, vBytes, iKind, false);
+}
+
+bV_Data* LoadDataFile(const std::string& sPath, int iKind)
+{
+    bV_FileManager* pFiles = GetFileManager();
+    if (!pFiles)
+        return nullptr;
+    std::vector<uint8_t> vBytes;
+    if (pFiles->Read(sPath, vBytes, iKind) != bV_FileRead)
+        return nullptr;
+    const char* pText = reinterpret_cast<const char*>(vBytes.data());
+    return bV_JsonParser().Parse(pText, pText + vBytes.size());
+}
+
+void DataToJsonText(const bV_Data* pValue, std::string& sOut, bool bCompact)
+{
+    sOut = bV_JsonWriter(bCompact).Write(pValue);
+}
+
+bV_DataTable* XmlToDataTable(const std::string& sXml)
+{
+    auto* pResult = new bV_DataTable();
+    tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
+    const tinyxml2::XMLError iError = document.Parse(sXml.data(), sXml.size());
+    if (iError != tinyxml2::XML_SUCCESS)
+    {
+        if (iError != tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
+            Log("Error: can't parse XML text: %s", document.ErrorStr());
+        return pResult;
+    }
+    const tinyxml2::XMLElement* pRoot = document.FirstChildElement();
+    if (pRoot)
+        FillFromElement(*pResult->NewTable(pRoot->Name()), *pRoot);
+    return pResult;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "core/values/bV_Data.h"
+
+// Data and save files: value tables stored as JSON text through the file
+// manager, in one of its storage kinds (plain, scrambled, checksummed, both).
+
+// Writes the table's JSON text to sPath; a failed write is logged by the file
+// manager and leaves the old file in place.
+void SaveDataFile(const bV_DataTable* pTable, const std::string& sPath, int iKind, bool bCompact);
+
+// The parsed file, owned by the caller; null when the file is missing, corrupt
+// or not valid JSON.
+bV_Data* LoadDataFile(const std::string& sPath, int iKind);
+
+// sOut = the JSON text of pValue: all on one line when bCompact, else indented.
+void DataToJsonText(const bV_Data* pValue, std::string& sOut, bool bCompact);
+
+// XML text as a table: { <root name> = { attributes as strings, "__type" = the
+// element name, "__text" = its leading text, "__childs" = [child elements] } }.
+// Text without a root element gives an empty table. The caller owns the result.
+bV_DataTable* XmlToDataTable(const std::string& sXml);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct SDL_Window;
+
 namespace bvhost {
 
 // The class name every Brimvault window carries (X11 WM_CLASS); the single-instance
@@ -58,7 +60,6 @@ public:
 
     // Restores a minimised window, shows it, raises it and gives it the focus.
     void ShowAndRaise();
-    void Minimise();
     // Asks for the window to go. It is destroyed at the next PeekMessage, after
     // the messages already queued, never inside the caller's frame.
     void RequestClose();
@@ -73,6 +74,7 @@ public:
     struct Impl;
 
 private:
+    friend SDL_Window* SdlWindowOf(const Window& window);
     std::unique_ptr<Impl> m_pImpl;
 };
 

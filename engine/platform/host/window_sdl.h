@@ -10,7 +10,7 @@ struct SDL_Window;
 
 namespace bvhost {
 
-// Null while the window does not exist. The handle stays valid until the Window
+// Null before Create. The handle stays valid until the Window
 // object is deleted, even after its Destroy message (the window is then hidden),
 // so a GL context made on it can still be made current to release its resources.
 SDL_Window* SdlWindowOf(const Window& window);

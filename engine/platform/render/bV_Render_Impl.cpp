@@ -1,0 +1,454 @@
+#include "platform/render/bV_Render_Impl.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/engine/Brimvault.h"
+#include "core/log/bV_Log.h"
+#include "platform/cursor/bV_Cursor.h"
+#include "platform/host/gpu/device.h"
+#include "platform/texture/bV_GeneratedTexture.h"
+#include "platform/texture/bV_JpegWriter.h"
+#include "platform/texture/bV_RenderTargetTexture.h"
+#include "scene/manager/bV_SceneManager.h"
+#include "scene/object/bV_Object.h"
+
+namespace gpu = bvhost::gpu;
+
+namespace
+{
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr std::uint32_t kTransparentBlack = 0x00000000u;
+
+std::uint32_t ToByte(float fValue)
+{
+    const float fScaled = fValue * 255.0f;
+    if (!(fScaled > 0.0f)) // also catches NaN
+        return 0;
+    if (fScaled >= 255.0f)
+        return 255;
+    return static_cast<std::uint32_t>(fScaled);
+}
+
+// The device maps pixel centres onto whole coordinates; moving geometry by half a
+// pixel makes a texel of an unscaled quad land on exactly one pixel.
+gpu::Matrix PixelCentreWorld()
+{
+    return gpu::Matrix::Translation(-0.5f, -0.5f, 0.0f);
+}
+
+float CurrentGamma()
+{
+    Brimvault* pEngine = Brimvault::GetEngine();
+    return pEngine ? pEngine->GetGamma() : 1.0f;
+}
+
+std::shared_ptr<bV_Texture> MakeFilledTexture(float fValue)
+{
+    const float aColour[3] = {fValue, fValue, fValue};
+    std::shared_ptr<bV_GeneratedTexture> pTexture(CreateGeneratedTexture());
+    pTexture->Create(4, 4, aColour);
+    return pTexture;
+}
+} // namespace
+
+bV_Render_Impl::bV_Render_Impl(gpu::Device* pDevice) : m_pDevice(pDevice)
+{
+}
+
+bV_Render_Impl::~bV_Render_Impl()
+{
+    Release();
+    m_pWhiteTexture.reset();
+    m_pBlackTexture.reset();
+}
+
+void bV_Render_Impl::Init(float fWidth, float fHeight)
+{
+    bV_Render::Init(fWidth, fHeight);
+
+    // Buffers are made anew after every device reset: their recorded sizes must be
+    // those of the new buffers, or a later fill would overrun them.
+    m_uVertexBufferSize = kInitialVertexBufferBytes;
+    if (gpu::Failed(m_pDevice->CreateVertexBuffer(m_uVertexBufferSize, m_pVertexBuffer)))
+    {
+        Log("Error. Could not create CreateVertexBuffer.");
+        return;
+    }
+    m_uIndexBufferSize = kInitialIndexBufferBytes;
+    if (gpu::Failed(m_pDevice->CreateIndexBuffer(m_uIndexBufferSize, m_pIndexBuffer)))
+    {
+        Log("Error. Could not create CreateIndexBuffer.");
+        return;
+    }
+
+    m_pDevice->SetBlendEnabled(true);
+    m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::InvSrcAlpha);
+    m_pDevice->SetSeparateAlphaBlend(true);
+    m_pDevice->SetAlphaBlendFactors(gpu::BlendFactor::One, gpu::BlendFactor::InvSrcAlpha);
+    m_pDevice->SetSamplerFilter(gpu::TextureFilter::Point, gpu::TextureFilter::Point);
+    m_pDevice->SetTextureStage(gpu::TextureOp::Modulate, gpu::TextureOp::Modulate);
+
+    m_pBackBuffer = m_pDevice->GetRenderTarget();
+    m_pDevice->SetTransform(gpu::TransformKind::View, gpu::Matrix::Identity());
+
+    MakeOverlayTextures();
+}
+
+void bV_Render_Impl::Release()
+{
+    m_pRenderTarget.reset();
+    m_pRenderTargetSurface.reset();
+    m_pDevice->SetStreamSource(nullptr);
+    m_pDevice->SetIndices(nullptr);
+    m_pVertexBuffer.reset();
+    m_pIndexBuffer.reset();
+    m_pBackBuffer.reset();
+    bV_Render::Release();
+}
+
+void bV_Render_Impl::BeginFrame()
+{
+    SetProjection(m_rClip);
+    m_pDevice->Clear(kOpaqueBlack);
+    m_pDevice->BeginScene();
+    bV_Render::BeginFrame();
+}
+
+void bV_Render_Impl::EndFrame()
+{
+    DrawGammaOverlay(CurrentGamma());
+    if (bV_Cursor* pCursor = bV_Cursor::Get())
+        pCursor->Draw(this);
+    bV_Render::EndFrame();
+    m_pDevice->EndScene();
+}
+
+void bV_Render_Impl::BeginRenderToTexture(int iWidth, int iHeight)
+{
+    bV_Render::BeginRenderToTexture(iWidth, iHeight);
+    m_pRenderTargetSurface.reset();
+    m_pRenderTarget.reset();
+
+    auto pTarget = std::make_shared<bV_RenderTargetTexture_Impl>(iWidth, iHeight);
+    const std::shared_ptr<gpu::Texture>& pSurface = pTarget->GetDeviceTexture(0);
+    if (!pSurface)
+    {
+        bV_Render::EndRenderToTexture();
+        return;
+    }
+    m_pRenderTargetSurface = pSurface;
+    m_pDevice->SetRenderTarget(m_pRenderTargetSurface);
+    m_pRenderTarget = pTarget;
+    // Draws now go to the target: clip to its size, not the screen's, so a target
+    // larger than the screen is drawn whole.
+    UpdateClipRect();
+    m_pDevice->BeginScene();
+    m_pDevice->Clear(kTransparentBlack);
+}
+
+std::shared_ptr<bV_Texture> bV_Render_Impl::EndRenderToTexture()
+{
+    std::shared_ptr<bV_Texture> pResult = bV_Render::EndRenderToTexture();
+    m_pDevice->EndScene();
+    m_pDevice->SetRenderTarget(m_pBackBuffer);
+    return pResult;
+}
+
+void bV_Render_Impl::DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture, const bV_VertexList& rVertices,
+                                    const bV_IndexList& rIndices, const bV_DrawState& rKey)
+{
+    if (!m_bDrawing && !m_bRenderToTexture)
+        return;
+    // A texture without a device texture draws nothing (unbound would sample white).
+    const std::shared_ptr<gpu::Texture>& pDeviceTexture = pTexture->GetDeviceTexture(rKey.frame);
+    if (!pDeviceTexture)
+        return;
+    if (!FillVertexBuffer(rVertices))
+        return;
+    if (!SetProjection(m_rClip))
+        return;
+
+    const gpu::TextureAddress eAddress = rVertices.m_bRepeat ? gpu::TextureAddress::Wrap : gpu::TextureAddress::Clamp;
+    m_pDevice->SetSamplerFilter(gpu::TextureFilter::Linear, gpu::TextureFilter::Linear);
+    m_pDevice->SetSamplerAddress(eAddress, eAddress);
+    m_pDevice->SetTexture(pDeviceTexture);
+    SetBlendMode(rKey.blendmode);
+    m_pDevice->SetTransform(gpu::TransformKind::World, PixelCentreWorld());
+    m_pDevice->SetStreamSource(m_pVertexBuffer);
+
+    const auto uVertexCount = static_cast<std::uint32_t>(rVertices.GetVertexCount());
+    if (rIndices.GetCount() > 0)
+    {
+        if (FillIndexBuffer(rIndices))
+        {
+            m_pDevice->SetIndices(m_pIndexBuffer);
+            m_pDevice->DrawIndexedPrimitive(gpu::PrimitiveType::TriangleList, 0, 0, uVertexCount, 0,
+                                            static_cast<std::uint32_t>(rIndices.GetCount() / 3));
+        }
+    }
+    else
+    {
+        m_pDevice->DrawPrimitive(gpu::PrimitiveType::TriangleList, 0, uVertexCount / 3);
+    }
+    m_pDevice->SetTexture(nullptr);
+}
+
+void bV_Render_Impl::DrawLine(float fX1, float fY1, float fZ1, float fX2, float fY2, float fZ2, const float* pColour,
+                              const bV_RenderState& rState)
+{
+    if (!m_bDrawing && !m_bRenderToTexture)
+        return;
+    Flush();
+
+    const float fR = pColour ? pColour[0] : 1.0f;
+    const float fG = pColour ? pColour[1] : 1.0f;
+    const float fB = pColour ? pColour[2] : 1.0f;
+    const float* m = rState.worldMatrix.m;
+    bV_VertexList line;
+    line.AddVertex(m[0] * fX1 + m[4] * fY1 + m[8] * fZ1 + m[12], m[1] * fX1 + m[5] * fY1 + m[9] * fZ1 + m[13], 0, 0,
+                   fR, fG, fB, rState.alpha);
+    line.AddVertex(m[0] * fX2 + m[4] * fY2 + m[8] * fZ2 + m[12], m[1] * fX2 + m[5] * fY2 + m[9] * fZ2 + m[13], 0, 0,
+                   fR, fG, fB, rState.alpha);
+    if (!FillVertexBuffer(line) || !SetProjection(m_rClip))
+        return;
+
+    SetBlendMode(rState.blendmode);
+    m_pDevice->SetTexture(nullptr);
+    m_pDevice->SetSamplerFilter(gpu::TextureFilter::Point, gpu::TextureFilter::Point);
+    // Lines run through pixel centres as given, whatever the last batch left in the world transform.
+    m_pDevice->SetTransform(gpu::TransformKind::World, gpu::Matrix::Identity());
+    m_pDevice->SetStreamSource(m_pVertexBuffer);
+    m_pDevice->DrawPrimitive(gpu::PrimitiveType::LineStrip, 0, 1);
+}
+
+std::shared_ptr<bV_Texture> bV_Render_Impl::BlurTexture(const std::shared_ptr<bV_Texture>& pTexture, int iWidth,
+                                                        int iHeight, float fRadius)
+{
+    if (!pTexture)
+        return {};
+    const bV_Rect rFrame = pTexture->GetFrameRect(0);
+    if (!(rFrame.w > 0.0f) || !(rFrame.h > 0.0f))
+        return {};
+    float fW = iWidth != 0 ? static_cast<float>(iWidth) : rFrame.w;
+    const float fH = iHeight != 0 ? static_cast<float>(iHeight) : rFrame.h;
+    if (static_cast<int>(fW) % 2 != 0)
+        fW += 1.0f;
+
+    // Pass 1: the frame stretched over the whole target.
+    bV_RenderState stFill;
+    stFill.worldMatrix.Compose(fW / 2, fH / 2, 0.0f, fW / rFrame.w, fH / rFrame.h);
+    BeginRenderToTexture(static_cast<int>(fW), static_cast<int>(fH));
+    DrawTexture(pTexture, stFill);
+    std::shared_ptr<bV_Texture> pFirst = EndRenderToTexture();
+    if (!pFirst)
+        return {};
+
+    // Pass 2: nine offset copies of pass 1, the centre opaque, corners and sides faint.
+    struct Tap
+    {
+        float fDx, fDy, fAlpha;
+    };
+    const float r = fRadius;
+    const Tap aTaps[] = {{0, 0, 1.0f},   {-r, -r, 0.2f}, {r, -r, 0.2f}, {-r, r, 0.2f}, {r, r, 0.2f},
+                         {-r, 0, 0.1f},  {r, 0, 0.1f},   {0, -r, 0.1f}, {0, r, 0.1f}};
+    BeginRenderToTexture(static_cast<int>(fW), static_cast<int>(fH));
+    for (const Tap& tap : aTaps)
+    {
+        bV_RenderState stTap;
+        stTap.alpha = tap.fAlpha;
+        stTap.worldMatrix.Compose(fW / 2 + tap.fDx, fH / 2 + tap.fDy, 0.0f, 1.0f, 1.0f);
+        DrawTexture(pFirst, stTap);
+    }
+    return EndRenderToTexture();
+}
+
+void bV_Render_Impl::SaveScreenshot(const std::string& sName)
+{
+    BeginRenderToTexture(static_cast<int>(m_fWidth), static_cast<int>(m_fHeight));
+    if (m_bRenderToTexture)
+    {
+        bV_SceneManager* pScene = bV_SceneManager::Get();
+        if (pScene && pScene->GetOrigin())
+            pScene->GetOrigin()->Draw(this, bV_RenderState());
+    }
+    std::shared_ptr<bV_Texture> pTarget = EndRenderToTexture();
+    if (pTarget)
+        WriteTargetAsJpeg(pTarget, sName + ".jpg");
+}
+
+void bV_Render_Impl::WriteTargetAsJpeg(const std::shared_ptr<bV_Texture>& pTarget, const std::string& sPath)
+{
+    const std::shared_ptr<gpu::Texture>& pSurface = pTarget->GetDeviceTexture(0);
+    if (!pSurface)
+        return;
+    const int iWidth = pSurface->GetWidth();
+    const int iHeight = pSurface->GetHeight();
+    std::unique_ptr<gpu::Surface> pCopy;
+    if (gpu::Failed(m_pDevice->CreateOffscreenSurface(iWidth, iHeight, pCopy)) || !pCopy)
+        return;
+    if (gpu::Failed(m_pDevice->GetRenderTargetData(pSurface.get(), *pCopy)))
+        return;
+    gpu::LockedRect locked;
+    if (gpu::Failed(pCopy->LockRect(locked, gpu::LockFlags::ReadOnly)))
+        return;
+
+    // The writer takes rows width × 4 bytes apart; the lock's rows are its pitch apart.
+    const std::size_t uRowBytes = static_cast<std::size_t>(iWidth) * gpu::kBytesPerPixel;
+    std::vector<std::uint8_t> vPixels(uRowBytes * static_cast<std::size_t>(iHeight));
+    const auto* pSource = static_cast<const std::uint8_t*>(locked.pBits);
+    for (int iRow = 0; iRow < iHeight; ++iRow)
+        std::memcpy(vPixels.data() + uRowBytes * iRow, pSource + static_cast<std::size_t>(locked.iPitch) * iRow,
+                    uRowBytes);
+    pCopy->UnlockRect();
+
+    if (!WriteJpegFile(vPixels.data(), iWidth, iHeight, sPath))
+        Log("Error: could not write the screenshot \"%s\"", sPath.c_str());
+}
+
+bool bV_Render_Impl::FillVertexBuffer(const bV_VertexList& rVertices)
+{
+    const std::size_t uCount = rVertices.GetVertexCount();
+    const std::size_t uNeeded = uCount * kVertexBytes;
+    if (uNeeded > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    if (!m_pVertexBuffer || m_uVertexBufferSize < uNeeded)
+    {
+        m_pVertexBuffer.reset();
+        m_uVertexBufferSize = std::max(m_uVertexBufferSize, static_cast<std::uint32_t>(uNeeded));
+        if (gpu::Failed(m_pDevice->CreateVertexBuffer(m_uVertexBufferSize, m_pVertexBuffer)) || !m_pVertexBuffer)
+        {
+            m_pVertexBuffer.reset();
+            return false;
+        }
+    }
+
+    void* pData = nullptr;
+    if (gpu::Failed(m_pVertexBuffer->Lock(0, 0, &pData)))
+        return false;
+    auto* pOut = static_cast<gpu::Vertex*>(pData);
+    for (std::size_t i = 0; i < uCount; ++i)
+    {
+        const float* v = rVertices.GetVertex(i);
+        gpu::Vertex& rOut = pOut[i];
+        rOut.x = v[0];
+        rOut.y = v[1];
+        rOut.z = 0.0f;
+        rOut.color = ToDeviceColour(v[4], v[5], v[6], v[7]);
+        rOut.u = v[2];
+        rOut.v = v[3];
+    }
+    m_pVertexBuffer->Unlock();
+    return true;
+}
+
+bool bV_Render_Impl::FillIndexBuffer(const bV_IndexList& rIndices)
+{
+    const std::size_t uNeeded = rIndices.GetCount() * kIndexBytes;
+    if (uNeeded > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    if (!m_pIndexBuffer || m_uIndexBufferSize < uNeeded)
+    {
+        m_pIndexBuffer.reset();
+        m_uIndexBufferSize = std::max(m_uIndexBufferSize, static_cast<std::uint32_t>(uNeeded));
+        if (gpu::Failed(m_pDevice->CreateIndexBuffer(m_uIndexBufferSize, m_pIndexBuffer)) || !m_pIndexBuffer)
+        {
+            m_pIndexBuffer.reset();
+            return false;
+        }
+    }
+
+    void* pData = nullptr;
+    if (gpu::Failed(m_pIndexBuffer->Lock(0, 0, &pData)))
+        return false;
+    std::memcpy(pData, rIndices.m_vIndices.data(), uNeeded);
+    m_pIndexBuffer->Unlock();
+    return true;
+}
+
+bool bV_Render_Impl::SetProjection(float fX, float fY, float fW, float fH)
+{
+    fX = std::floor(fX);
+    fY = std::floor(fY);
+    fW = std::floor(fW);
+    fH = std::floor(fH);
+    if (!(fW > 0.0f) || !(fH > 0.0f))
+        return false;
+
+    // Left-handed orthographic off-centre projection: left x, right x + w, top y,
+    // bottom y + h, depth 0..1. Pixel coordinates pass unchanged to the viewport.
+    gpu::Matrix projection;
+    projection.m[0][0] = 2.0f / fW;
+    projection.m[1][1] = -2.0f / fH;
+    projection.m[2][2] = 1.0f;
+    projection.m[3][0] = (2.0f * fX + fW) / -fW;
+    projection.m[3][1] = (2.0f * fY + fH) / fH;
+    projection.m[3][3] = 1.0f;
+    m_pDevice->SetTransform(gpu::TransformKind::Projection, projection);
+
+    gpu::Viewport viewport;
+    viewport.x = static_cast<int>(fX);
+    viewport.y = static_cast<int>(fY);
+    viewport.width = static_cast<int>(fW);
+    viewport.height = static_cast<int>(fH);
+    viewport.minZ = 0.0f;
+    viewport.maxZ = 1.0f;
+    m_pDevice->SetViewport(viewport);
+    return true;
+}
+
+void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode)
+{
+    switch (iMode)
+    {
+    case 2: // additive
+        m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::One);
+        break;
+    case 3:
+        m_pDevice->SetBlendFactors(gpu::BlendFactor::Zero, gpu::BlendFactor::InvSrcColor);
+        break;
+    case 4: // multiply
+        m_pDevice->SetBlendFactors(gpu::BlendFactor::Zero, gpu::BlendFactor::SrcColor);
+        break;
+    default:
+        m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::InvSrcAlpha);
+        break;
+    }
+}
+
+void bV_Render_Impl::DrawGammaOverlay(float fGamma)
+{
+    BeginDraw();
+    bV_RenderState stOverlay;
+    stOverlay.worldMatrix.Compose(m_fWidth * 0.5f, m_fHeight * 0.5f, 0.0f, m_fWidth * 0.25f, m_fHeight * 0.25f);
+    if (fGamma > 1.0f)
+    {
+        stOverlay.blendmode = 2;
+        stOverlay.alpha = (fGamma - 1.0f) * 0.15f * 2.0f;
+        DrawTexture(m_pWhiteTexture, stOverlay);
+    }
+    else if (fGamma < 1.0f)
+    {
+        stOverlay.alpha = 1.0f - fGamma;
+        DrawTexture(m_pBlackTexture, stOverlay);
+    }
+    EndDraw();
+}
+
+void bV_Render_Impl::ReleaseAllRenderTargets()
+{
+    bV_RenderTargetTexture_Impl::ReleaseAll();
+}
+
+std::uint32_t bV_Render_Impl::ToDeviceColour(float fR, float fG, float fB, float fA)
+{
+    return (ToByte(fA) << 24) | (ToByte(fR) << 16) | (ToByte(fG) << 8) | ToByte(fB);
+}
+
+void bV_Render_Impl::MakeOverlayTextures()
+{
+    m_pWhiteTexture = MakeFilledTexture(1.0f);
+    m_pBlackTexture = MakeFilledTexture(0.0f);
+}

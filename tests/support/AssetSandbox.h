@@ -1,16 +1,14 @@
 #pragma once
 
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TestEngine;
-class bV_FileManager;
+class LogCapture;
 
-// A fresh working folder for one test: "assets/..." files written by the test are
-// served by a real file manager, and the log goes to a private per-user folder so
-// the test can read the lines it produced. Restores the working folder on exit.
+// A log-capturing file sandbox (LogCapture) with helpers for texture and resource
+// tests: binary asset files under "assets/" and a search of the logged lines.
 class AssetSandbox
 {
 public:
@@ -21,19 +19,17 @@ public:
     AssetSandbox& operator=(const AssetSandbox&) = delete;
 
     // sLogicalPath begins with "assets/"; folders are created as needed.
-    void WriteAsset(const std::string& sLogicalPath, const std::vector<uint8_t>& vBytes);
-    void WriteAsset(const std::string& sLogicalPath, const std::string& sText);
+    void WriteAsset(const std::string& sLogicalPath, const std::vector<uint8_t>& vBytes) const;
+    void WriteAsset(const std::string& sLogicalPath, const std::string& sText) const;
 
-    // Every log line since the start or the last ClearLog.
-    std::vector<std::string> LogLines() const;
     bool LogContains(const std::string& sText) const;
-    void ClearLog();
+    // How many logged lines contain sText.
+    int LogCount(const std::string& sText) const;
+    void ClearLog() const;
 
-    const std::filesystem::path& GetRoot() const { return m_root; }
+    // The working folder (where "assets/" lives).
+    const std::string& GetRoot() const;
 
 private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previousFolder;
-    std::unique_ptr<TestEngine> m_pEngine;
-    std::unique_ptr<bV_FileManager> m_pFiles;
+    std::unique_ptr<LogCapture> m_pLog;
 };

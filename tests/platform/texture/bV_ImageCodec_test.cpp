@@ -213,7 +213,7 @@ unsigned Scaled(unsigned uValue)
 TEST_F(ImageCodecTest, JpegWriterWritesQuality97TablesAndRgbFromBgra)
 {
     const std::vector<uint8_t> vBgra = MakeBgra(16, 16, [](int x, int) { return x < 8 ? 0xFFE01010u : 0xFF1010E0u; });
-    const std::string sPath = (m_sandbox.GetRoot() / "shot.jpg").string();
+    const std::string sPath = m_sandbox.GetRoot() + "/shot.jpg";
     ASSERT_TRUE(WriteJpegFile(vBgra.data(), 16, 16, sPath));
     const DecodedJpeg decoded = ReadBack(sPath);
     ASSERT_EQ(decoded.image.iWidth, 16);
@@ -244,10 +244,10 @@ TEST_F(ImageCodecTest, JpegWriterWritesQuality97TablesAndRgbFromBgra)
 TEST_F(ImageCodecTest, FailedJpegWriteLeavesNoFileAndReturnsFalse)
 {
     const std::vector<uint8_t> vBgra = MakeBgra(256, 256, [](int x, int y) { return 0xFF000000u | (x * 7919u + y * 104729u) % 0xFFFFFFu; });
-    EXPECT_FALSE(WriteJpegFile(vBgra.data(), 256, 256, (m_sandbox.GetRoot() / "missing" / "shot.jpg").string()));
+    EXPECT_FALSE(WriteJpegFile(vBgra.data(), 256, 256, m_sandbox.GetRoot() + "/missing/shot.jpg"));
 
     // A full disk: the process may write no more than 1000 bytes to any file.
-    const std::string sPath = (m_sandbox.GetRoot() / "full.jpg").string();
+    const std::string sPath = m_sandbox.GetRoot() + "/full.jpg";
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);

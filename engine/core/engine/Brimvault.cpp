@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/config/bV_Config.h"
 #include "core/engine/bV_Application.h"
 #include "core/log/bV_Log.h"
 #include "core/math/bV_RenderState.h"
@@ -15,6 +16,8 @@
 namespace
 {
 Brimvault* g_pEngine = nullptr;
+const char* const kDefaultPublisher = "Kettlewood Games";
+const char* const kDefaultGame = "Game";
 
 template <typename T>
 bool Contains(const std::vector<T*>& vList, const T* pEntry)
@@ -74,8 +77,10 @@ void TellAll(const std::vector<T*>& vLive, Tell tell)
 Brimvault::Brimvault()
 {
     g_pEngine = this;
-    m_sPublisherName = "Kettlewood Games";
-    m_sGameName = "Game";
+    // Without a configuration (tests, tools) the defaults stand.
+    const bV_Config* pConfig = GetConfig();
+    m_sPublisherName = pConfig ? pConfig->GetString("Brimvault.publisherName", kDefaultPublisher) : kDefaultPublisher;
+    m_sGameName = pConfig ? pConfig->GetString("Brimvault.gameName", kDefaultGame) : kDefaultGame;
 }
 
 Brimvault::~Brimvault()

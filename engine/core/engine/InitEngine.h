@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+class Brimvault;
+
+// Builds every engine service in start-up order, the configuration from
+// sConfigPath (a logical path without ".json") among them, and last the platform
+// engine, which it returns.
+Brimvault* InitEngine(const std::string& sConfigPath);
+// Deletes the engine and every service in the fixed shutdown order.
+void ShutdownEngine();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/engine/Brimvault.h"
+#include "platform/host/gpu/device.h"
+#include "platform/host/system.h"
+#include "platform/host/window.h"
+
+// The engine on the host layer: it owns the one window and the drawing device,
+// turns the window's messages into input events (WndProc) and runs the main loop:
+// message pump, busy-waiting frame limiter, frame timing, the start-up focus watch,
+// device-loss handling and presentation.
+class Brimvault_Impl : public Brimvault
+{
+public:
+    Brimvault_Impl();
+    ~Brimvault_Impl() override;
+
+    bool Start(bV_Application* pApp) override;
+    void Shutdown() override;
+    float GetFPS() override;
+    std::string GetInterfaceOrientation() override;
+    std::string GetInterfaceParadigm() override;
+    // Asks the window to close; it goes at the next message pump, after the frame.
+    void Quit() override;
+    bool SetDisplayMode(const bV_DisplayMode& mode) override;
+    bool ApplyDisplayMode(const bV_DisplayMode& mode) override;
+    void RunMainLoop() override;
+    void CreateRender() override;
+    void ReleaseRender() override {}
+
+    bool CreateAppWindow(const bV_DisplayMode& mode);
+    bool CreateDevice(const bV_DisplayMode& mode);
+    void ApplyWindowStyle(const bV_DisplayMode& mode);
+    bool ResetDevice(const bV_DisplayMode& mode);
+    // The window procedure: what each host message means to the engine.
+    void WndProc(const bvhost::Message& message);
+    // The code itself for the accepted key codes, else 0.
+    static int32_t TranslateKey(int32_t iCode);
+
+    bvhost::Window* GetWindow() const { return m_pWindow.get(); }
+    bvhost::gpu::Device* GetDevice() const { return m_pDevice.get(); }
+    bool IsActive() const { return m_bActive; }
+
+    // The frame rate is measured over windows of this length; the start-up focus
+    // watch deactivates a window without the focus only within its first seconds.
+    static constexpr uint64_t kFpsWindowMs = 250;
+    static constexpr uint64_t kFocusWatchEndMs = 2000;
+
+protected:
+    // The loop's two halves. PumpMessages hands every queued message to WndProc and
+    // answers false once the window is gone. RunFrame runs one frame when the target
+    // frame time has passed since the last one, and answers whether it did.
+    bool PumpMessages();
+    bool RunFrame();
+
+    // Host services a test may replace: the millisecond clock, whether this window
+    // has the system's focus, and the making of the device.
+    virtual uint64_t NowMs();
+    virtual bool IsForeground();
+    virtual bvhost::gpu::Result MakeDevice(const bvhost::gpu::PresentParams& params,
+                                           std::unique_ptr<bvhost::gpu::Device>& rpDevice, std::string& sError);
+
+private:
+    void Activate();
+    void Deactivate();
+    void WatchFocus();
+    void MeasureFrameRate(uint64_t uNow);
+    void ToggleOnAltEnter();
+    bV_InputEvent MakeEvent(int32_t iType, int32_t iKey, int32_t iValue) const;
+    bV_InputEvent MakePointerEvent(int32_t iType, uint32_t uPoint) const;
+    bV_InputEvent MakeCursorEvent(int32_t iType, int32_t iValue) const;
+    void ReleaseDevice();
+
+    std::unique_ptr<bvhost::Window> m_pWindow;
+    std::unique_ptr<bvhost::gpu::Device> m_pDevice;
+    bvhost::InstanceBeacon m_beacon;
+    uint64_t m_uLastFrameMs = 0;
+    float m_fElapsed = 0.0f;
+    int m_iFpsFrameCount = 0;
+    float m_fMeasuredFps = 0.0f;
+    uint64_t m_uFpsWindowStartMs = 0;
+    uint64_t m_uRunTimeMs = 0;
+    bool m_bHasForeground = true;
+    bool m_bActive = false;
+    bool m_bQuitPosted = false;
+};

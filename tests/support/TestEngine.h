@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "core/engine/Brimvault.h"
+
+// A Brimvault without a window or a device, for tests that need the engine object
+// (its names, listener lists and frame timing). The main loop returns at once; a
+// renderer handed to UseRender is installed by the next CreateRender.
+class TestEngine : public Brimvault
+{
+public:
+    TestEngine();
+    TestEngine(const std::string& sPublisherName, const std::string& sGameName);
+    ~TestEngine() override;
+
+    bool SetDisplayMode(const bV_DisplayMode& mode) override;
+    void RunMainLoop() override { ++m_iMainLoopRuns; }
+    void CreateRender() override;
+    void ReleaseRender() override { ++m_iReleaseRenderCalls; }
+
+    // Takes ownership; the engine owns it once CreateRender has installed it.
+    void UseRender(bV_Render* pRender);
+    void FailDisplayMode(bool bFail) { m_bFailDisplayMode = bFail; }
+    void SetPublisherName(const std::string& sName) { m_sPublisherName = sName; }
+
+    int GetMainLoopRuns() const { return m_iMainLoopRuns; }
+    int GetReleaseRenderCalls() const { return m_iReleaseRenderCalls; }
+
+private:
+    bV_Render* m_pNextRender = nullptr;
+    bool m_bFailDisplayMode = false;
+    int m_iMainLoopRuns = 0;
+    int m_iReleaseRenderCalls = 0;
+};

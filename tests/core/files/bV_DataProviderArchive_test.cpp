@@ -1,0 +1,126 @@
+#include "core/files/bV_DataProviderArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "bv_settings.h"
+#include "core/files/bV_FileManager.h"
+#include "support/FileSandbox.h"
+#include "support/TestArchive.h"
+
+namespace
+{
+// The manager serves the archive file to the provider, so every test runs in a
+// sandbox; the providers here are built directly over "assets/data".
+class ArchiveProviderTest : public ::testing::Test
+{
+protected:
+    std::string ArchivePath() const { return m_sandbox.GetWorkFolder() + "/assets/data.pck"; }
+    std::string ReadEntry(bV_DataProviderArchive& provider, const std::string& sPath, bool bExpected = true)
+    {
+        std::vector<uint8_t> vBytes = ToBytes("stale");
+        EXPECT_EQ(provider.ReadAll(sPath, vBytes), bExpected) << sPath;
+        if (!bExpected)
+        {
+            EXPECT_TRUE(vBytes.empty() || ToText(vBytes) == "stale") << sPath;
+        }
+        return ToText(vBytes);
+    }
+    FileSandbox m_sandbox;
+};
+
+TEST_F(ArchiveProviderTest, ReadsEncryptedEntriesOfAnyCase)
+{
+    const std::string sBig(200000, 'q');
+    ASSERT_TRUE(WriteTestArchive(ArchivePath(),
+                                 { { "assets/strings/en.xml", "<strings/>" },
+                                   { "assets/big.bin", sBig },
+                                   { "assets/empty.txt", "" },
+                                   { "assets/Upper.txt", "stored in upper case" } },
+                                 bv_settings::kArchivePassword));
+    bV_DataProviderArchive provider("assets\\data", bv_settings::kArchivePassword);
+    ASSERT_TRUE(provider.IsOpen());
+
+    EXPECT_EQ(ReadEntry(provider, "assets/strings/en.xml"), "<strings/>");
+    EXPECT_EQ(ReadEntry(provider, "ASSETS/Strings/EN.xml"), "<strings/>");
+    EXPECT_EQ(ReadEntry(provider, "assets/big.bin"), sBig);
+    EXPECT_EQ(ReadEntry(provider, "assets/empty.txt"), "");
+    EXPECT_EQ(ReadEntry(provider, "assets/none.txt", false), "stale");
+    // Entries must be stored in lower case to be read at all.
+    ReadEntry(provider, "assets/Upper.txt", false);
+    ReadEntry(provider, "assets/upper.txt", false);
+
+    EXPECT_TRUE(provider.Exists("assets/strings/en.xml"));
+    EXPECT_TRUE(provider.Exists("assets/Upper.txt"));
+    EXPECT_FALSE(provider.Exists("assets/Strings/en.xml"));
+    // It serves the base provider's path rule.
+    EXPECT_EQ(provider.ResolvePath("assets/x"), m_sandbox.GetWorkFolder() + "/assets/x");
+}
+
+TEST_F(ArchiveProviderTest, UnencryptedArchivesNeedNoPassword)
+{
+    ASSERT_TRUE(WriteTestArchive(ArchivePath(), { { "assets/a.txt", "plain entry" } }, ""));
+    bV_DataProviderArchive noPassword("assets/data", "");
+    EXPECT_EQ(ReadEntry(noPassword, "assets/a.txt"), "plain entry");
+    bV_DataProviderArchive withPassword("assets/data", bv_settings::kArchivePassword);
+    EXPECT_EQ(ReadEntry(withPassword, "assets/a.txt"), "plain entry");
+}
+
+TEST_F(ArchiveProviderTest, EncryptedEntriesFailWithoutTheRightPassword)
+{
+    ASSERT_TRUE(WriteTestArchive(ArchivePath(), { { "assets/a.txt", std::string(5000, 'a') } },
+                                 bv_settings::kArchivePassword));
+    bV_DataProviderArchive wrong("assets/data", "Marrowlid");
+    ReadEntry(wrong, "assets/a.txt", false);
+    bV_DataProviderArchive none("assets/data", "");
+    ReadEntry(none, "assets/a.txt", false);
+}
+
+TEST_F(ArchiveProviderTest, ReadsAnArchiveMadeByTheZipTool)
+{
+    m_sandbox.WriteWorkFile("pack/assets/text/note.txt", "written by zip -P\n");
+    m_sandbox.WriteWorkFile("pack/assets/data/level1.json", std::string(3000, '{'));
+    const std::string sCommand = "cd '" + m_sandbox.GetWorkFolder() + "/pack' && zip -q -r -P '" +
+                                 bv_settings::kArchivePassword + "' ../assets/data.pck assets";
+    ASSERT_EQ(std::system(sCommand.c_str()), 0) << "the zip tool is part of the install script";
+
+    bV_DataProviderArchive provider("assets/data", bv_settings::kArchivePassword);
+    ASSERT_TRUE(provider.IsOpen());
+    EXPECT_EQ(ReadEntry(provider, "assets/text/note.txt"), "written by zip -P\n");
+    EXPECT_EQ(ReadEntry(provider, "assets/data/level1.json"), std::string(3000, '{'));
+    // The tool stores the folders too.
+    EXPECT_TRUE(provider.Exists("assets/text/"));
+}
+
+TEST_F(ArchiveProviderTest, AMissingOrBrokenArchiveKnowsNoEntry)
+{
+    bV_DataProviderArchive missing("assets/data", bv_settings::kArchivePassword);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_FALSE(missing.Exists("assets/a.txt"));
+
+    m_sandbox.WriteWorkFile("assets/data.pck", "not a zip archive at all");
+    bV_DataProviderArchive broken("assets/data", bv_settings::kArchivePassword);
+    EXPECT_FALSE(broken.IsOpen());
+    ReadEntry(broken, "assets/a.txt", false);
+}
+
+TEST_F(ArchiveProviderTest, AnImplausibleEntrySizeFailsCleanly)
+{
+    ASSERT_TRUE(WriteTestArchive(ArchivePath(), { { "assets/a.txt", "small entry" } },
+                                 bv_settings::kArchivePassword));
+    // Claim a size of almost 4 GB in the central directory.
+    std::string sArchive = ReadWholeFile(ArchivePath());
+    const size_t uCentral = sArchive.find("PK\x01\x02");
+    ASSERT_NE(uCentral, std::string::npos);
+    std::memcpy(&sArchive[uCentral + 24], "\xf0\xff\xff\xff", 4);
+    WriteWholeFile(ArchivePath(), sArchive);
+
+    bV_DataProviderArchive provider("assets/data", bv_settings::kArchivePassword);
+    ASSERT_TRUE(provider.IsOpen());
+    EXPECT_TRUE(provider.Exists("assets/a.txt"));
+    ReadEntry(provider, "assets/a.txt", false);
+    EXPECT_NE(ReadWholeFile(m_sandbox.GetSaveFolder() + "/logfile.txt").find("implausible size"), std::string::npos);
+}
+}

@@ -1,0 +1,328 @@
+#include "core/files/bV_FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bv_settings.h"
+#include "core/data/bV_SaveBytes.h"
+#include "core/files/bV_DataProviderArchive.h"
+#include "core/files/bV_DataProviderSave.h"
+#include "core/files/bV_InStreamInterface.h"
+#include "core/serialize/bV_ByteBuffer.h"
+#include "support/FileSandbox.h"
+#include "support/TestArchive.h"
+#include "support/TestEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class FileManagerTest : public ::testing::Test
+{
+protected:
+    std::string ReadText(const std::string& sPath, int iKind, bV_FileResult expected = bV_FileRead)
+    {
+        std::vector<uint8_t> vBytes;
+        EXPECT_EQ(m_sandbox.GetManager().Read(sPath, vBytes, iKind), expected) << sPath;
+        return ToText(vBytes);
+    }
+    bool WriteText(const std::string& sPath, const std::string& sText, int iKind, bool bAppend)
+    {
+        std::vector<uint8_t> vBytes = ToBytes(sText);
+        return m_sandbox.GetManager().Write(sPath, vBytes, iKind, bAppend);
+    }
+    std::string LogText() const { return ReadWholeFile(m_sandbox.GetSaveFolder() + "/logfile.txt"); }
+
+    FileSandbox m_sandbox;
+};
+
+TEST_F(FileManagerTest, InitBuildsReadersAndOneWriterWithoutArchive)
+{
+    const auto& vReaders = m_sandbox.GetManager().GetReaders();
+    ASSERT_EQ(vReaders.size(), 2u);
+    EXPECT_EQ(typeid(*vReaders[0]), typeid(bV_DataProviderBase));
+    EXPECT_EQ(typeid(*vReaders[1]), typeid(bV_DataProviderSave));
+    ASSERT_EQ(m_sandbox.GetManager().GetWriters().size(), 1u);
+    EXPECT_EQ(typeid(*m_sandbox.GetManager().GetWriters()[0]), typeid(bV_DataProviderSave));
+    EXPECT_EQ(GetFileManager(), &m_sandbox.GetManager());
+}
+
+TEST_F(FileManagerTest, ReadsLooseAssetsAndSaveFiles)
+{
+    m_sandbox.WriteWorkFile("assets/text/hello.txt", "loose hello");
+    m_sandbox.WriteSaveFile("slot.txt", "saved");
+    EXPECT_EQ(ReadText("assets/text/hello.txt", bV_StoragePlain), "loose hello");
+    EXPECT_EQ(ReadText("save/slot.txt", bV_StoragePlain), "saved");
+    // Loose files are found whatever the case of the request.
+    EXPECT_EQ(ReadText("assets/Text/HELLO.txt", bV_StoragePlain), "loose hello");
+}
+
+TEST_F(FileManagerTest, MissingAndEmptyFilesAreNotFoundAndLogged)
+{
+    m_sandbox.WriteWorkFile("assets/empty.txt", "");
+    EXPECT_EQ(ReadText("assets/empty.txt", bV_StoragePlain, bV_FileNotFound), "");
+    EXPECT_EQ(ReadText("assets/none.txt", bV_StoragePlain, bV_FileNotFound), "");
+    EXPECT_EQ(ReadText("elsewhere/none.txt", bV_StoragePlain, bV_FileNotFound), "");
+    EXPECT_EQ(LogText(), "Error: file not found assets/empty.txt.\n"
+                         "Error: file not found assets/none.txt.\n"
+                         "Error: file not found elsewhere/none.txt.\n");
+
+    m_sandbox.GetManager().SetQuiet(true);
+    ReadText("assets/quiet.txt", bV_StoragePlain, bV_FileNotFound);
+    m_sandbox.GetManager().SetQuiet(false);
+    EXPECT_EQ(LogText().find("quiet"), std::string::npos);
+}
+
+TEST_F(FileManagerTest, AFolderIsNotReadAsAFile)
+{
+    fs::create_directories(m_sandbox.GetWorkFolder() + "/assets/folder.xml");
+    ReadText("assets/folder.xml", bV_StoragePlain, bV_FileNotFound);
+    FILE* pFile = nullptr;
+    EXPECT_EQ(m_sandbox.GetManager().OpenFile("assets/folder.xml", pFile), 1);
+}
+
+TEST_F(FileManagerTest, EveryStorageKindReadsBackWhatWasWritten)
+{
+    const std::string sPayload = "{\"level\": 3, \"name\": \"Ann\u00e9\"}" + std::string(300, 'x') + std::string(1, '\0');
+    for (int iKind = 0; iKind <= 3; ++iKind)
+    {
+        const std::string sPath = "save/kind" + std::to_string(iKind) + ".json";
+        ASSERT_TRUE(WriteText(sPath, sPayload, iKind, false)) << iKind;
+        EXPECT_EQ(ReadText(sPath, iKind), sPayload) << iKind;
+    }
+    // The stored bytes show each kind's layout.
+    const std::string sFolder = m_sandbox.GetSaveFolder();
+    EXPECT_EQ(ReadWholeFile(sFolder + "/kind0.json"), sPayload);
+    const std::string sScrambled = ReadWholeFile(sFolder + "/kind1.json");
+    EXPECT_EQ(sScrambled.size(), sPayload.size());
+    EXPECT_NE(sScrambled, sPayload);
+    const std::string sChecked = ReadWholeFile(sFolder + "/kind2.json");
+    const std::vector<uint8_t> vPayload = ToBytes(sPayload);
+    EXPECT_EQ(sChecked, FormatChecksumHeader(ByteSum(vPayload.data(), vPayload.size())) + sPayload);
+    // Kind 3 scrambles the header too: unscrambled it is exactly kind 2.
+    std::vector<uint8_t> vBoth = ToBytes(ReadWholeFile(sFolder + "/kind3.json"));
+    ScrambleSaveData(vBoth.data(), vBoth.data(), vBoth.size(), false);
+    EXPECT_EQ(ToText(vBoth), sChecked);
+}
+
+TEST_F(FileManagerTest, ChecksumHeaderEdgeCases)
+{
+    struct Case
+    {
+        std::string sFile;
+        bV_FileResult result;
+        std::string sPayload;
+    };
+    const Case aCases[] = {
+        { "0000000000000065A", bV_FileRead, "A" },
+        { "0000000000000000", bV_FileCorrupt, "" },           // exactly 16 bytes
+        { "0000000000000066A", bV_FileCorrupt, "" },          // wrong sum
+        { "0000000000000294abc", bV_FileRead, "abc" },
+        { "       294      abc", bV_FileRead, "abc" },        // read as atol reads
+        { "-000000000000065A", bV_FileCorrupt, "" },
+    };
+    for (const Case& c : aCases)
+    {
+        m_sandbox.WriteSaveFile("check.json", c.sFile);
+        std::vector<uint8_t> vBytes;
+        EXPECT_EQ(m_sandbox.GetManager().Read("save/check.json", vBytes, bV_StorageChecksum), c.result) << c.sFile;
+        if (c.result == bV_FileRead)
+        {
+            EXPECT_EQ(ToText(vBytes), c.sPayload) << c.sFile;
+        }
+    }
+}
+
+TEST_F(FileManagerTest, ChangedBytesAreCaughtUnlessTheSumStaysTheSame)
+{
+    ASSERT_TRUE(WriteText("save/game.json", "{\"a\":1}", bV_StorageChecksum, false));
+    const std::string sPath = m_sandbox.GetSaveFolder() + "/game.json";
+    std::string sFile = ReadWholeFile(sPath);
+
+    std::string sChanged = sFile;
+    sChanged.back() = static_cast<char>(sChanged.back() + 1);
+    WriteWholeFile(sPath, sChanged);
+    ReadText("save/game.json", bV_StorageChecksum, bV_FileCorrupt);
+
+    std::string sBalanced = sFile;
+    sBalanced[17] = static_cast<char>(sBalanced[17] + 1);
+    sBalanced[18] = static_cast<char>(sBalanced[18] - 1);
+    WriteWholeFile(sPath, sBalanced);
+    EXPECT_EQ(ReadText("save/game.json", bV_StorageChecksum), sBalanced.substr(16));
+}
+
+TEST_F(FileManagerTest, AppendKeepsOldContentPerKind)
+{
+    // Plain append adds to the end without reading.
+    m_sandbox.WriteSaveFile("plain.txt", "old|");
+    ASSERT_TRUE(WriteText("save/plain.txt", "new", bV_StoragePlain, true));
+    EXPECT_EQ(ReadText("save/plain.txt", bV_StoragePlain), "old|new");
+
+    // Other kinds read the old content, put it in front and rewrite the file whole.
+    for (int iKind = 1; iKind <= 3; ++iKind)
+    {
+        const std::string sPath = "save/append" + std::to_string(iKind) + ".dat";
+        ASSERT_TRUE(WriteText(sPath, "first", iKind, true));
+        ASSERT_TRUE(WriteText(sPath, "+second", iKind, true));
+        EXPECT_EQ(ReadText(sPath, iKind), "first+second") << iKind;
+    }
+
+    // A corrupt old checksummed file is replaced by the new data alone.
+    m_sandbox.WriteSaveFile("broken.dat", "0000000000000999abc");
+    ASSERT_TRUE(WriteText("save/broken.dat", "fresh", bV_StorageChecksum, true));
+    EXPECT_EQ(ReadText("save/broken.dat", bV_StorageChecksum), "fresh");
+}
+
+TEST_F(FileManagerTest, WriteChangesTheCallersBytesInPlace)
+{
+    std::vector<uint8_t> vBytes = ToBytes("abc");
+    ASSERT_TRUE(m_sandbox.GetManager().Write("save/inplace.dat", vBytes, bV_StorageChecksum, false));
+    EXPECT_EQ(ToText(vBytes), "0000000000000294abc");
+}
+
+TEST_F(FileManagerTest, WritesAreRefusedWithoutEngineNames)
+{
+    m_sandbox.GetEngine().SetGameName("");
+    EXPECT_FALSE(WriteText("save/refused.json", "x", bV_StoragePlain, false));
+    m_sandbox.GetEngine().SetGameName(FileSandbox::kGame);
+    m_sandbox.GetEngine().SetPublisherName("");
+    EXPECT_FALSE(WriteText("save/refused.json", "x", bV_StoragePlain, false));
+    m_sandbox.GetEngine().SetPublisherName(FileSandbox::kPublisher);
+    EXPECT_FALSE(fs::exists(m_sandbox.GetSaveFolder() + "/refused.json"));
+    // Refusals are silent.
+    EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(FileManagerTest, FailedWritesAreLoggedUnlessQuiet)
+{
+    EXPECT_FALSE(WriteText("assets/not_writable.txt", "x", bV_StoragePlain, false));
+    EXPECT_FALSE(WriteText("save/no/such/folder.txt", "x", bV_StoragePlain, false));
+    m_sandbox.GetManager().SetQuiet(true);
+    EXPECT_FALSE(WriteText("save/no/such/quiet.txt", "x", bV_StoragePlain, false));
+    EXPECT_EQ(LogText(), "Error while saving data to file assets/not_writable.txt.\n"
+                         "Error while saving data to file save/no/such/folder.txt.\n");
+}
+
+TEST_F(FileManagerTest, DeleteReportsWhetherAFileWentAway)
+{
+    m_sandbox.WriteSaveFile("gone.json", "x");
+    EXPECT_TRUE(m_sandbox.GetManager().Delete("save/gone.json"));
+    EXPECT_FALSE(fs::exists(m_sandbox.GetSaveFolder() + "/gone.json"));
+    EXPECT_FALSE(m_sandbox.GetManager().Delete("save/gone.json"));
+    m_sandbox.WriteWorkFile("assets/kept.txt", "x");
+    EXPECT_FALSE(m_sandbox.GetManager().Delete("assets/kept.txt"));
+}
+
+TEST_F(FileManagerTest, RealPathsAndLookups)
+{
+    std::string sReal;
+    ASSERT_EQ(m_sandbox.GetManager().GetRealPath("save/x.json", sReal), 0);
+    EXPECT_EQ(sReal, m_sandbox.GetSaveFolder() + "/x.json");
+    ASSERT_EQ(m_sandbox.GetManager().GetRealPath("assets\\a\\b.png", sReal), 0);
+    EXPECT_EQ(sReal, fs::current_path().string() + "/assets/a/b.png");
+    EXPECT_EQ(m_sandbox.GetManager().GetRealPath("other/x", sReal), 1);
+
+    m_sandbox.WriteWorkFile("assets/sound/a.ogg", "0123456789");
+    EXPECT_EQ(m_sandbox.GetManager().Exists("assets/sound/a.ogg"), 0);
+    EXPECT_EQ(m_sandbox.GetManager().Exists("assets/sound/b.ogg"), 1);
+
+    FILE* pFile = nullptr;
+    ASSERT_EQ(m_sandbox.GetManager().OpenFile("assets/sound/a.ogg", pFile), 0);
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+
+    std::shared_ptr<bV_InStreamInterface> pStream;
+    EXPECT_EQ(m_sandbox.GetManager().OpenStream("assets/sound/b.ogg", pStream), 1);
+    ASSERT_EQ(m_sandbox.GetManager().OpenStream("assets/sound/a.ogg", pStream), 0);
+    uint8_t aBytes[4] = {};
+    ASSERT_TRUE(pStream->Seek(6));
+    EXPECT_EQ(pStream->Read(4, aBytes), 4);
+    EXPECT_EQ(std::string(aBytes, aBytes + 4), "6789");
+}
+
+TEST_F(FileManagerTest, ReadToBufferHandsTheBytesToTheBuffer)
+{
+    m_sandbox.WriteWorkFile("assets/anim/walk.anm", std::string("\x01\x01\x07" "complex", 10));
+    bV_ByteBuffer buffer;
+    ASSERT_EQ(m_sandbox.GetManager().ReadToBuffer("assets/anim/walk.anm", buffer), bV_FileRead);
+    EXPECT_EQ(buffer.GetSize(), 10);
+    EXPECT_EQ(buffer.GetPosition(), buffer.GetStart());
+    std::string sTag;
+    uint8_t aHead[2] = {};
+    ASSERT_TRUE(buffer.Read(aHead, 2));
+    ASSERT_TRUE(buffer.ReadString(sTag));
+    EXPECT_EQ(sTag, "complex");
+    EXPECT_EQ(m_sandbox.GetManager().ReadToBuffer("assets/anim/none.anm", buffer), bV_FileNotFound);
+}
+
+// The archive is opened by Init, so these tests place it before starting.
+class FileManagerArchiveTest : public ::testing::Test
+{
+protected:
+    FileManagerArchiveTest() : m_sandbox(false) {}
+    std::string ReadText(const std::string& sPath, bV_FileResult expected = bV_FileRead)
+    {
+        std::vector<uint8_t> vBytes;
+        EXPECT_EQ(m_sandbox.GetManager().Read(sPath, vBytes, bV_StoragePlain), expected) << sPath;
+        return ToText(vBytes);
+    }
+    FileSandbox m_sandbox;
+};
+
+TEST_F(FileManagerArchiveTest, ArchiveEntriesComeBeforeLooseFiles)
+{
+    ASSERT_TRUE(WriteTestArchive(m_sandbox.GetWorkFolder() + "/assets/data.pck",
+                                 { { "assets/text/hello.txt", "from the archive" },
+                                   { "assets/textures/a.png", "png bytes" } },
+                                 bv_settings::kArchivePassword));
+    m_sandbox.WriteWorkFile("assets/text/hello.txt", "loose file");
+    m_sandbox.WriteWorkFile("assets/text/only_loose.txt", "only loose");
+    m_sandbox.Start();
+
+    ASSERT_EQ(m_sandbox.GetManager().GetReaders().size(), 3u);
+    auto* pArchive = dynamic_cast<bV_DataProviderArchive*>(m_sandbox.GetManager().GetReaders()[2].get());
+    ASSERT_NE(pArchive, nullptr);
+    EXPECT_TRUE(pArchive->IsOpen());
+
+    EXPECT_EQ(ReadText("assets/text/hello.txt"), "from the archive");
+    EXPECT_EQ(ReadText("assets/text/only_loose.txt"), "only loose");
+    // Reads find entries whatever the case; the existence test does not.
+    EXPECT_EQ(ReadText("Assets/Textures/A.PNG"), "png bytes");
+    EXPECT_EQ(ReadText("assets\\textures\\a.png"), "png bytes");
+    EXPECT_EQ(m_sandbox.GetManager().Exists("assets/textures/a.png"), 0);
+    EXPECT_EQ(m_sandbox.GetManager().Exists("Assets/Textures/A.PNG"), 1);
+
+    // Entries cannot be opened as files: only a loose file of that name can.
+    FILE* pFile = nullptr;
+    EXPECT_EQ(m_sandbox.GetManager().OpenFile("assets/textures/a.png", pFile), 1);
+    ASSERT_EQ(m_sandbox.GetManager().OpenFile("assets/text/hello.txt", pFile), 0);
+    char aText[5] = {};
+    EXPECT_EQ(std::fread(aText, 1, 4, pFile), 4u);
+    EXPECT_STREQ(aText, "loos");
+    std::fclose(pFile);
+}
+
+TEST_F(FileManagerArchiveTest, WrongPasswordFallsBackToTheLooseFile)
+{
+    ASSERT_TRUE(WriteTestArchive(m_sandbox.GetWorkFolder() + "/assets/data.pck",
+                                 { { "assets/text/hello.txt", "secret" }, { "assets/text/gone.txt", "secret" } },
+                                 "Wrongword"));
+    m_sandbox.WriteWorkFile("assets/text/hello.txt", "loose file");
+    m_sandbox.Start();
+    EXPECT_EQ(ReadText("assets/text/hello.txt"), "loose file");
+    EXPECT_EQ(ReadText("assets/text/gone.txt", bV_FileNotFound), "");
+}
+
+TEST_F(FileManagerArchiveTest, ADamagedArchiveLeavesTheLooseFiles)
+{
+    m_sandbox.WriteWorkFile("assets/data.pck", std::string("PK\x03\x04") + " this is not an archive");
+    m_sandbox.WriteWorkFile("assets/text/hello.txt", "loose file");
+    m_sandbox.Start();
+    ASSERT_EQ(m_sandbox.GetManager().GetReaders().size(), 3u);
+    auto* pArchive = dynamic_cast<bV_DataProviderArchive*>(m_sandbox.GetManager().GetReaders()[2].get());
+    ASSERT_NE(pArchive, nullptr);
+    EXPECT_FALSE(pArchive->IsOpen());
+    EXPECT_EQ(ReadText("assets/text/hello.txt"), "loose file");
+}
+}

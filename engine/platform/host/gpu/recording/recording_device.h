@@ -20,15 +20,18 @@ struct RecordedDraw {
     StateBlock states;
     std::shared_ptr<Texture> pTexture;        // none: white
     std::shared_ptr<Texture> pRenderTarget;   // none: the back buffer
-    std::vector<Vertex> vertices;             // the vertices the draw reads, in order of use
-    std::vector<Index> indices;               // indexed draws: the indices, base vertex added
+    // Plain draws: the vertices read, in order. Indexed draws: the stream's
+    // vertices from the base vertex up to the highest one used, and the indices as
+    // the index buffer holds them (so vertices[indices[i]] is the i-th vertex).
+    std::vector<Vertex> vertices;
+    std::vector<Index> indices;
 };
 
 class RecordingDevice;
 // A recording device with a back buffer of params' size.
 std::unique_ptr<RecordingDevice> CreateRecordingDevice(const PresentParams& params);
 
-class RecordingDevice : public Device {
+class RecordingDevice : public virtual Device {
 public:
     // One line per call, e.g. "SetBlendFactors(SrcAlpha, InvSrcAlpha)",
     // "DrawPrimitive(TriangleList, 0, 2)"; a failing call ends in " -> InvalidCall".

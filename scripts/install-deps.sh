@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a decimal-comma locale is compiled from its source in the number-format tests
+  locales
   # engine libraries
   liblua5.1-0-dev zlib1g-dev libzip-dev libpng-dev libjpeg-dev libfreetype-dev
   libtinyxml2-dev libogg-dev libtheora-dev libvorbis-dev libsdl2-dev

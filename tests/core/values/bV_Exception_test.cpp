@@ -1,0 +1,42 @@
+#include "core/values/bV_Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/LogCapture.h"
+
+TEST(Exception, FormatsItsTextAndLogsIt)
+{
+    LogCapture log;
+    const bV_Exception e("Error: %s has %d items", "bag", 3);
+    EXPECT_STREQ(e.what(), "Error: bag has 3 items");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Error: bag has 3 items"});
+}
+
+TEST(Exception, KeepsAtMost499CharactersAndCopiesWhole)
+{
+    const std::string s499(499, 'x');
+    const bV_Exception exact("%s", s499.c_str());
+    EXPECT_EQ(std::string(exact.what()), s499);
+
+    const std::string sLonger = std::string(499, 'y') + "tail";
+    const bV_Exception longer("%s", sLonger.c_str());
+    EXPECT_EQ(std::string(longer.what()), std::string(499, 'y'));
+
+    const bV_Exception copy(exact);
+    EXPECT_EQ(std::string(copy.what()), s499);
+    EXPECT_NE(copy.what(), exact.what());
+}
+
+TEST(Exception, IsAStandardException)
+{
+    try
+    {
+        throw bV_Exception("code %u", 7u);
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_STREQ(e.what(), "code 7");
+    }
+}

@@ -178,18 +178,16 @@ void SetMessageBoxHandler(MessageBoxHandler pHandler, void* pContext)
 
 DisplayModeInfo DesktopMode()
 {
-    SdlSubsystem video(SDL_INIT_VIDEO);
     SDL_DisplayMode mode{};
-    if (!video.IsOpen() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
         return {};
     return ToInfo(mode);
 }
 
 std::vector<DisplayModeInfo> DisplayModes()
 {
-    SdlSubsystem video(SDL_INIT_VIDEO);
     std::vector<DisplayModeInfo> vModes;
-    if (!video.IsOpen())
+    if (!StartVideo())
         return vModes;
     const int iCount = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < iCount; ++i) {

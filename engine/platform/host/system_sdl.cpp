@@ -21,12 +21,22 @@ void PrepareHints()
 
 } // namespace
 
+bool StartVideo(std::string* pError)
+{
+    static bool s_bStarted = false;
+    if (s_bStarted)
+        return true;
+    PrepareHints();
+    s_bStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!s_bStarted && pError)
+        *pError = SDL_GetError();
+    return s_bStarted;
+}
+
 SdlSubsystem::SdlSubsystem(std::uint32_t uFlags) : m_uFlags(uFlags)
 {
     PrepareHints();
     m_bOpen = SDL_InitSubSystem(uFlags) == 0;
-    if (!m_bOpen)
-        m_sError = SDL_GetError();
 }
 
 SdlSubsystem::~SdlSubsystem()
@@ -36,3 +46,13 @@ SdlSubsystem::~SdlSubsystem()
 }
 
 } // namespace bvhost
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of sanitizer builds reads this. SDL connects to D-Bus when it
+// starts and libdbus keeps its buffers where the checker cannot see them; that
+// memory is the system library's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif

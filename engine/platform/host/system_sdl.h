@@ -1,15 +1,20 @@
 #pragma once
 
-// Host-internal: shared use of SDL's subsystems. SDL counts the users of each
-// subsystem; a holder keeps one subsystem open for as long as it lives, so queries
-// made before any window exists (desktop size, display modes) and the window itself
-// can each start and stop video on their own.
+// Host-internal: starting SDL's subsystems.
 
 #include <cstdint>
 #include <string>
 
 namespace bvhost {
 
+// Starts SDL's video on first use and keeps it for the rest of the process:
+// display queries made before any window exists, the window itself and its
+// re-creation then share one connection to the display server instead of
+// opening and closing it (and reloading its libraries) each time. False, with
+// the reason, when no display can be reached; the next call tries again.
+bool StartVideo(std::string* pError = nullptr);
+
+// Holds one SDL subsystem open for as long as it lives (SDL counts the users).
 class SdlSubsystem {
 public:
     explicit SdlSubsystem(std::uint32_t uFlags);
@@ -18,12 +23,10 @@ public:
     SdlSubsystem& operator=(const SdlSubsystem&) = delete;
 
     bool IsOpen() const { return m_bOpen; }
-    const std::string& Error() const { return m_sError; }
 
 private:
     std::uint32_t m_uFlags;
     bool m_bOpen = false;
-    std::string m_sError;
 };
 
 } // namespace bvhost

@@ -15,7 +15,6 @@
 namespace bvhost {
 
 struct Window::Impl {
-    std::unique_ptr<SdlSubsystem> pVideo;
     SDL_Window* pWindow = nullptr;
     std::uint32_t uWindowId = 0;
     bool bLive = false;          // created, Destroy not yet delivered
@@ -350,13 +349,10 @@ bool Window::Create(const WindowSpec& spec)
         w.sError = "Window size " + std::to_string(spec.iWidth) + " x " + std::to_string(spec.iHeight) + " is not usable.";
         return false;
     }
-    if (!w.pVideo || !w.pVideo->IsOpen()) {
-        w.pVideo = std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO);
-        if (!w.pVideo->IsOpen()) {
-            w.sError = "Video could not start: " + w.pVideo->Error();
-            w.pVideo.reset();
-            return false;
-        }
+    std::string sVideoError;
+    if (!StartVideo(&sVideoError)) {
+        w.sError = "Video could not start: " + sVideoError;
+        return false;
     }
     const Uint32 uFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (spec.bFullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
     w.pWindow = SDL_CreateWindow(spec.sTitle.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <cstdio>
 #include <filesystem>
 
 #include "core/files/bV_FileManager.h"
+#include "support/CommaLocale.h"
 #include "support/FileSandbox.h"
 #include "support/TestEngine.h"
 
@@ -41,11 +42,16 @@ TEST_F(LogTest, TextFromDataIsWrittenAsItIs)
 
 TEST_F(LogTest, NumbersAreWrittenInTheCLocaleWhateverTheUserLocale)
 {
-    const std::string sOld = std::setlocale(LC_NUMERIC, nullptr);
-    const bool bHaveComma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    CommaLocale comma;
+    ASSERT_TRUE(comma.IsActive()) << CommaLocale::Why();
+    char aText[16];
+    std::snprintf(aText, sizeof(aText), "%.1f", 2.5);
+    ASSERT_STREQ(aText, "2,5");
     Log("%.1f", 2.5);
-    std::setlocale(LC_NUMERIC, sOld.c_str());
-    EXPECT_EQ(LogText(), "2.5\n") << (bHaveComma ? "under a comma locale" : "no comma locale installed");
+    // The thread's own locale is left as it was.
+    std::snprintf(aText, sizeof(aText), "%.1f", 2.5);
+    EXPECT_STREQ(aText, "2,5");
+    EXPECT_EQ(LogText(), "2.5\n");
 }
 
 TEST_F(LogTest, NothingIsWrittenWithoutEngineNames)

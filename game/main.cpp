@@ -1,5 +1,38 @@
-// The game program's entry point; the engine start-up lands here next.
+// The game program: start the engine, run the game's application, shut down.
+
+#include "bG_Application.h"
+#include "core/engine/Brimvault.h"
+#include "core/engine/FixWorkingDirectory.h"
+#include "core/engine/InitEngine.h"
+#include "core/values/bV_Exception.h"
+
+namespace
+{
+// A configuration without its required keys means damaged assets: the player gets
+// the same box as for missing assets instead of an abrupt end.
+int RunGame()
+{
+    try
+    {
+        bG_Application* pApp = new bG_Application(1024, 768);
+        if (pApp->CheckStart())
+            Brimvault::GetEngine()->Run(pApp);
+        delete pApp;
+        return 0;
+    }
+    catch (const bV_Exception&)
+    {
+        ShowAssetsCorruptedBox();
+        return 1;
+    }
+}
+} // namespace
+
 int main()
 {
-    return 0;
+    FixWorkingDirectory();
+    InitEngine("assets/config");
+    const int iResult = RunGame();
+    ShutdownEngine();
+    return iResult;
 }

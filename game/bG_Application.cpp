@@ -1,0 +1,54 @@
+#include "bG_Application.h"
+
+#include "core/config/bV_Config.h"
+#include "core/engine/Brimvault.h"
+#include "core/files/bV_FileManager.h"
+#include "core/strings/bV_StringTable.h"
+#include "platform/host/system.h"
+#include "platform/host/window.h"
+
+bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
+{
+    Brimvault::GetEngine()->SetGameName(GetConfig()->GetRequiredString("save_settings.folder"));
+}
+
+bool bG_Application::CheckStart()
+{
+    if (bvhost::ShowRunningWindow(bvhost::kWindowClassName, GetTitle()))
+        return false;
+    if (GetFileManager()->Exists("assets/config.json") != 0)
+    {
+        ShowAssetsCorruptedBox();
+        return false;
+    }
+    return true;
+}
+
+bV_DisplayMode bG_Application::GetDisplayMode()
+{
+    return GetDisplayModeFor(false);
+}
+
+bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
+{
+    return bV_DisplayMode{bFullscreen, m_iWindowWidth, m_iWindowHeight, GetTitle()};
+}
+
+void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
+{
+    (void)frameInfo;
+}
+
+// A string table answers an unknown id with the id itself.
+std::string bG_Application::GetTitle() const
+{
+    const bV_StringTable* pStrings = GetStringTable();
+    const std::string sTitle = pStrings ? pStrings->Get("window_title") : std::string();
+    return sTitle.empty() || sTitle == "window_title" ? kDefaultTitle : sTitle;
+}
+
+void ShowAssetsCorruptedBox()
+{
+    bvhost::ShowMessageBox({"Loading Error", "Game assets is corrupted.\nPlease reinstall the game to fix the problem.",
+                            bvhost::MessageBoxIcon::Error});
+}

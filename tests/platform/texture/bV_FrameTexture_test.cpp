@@ -140,3 +140,27 @@ TEST_F(FrameTextureTest, AtlasMayNameItsOwnImageAsPage)
     EXPECT_TRUE(pAtlas->GetDeviceTexture(0));
     EXPECT_EQ(m_env.Hub().GetTexture("assets/items"), pAtlas);
 }
+
+TEST_F(FrameTextureTest, SampleGameAtlasAndBackgroundLoad)
+{
+    for (const char* sFile : {"items.xml", "items_page.png", "background.png"})
+        m_env.Assets().WriteAsset(std::string("assets/textures/") + sFile,
+                                  ReadFileBytes(std::string(BV_SOURCE_DIR) + "/assets/textures/" + sFile));
+    std::shared_ptr<bV_Texture> pBackground = m_env.Hub().GetTexture("assets/textures/background");
+    ASSERT_TRUE(pBackground);
+    EXPECT_FLOAT_EQ(pBackground->GetWidth(), 1024.0f);
+    EXPECT_FLOAT_EQ(pBackground->GetHeight(), 768.0f);
+    EXPECT_FALSE(pBackground->IsTransparentAt(0, 0));
+
+    std::shared_ptr<bV_Texture> pItems = m_env.Hub().GetTexture("assets/textures/items");
+    ASSERT_TRUE(pItems);
+    auto* pFrames = dynamic_cast<bV_FrameTexture*>(pItems.get());
+    ASSERT_TRUE(pFrames);
+    EXPECT_EQ(pFrames->GetFrameCount(), 5);
+    for (int iFrame : {0, 1, 2, 3, 4, 10})
+        EXPECT_TRUE(pItems->GetDeviceTexture(iFrame)) << iFrame;
+    ExpectRect(pItems->GetFrameRect(10), {-16, -16, 32, 32}, "button");
+    bV_RenderState state;
+    EXPECT_TRUE(pItems->HitTest(0.0f, 0.0f, state));     // the gem's centre
+    EXPECT_FALSE(pItems->HitTest(-31.0f, -31.0f, state));  // its transparent corner
+}

@@ -46,10 +46,6 @@ bV_FileManager::bV_FileManager()
 
 bV_FileManager::~bV_FileManager()
 {
-    // The archive provider may still close its file through what it was given;
-    // release the providers before the manager stops being reachable.
-    m_vReaders.clear();
-    m_vWriters.clear();
     if (g_pFileManager == this)
         g_pFileManager = nullptr;
 }

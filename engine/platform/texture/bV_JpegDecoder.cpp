@@ -14,12 +14,13 @@ enum class JpegStep
     BadSize,     // empty or absurd dimensions
 };
 
-// Reads the header and starts decompression. Runs under its own jump target and
+// Creates the decompressor, reads the header and starts decompression. Runs under its own jump target and
 // holds only plain data, so the library's long jump skips no destructor.
 JpegStep StartJpeg(jpeg_decompress_struct* pInfo, bV_JpegError* pError, const uint8_t* pBytes, size_t uSize)
 {
     if (setjmp(pError->jump))
         return JpegStep::Failed;
+    jpeg_create_decompress(pInfo);
     jpeg_mem_src(pInfo, pBytes, static_cast<unsigned long>(uSize));
     jpeg_read_header(pInfo, TRUE);
     if (pInfo->image_width == 0 || pInfo->image_height == 0 || pInfo->image_width > kMaxImageSide ||
@@ -48,11 +49,8 @@ bool ReadJpegRows(jpeg_decompress_struct* pInfo, bV_JpegError* pError, uint8_t* 
 class JpegDecompressor
 {
 public:
-    JpegDecompressor()
-    {
-        m_info.err = InstallJpegError(m_error);
-        jpeg_create_decompress(&m_info);
-    }
+    JpegDecompressor() { m_info.err = InstallJpegError(m_error); }
+    // Safe also when creation failed: the library frees only what it allocated.
     ~JpegDecompressor() { jpeg_destroy_decompress(&m_info); }
 
     jpeg_decompress_struct m_info{};

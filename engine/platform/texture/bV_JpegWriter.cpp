@@ -23,13 +23,14 @@ constexpr unsigned int kChrominance[DCTSIZE2] = {
 // Percentage the tables are scaled by: what the library uses for quality 97.
 constexpr int kTableScale = 6;
 
-// Compresses the whole picture. Runs under its own jump target and holds only plain
+// Creates the compressor and compresses the whole picture. Runs under its own jump target and holds only plain
 // data, so a library error skips no destructor.
 bool Compress(jpeg_compress_struct* pInfo, bV_JpegError* pError, FILE* pFile, const uint8_t* pPixels,
               int iWidth, int iHeight, uint8_t* pRow)
 {
     if (setjmp(pError->jump))
         return false;
+    jpeg_create_compress(pInfo);
     jpeg_stdio_dest(pInfo, pFile);
     pInfo->image_width = static_cast<JDIMENSION>(iWidth);
     pInfo->image_height = static_cast<JDIMENSION>(iHeight);
@@ -68,7 +69,6 @@ bool WriteJpegFile(const uint8_t* pPixels, int iWidth, int iHeight, const std::s
     bV_JpegError error{};
     jpeg_compress_struct info{};
     info.err = InstallJpegError(error);
-    jpeg_create_compress(&info);
     bool bOk = Compress(&info, &error, pFile, pPixels, iWidth, iHeight, vRow.data());
     jpeg_destroy_compress(&info);
     // A full disk may only show when the last buffered bytes are flushed.

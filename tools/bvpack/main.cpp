@@ -6,8 +6,7 @@
 // "assets/" + its path below the folder, in lower case with '/' separators (the
 // names under which the engine looks entries up), deflated and encrypted with
 // traditional PKWARE encryption under the archive password setting. Entries are
-// added in name order with a fixed time stamp, so the same folder always gives
-// the same archive.
+// added in name order.
 #include <zip.h>
 
 #include <algorithm>
@@ -23,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// 2000-01-01 00:00:00 UTC: any fixed time keeps builds reproducible.
-constexpr time_t kEntryTime = 946684800;
-
 std::string EntryName(const fs::path& relative)
 {
     std::string sName = "assets/" + relative.generic_string();
@@ -72,8 +68,9 @@ bool AddEntry(zip_t* pArchive, const std::string& sName, const fs::path& file)
         return false;
     }
     const auto uIndex = static_cast<zip_uint64_t>(iIndex);
-    return zip_file_set_encryption(pArchive, uIndex, ZIP_EM_TRAD_PKWARE, bv_settings::kArchivePassword) == 0 &&
-           zip_file_set_mtime(pArchive, uIndex, kEntryTime, 0) == 0;
+    // The entry keeps its file's time: libzip (1.7) writes a wrong password check
+    // byte for traditional encryption when the time of an entry is changed.
+    return zip_file_set_encryption(pArchive, uIndex, ZIP_EM_TRAD_PKWARE, bv_settings::kArchivePassword) == 0;
 }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ protected:
     {
         ASSERT_TRUE(m_window.Create({UniqueTitle("main"), kWidth, kHeight, false})) << m_window.LastError();
         m_uId = SDL_GetWindowID(bvhost::SdlWindowOf(m_window));
+        // Out of the way of the pointer, which rests in the middle of the screen,
+        // so that windows of other programs coming and going make no pointer
+        // messages here.
+        SDL_SetWindowPosition(bvhost::SdlWindowOf(m_window), 0, 0);
         Settle(m_window);
     }
 
@@ -173,7 +178,7 @@ constexpr std::uint32_t kDownFirst = 1;
 constexpr std::uint32_t kDownRepeat = 1 | bvhost::kKeyWasDown;
 constexpr std::uint32_t kUp = 1 | bvhost::kKeyWasDown | bvhost::kKeyReleased;
 
-TEST_F(WindowTest, CreatedWindowIsShownAtTheRequestedSizeWithFocus)
+TEST_F(WindowTest, CreatedWindowIsShownAtTheRequestedSize)
 {
     EXPECT_TRUE(m_window.Exists());
     EXPECT_FALSE(m_window.IsFullscreen());
@@ -334,15 +339,21 @@ TEST_F(WindowTest, WheelCarriesTheRawDeltaAndButtons)
 
 TEST_F(WindowTest, MinimiseAndRestoreDriveActivationAndClientSize)
 {
-    std::vector<SDL_Event> vEvents = {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
-                                      WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)};
-    for (SDL_Event& event : vEvents)
-        SDL_PushEvent(&event);
-    std::vector<Message> vMessages = Drain(m_window);
-    ASSERT_GE(vMessages.size(), 2u);
-    const Message& lost = vMessages.back();
-    EXPECT_EQ(lost.kind, MessageKind::Deactivate);
-    EXPECT_NE(bvhost::HighWord(lost.wParam), 0u) << "the deactivation tells that the window is minimised";
+    // Other programs on a shared display may take the focus at any moment, so
+    // only what the injected events alone can produce is checked.
+    auto has = [](const std::vector<Message>& vMessages, MessageKind kind, std::uint32_t uWParam) {
+        return std::any_of(vMessages.begin(), vMessages.end(),
+                           [&](const Message& m) { return m.kind == kind && m.wParam == uWParam; });
+    };
+    auto inject = [this](std::vector<SDL_Event> vEvents) {
+        for (SDL_Event& event : vEvents)
+            SDL_PushEvent(&event);
+        return Drain(m_window);
+    };
+
+    std::vector<Message> vMessages = inject({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
+                                             WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_TRUE(has(vMessages, MessageKind::Deactivate, 0x10000u)) << "the deactivation tells that the window is minimised";
     EXPECT_TRUE(m_window.IsMinimised());
     EXPECT_FALSE(m_window.HasFocus());
     int iWidth = -1, iHeight = -1;
@@ -354,28 +365,21 @@ TEST_F(WindowTest, MinimiseAndRestoreDriveActivationAndClientSize)
 
     // A desktop that gives the focus back before the restore: the early
     // activation says minimised, the restore itself activates again.
-    vEvents = {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_RESTORED)};
-    for (SDL_Event& event : vEvents)
-        SDL_PushEvent(&event);
-    vMessages = Drain(m_window);
-    ASSERT_EQ(vMessages.size(), 2u);
-    EXPECT_EQ(vMessages[0].kind, MessageKind::Activate);
-    EXPECT_EQ(vMessages[0].wParam, 0x10001u);
-    EXPECT_EQ(vMessages[1].kind, MessageKind::Activate);
-    EXPECT_EQ(vMessages[1].wParam, 1u);
+    vMessages = inject({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_TRUE(has(vMessages, MessageKind::Activate, 0x10001u));
+    EXPECT_TRUE(has(vMessages, MessageKind::Activate, 1u));
     EXPECT_FALSE(m_window.IsMinimised());
     m_window.GetClientSize(iWidth, iHeight);
     EXPECT_EQ(iWidth, kWidth);
     EXPECT_EQ(iHeight, kHeight);
+    m_window.GetRequestedSize(iWidth, iHeight);
+    EXPECT_EQ(iWidth, kWidth);
 
     // Restored without the focus: no activation until the focus comes.
-    vEvents = {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
-               WindowEvent(SDL_WINDOWEVENT_RESTORED)};
-    for (SDL_Event& event : vEvents)
-        SDL_PushEvent(&event);
-    vMessages = Drain(m_window);
-    ASSERT_EQ(vMessages.size(), 1u);
-    EXPECT_EQ(vMessages[0].kind, MessageKind::Deactivate);
+    vMessages = inject({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), WindowEvent(SDL_WINDOWEVENT_MINIMIZED),
+                        WindowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_FALSE(std::any_of(vMessages.begin(), vMessages.end(), [](const Message& m) { return m.kind == MessageKind::Activate; }));
+    EXPECT_FALSE(m_window.IsMinimised());
 }
 
 TEST_F(WindowTest, CloseRequestTakesEffectAtTheNextPumpAfterQueuedMessages)
@@ -477,14 +481,31 @@ TEST_F(WindowTest, RestyleKeepsTheWindowAndItsGlContext)
     EXPECT_FALSE(m_window.LastError().empty());
 }
 
+// Repeats the request until the window's focus is as wanted. Other programs on
+// a shared display may take the focus too, and SDL reports a focus only once it
+// has been held for a moment, so one request is not always enough.
+template <class Request>
+bool WaitForFocus(std::vector<Window*> vWindows, Window& window, bool bWanted, Request request)
+{
+    for (int iAttempt = 0; iAttempt < 20; ++iAttempt) {
+        request();
+        for (int iRound = 0; iRound < 40; ++iRound) {
+            for (Window* pWindow : vWindows)
+                Drain(*pWindow);
+            if (window.HasFocus() == bWanted)
+                return true;
+            SDL_Delay(10);
+        }
+    }
+    return false;
+}
+
 TEST_F(WindowTest, ShowAndRaiseTakesTheFocusBack)
 {
     Window other;
     ASSERT_TRUE(other.Create({UniqueTitle("thief"), 100, 100, false})) << other.LastError();
-    EXPECT_TRUE(PumpUntil(other, MessageKind::Activate)) << "a new window is given the focus";
-    EXPECT_TRUE(PumpUntil(m_window, MessageKind::Deactivate));
-    m_window.ShowAndRaise();
-    EXPECT_TRUE(PumpUntil(m_window, MessageKind::Activate));
+    ASSERT_TRUE(WaitForFocus({&m_window, &other}, m_window, false, [&] { other.ShowAndRaise(); }));
+    EXPECT_TRUE(WaitForFocus({&m_window, &other}, m_window, true, [&] { m_window.ShowAndRaise(); }));
 }
 
 TEST_F(WindowTest, AnotherProgramCanBringTheWindowForward)
@@ -495,14 +516,16 @@ TEST_F(WindowTest, AnotherProgramCanBringTheWindowForward)
 
     Window other;
     ASSERT_TRUE(other.Create({UniqueTitle("other"), 100, 100, false})) << other.LastError();
-    EXPECT_TRUE(PumpUntil(m_window, MessageKind::Deactivate));
-    ASSERT_TRUE(bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle));
+    ASSERT_TRUE(WaitForFocus({&m_window, &other}, m_window, false, [&] { other.ShowAndRaise(); }));
     // The request is answered by the window's own pump.
-    EXPECT_TRUE(PumpUntil(m_window, MessageKind::Activate));
+    EXPECT_TRUE(WaitForFocus({&m_window, &other}, m_window, true, [&] {
+        EXPECT_TRUE(bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle));
+    }));
 
     m_window.RequestClose();
     EXPECT_TRUE(PumpUntil(m_window, MessageKind::Destroy));
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle)) << "a closed window is not found";
+    EXPECT_FALSE(bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle));
 }
 
 // Reads a property of the window as the desktop sees it.

@@ -2,8 +2,9 @@
 
 // The link between textures and the host device. Textures create their device
 // textures on the device registered here; the platform engine registers it when the
-// device exists and clears it when the device goes. Without a device every texture
-// creation fails (and is logged by the texture that asked).
+// device exists and clears it when the device goes. Without a device no texture can
+// be made: file textures fail to load, generated ones fail to create.
+
 #include <memory>
 
 namespace bvhost::gpu

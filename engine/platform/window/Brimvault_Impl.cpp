@@ -35,9 +35,9 @@ void PauseAllSounds(bool bPause)
 }
 } // namespace
 
-Brimvault_Impl::Brimvault_Impl()
+Brimvault_Impl::Brimvault_Impl() : m_pCursor(new bV_Cursor())
 {
-    bV_Cursor::Set(new bV_Cursor());
+    bV_Cursor::Set(m_pCursor);
 }
 
 Brimvault_Impl::~Brimvault_Impl()
@@ -48,8 +48,9 @@ Brimvault_Impl::~Brimvault_Impl()
     ReleaseDevice();
     m_beacon.Close();
     m_pWindow.reset();
-    delete bV_Cursor::Get();
-    bV_Cursor::Set(nullptr);
+    if (bV_Cursor::Get() == m_pCursor)
+        bV_Cursor::Set(nullptr);
+    delete m_pCursor;
 }
 
 void Brimvault_Impl::ReleaseDevice()

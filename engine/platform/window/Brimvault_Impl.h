@@ -13,6 +13,8 @@
 // turns the window's messages into input events (WndProc) and runs the main loop:
 // message pump, busy-waiting frame limiter, frame timing, the start-up focus watch,
 // device-loss handling and presentation.
+class bV_Cursor;
+
 class Brimvault_Impl : public Brimvault
 {
 public:
@@ -75,6 +77,7 @@ private:
     bV_InputEvent MakeCursorEvent(int32_t iType, int32_t iValue) const;
     void ReleaseDevice();
 
+    bV_Cursor* m_pCursor = nullptr;
     std::unique_ptr<bvhost::Window> m_pWindow;
     std::unique_ptr<bvhost::gpu::Device> m_pDevice;
     bvhost::InstanceBeacon m_beacon;

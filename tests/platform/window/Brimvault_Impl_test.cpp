@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine/bV_Application.h"
+#include "core/messages/bV_EngineMessages.h"
+#include "core/messages/bV_Listener.h"
+#include "core/messages/bV_Mediator.h"
+#include "platform/cursor/bV_Cursor.h"
+#include "platform/host/gpu/recording/recording_device.h"
+#include "platform/host/system.h"
+#include "platform/sound/bV_SoundHub.h"
+#include "platform/window/Brimvault_Impl.h"
+
+using bvhost::MakePointParam;
+using bvhost::Message;
+using bvhost::MessageKind;
+namespace gpu = bvhost::gpu;
+
+namespace
+{
+constexpr uint64_t kStartMs = 1000000;
+
+// The platform engine on a real window, with a recording device, a clock that
+// moves only when told and a focus answer set by the test.
+class LoopEngine : public Brimvault_Impl
+{
+public:
+    using Brimvault_Impl::PumpMessages;
+    using Brimvault_Impl::RunFrame;
+
+    uint64_t NowMs() override { return m_uNow; }
+    bool IsForeground() override { return m_bForeground; }
+    gpu::Result MakeDevice(const gpu::PresentParams& params, std::unique_ptr<gpu::Device>& rpDevice,
+                           std::string& sError) override
+    {
+        if (m_bFailDevice)
+        {
+            sError = "refused by the test";
+            return gpu::Result::NotAvailable;
+        }
+        auto pRecording = gpu::CreateRecordingDevice(params);
+        m_pRecording = pRecording.get();
+        rpDevice = std::move(pRecording);
+        return gpu::Result::Ok;
+    }
+
+    // Runs the frame that is due after uMs more milliseconds.
+    bool FrameAfter(uint64_t uMs)
+    {
+        m_uNow += uMs;
+        return RunFrame();
+    }
+    void ForceModeWidth(int iWidth) { m_iWidth = iWidth; }
+
+    uint64_t m_uNow = kStartMs;
+    bool m_bForeground = true;
+    bool m_bFailDevice = false;
+    gpu::RecordingDevice* m_pRecording = nullptr;
+};
+
+class RecordingSoundHub : public bV_SoundHub
+{
+public:
+    void Play(const std::string&, const std::string&, bool, bool, float) override {}
+    void PauseAll(bool bPause) override { m_vPauses.push_back(bPause); }
+    void Update(const bV_FrameInfo&) override { ++m_iUpdates; }
+
+    std::vector<bool> m_vPauses;
+    int m_iUpdates = 0;
+};
+
+class Recorder : public bV_Application, public bV_Listener
+{
+public:
+    bool BeforeInput(const bV_InputEvent& event) override
+    {
+        m_vEvents.push_back(event);
+        return true;
+    }
+    bool BeforeProcess(const bV_FrameInfo& fi) override
+    {
+        m_vFrames.push_back(fi);
+        return true;
+    }
+    void AfterProcess(const bV_FrameInfo&) override
+    {
+        if (m_bQuitInFrame)
+            Brimvault::GetEngine()->Quit();
+    }
+    bool BeforeDraw(bV_Render*) override
+    {
+        ++m_iDraws;
+        return true;
+    }
+    bool CanChangeDisplayMode(bool) override { return m_bAllowToggle; }
+    void OnDeviceReset() override { ++m_iResets; }
+    void OnActivate() override { ++m_iActivations; }
+    void OnDeactivate() override { ++m_iDeactivations; }
+    bV_DisplayMode GetDisplayMode() override { return bV_DisplayMode{false, 640, 480, m_sTitle}; }
+    bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override
+    {
+        return bV_DisplayMode{bFullscreen, 640, 480, m_sTitle};
+    }
+    void OnMessage(const bV_MessageId* pId, bV_DataTable* pPayload) override
+    {
+        if (pId == &Event_AltEnterToggled && pPayload)
+            ++m_iAltEnterMessages;
+    }
+
+    std::string m_sTitle = "Brimvault window test";
+    std::vector<bV_InputEvent> m_vEvents;
+    std::vector<bV_FrameInfo> m_vFrames;
+    int m_iDraws = 0;
+    int m_iResets = 0;
+    int m_iActivations = 0;
+    int m_iDeactivations = 0;
+    int m_iAltEnterMessages = 0;
+    bool m_bAllowToggle = true;
+    bool m_bQuitInFrame = false;
+};
+
+void CollectBox(const bvhost::MessageBoxRequest& request, void* pContext)
+{
+    static_cast<std::vector<std::string>*>(pContext)->push_back(request.sTitle + "|" + request.sText);
+}
+
+class PlatformEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bvhost::SetMessageBoxHandler(&CollectBox, &m_vBoxes);
+        bV_Mediator::SetMediator(&m_mediator);
+        m_mediator.Subscribe(Event_AltEnterToggled, &m_app);
+        ASSERT_TRUE(m_engine.Start(&m_app));
+        ASSERT_NE(m_engine.m_pRecording, nullptr);
+        m_engine.PumpMessages(); // what creating the window queued
+        m_app.m_vEvents.clear();
+    }
+    void TearDown() override
+    {
+        bV_Mediator::SetMediator(nullptr);
+        bvhost::SetMessageBoxHandler(nullptr, nullptr);
+    }
+
+    // Hands the messages to the window and pumps them; returns the input events made.
+    std::vector<bV_InputEvent> Feed(const std::vector<Message>& vMessages)
+    {
+        m_app.m_vEvents.clear();
+        for (const Message& message : vMessages)
+            m_engine.GetWindow()->PostMessage(message);
+        m_engine.PumpMessages();
+        std::vector<bV_InputEvent> vEvents;
+        for (const bV_InputEvent& event : m_app.m_vEvents)
+            if (event.type != bV_InputEvent::Activated && event.type != bV_InputEvent::Deactivated)
+                vEvents.push_back(event);
+        return vEvents;
+    }
+
+    std::vector<std::string> m_vBoxes;
+    RecordingSoundHub m_sounds;
+    bV_Mediator m_mediator;
+    Recorder m_app;
+    LoopEngine m_engine;
+};
+
+struct EventCase
+{
+    const char* name;
+    Message message;
+    int type; // -1: no event
+    int key;
+    int value;
+    float x;
+    float y;
+};
+
+TEST_F(PlatformEngineTest, MessagesMakeTheInputEventsOfTheTable)
+{
+    const uint32_t uWheel = bvhost::MakeWheelParam(120, 0);
+    ASSERT_EQ(uWheel, 0x00780000u);
+    const std::vector<EventCase> vCases = {
+        {"escape down", {MessageKind::KeyDown, 27, 0}, 0, 27, 0, 0, 0},
+        {"escape up", {MessageKind::KeyUp, 27, bvhost::kKeyReleased}, 2, 27, 0, 0, 0},
+        {"insert is not accepted", {MessageKind::KeyDown, 45, 0}, 0, 0, 0, 0, 0},
+        {"insert up", {MessageKind::KeyUp, 45, 0}, 2, 0, 0, 0, 0},
+        {"below the table", {MessageKind::KeyDown, 7, 0}, 0, 0, 0, 0, 0},
+        {"above the table", {MessageKind::KeyDown, 223, 0}, 0, 0, 0, 0, 0},
+        {"far above the table", {MessageKind::KeyDown, 0x1234, 0}, 0, 0, 0, 0, 0},
+        {"letter", {MessageKind::KeyDown, 'A', 0}, 0, 'A', 0, 0, 0},
+        {"character", {MessageKind::Char, 0x044F, 0}, 1, 0, 0x044F, 0, 0},
+        {"alt", {MessageKind::SysKeyDown, 18, 0}, 0, 18, 0, 0, 0},
+        {"f10", {MessageKind::SysKeyDown, 121, 0}, 0, 121, 0, 0, 0},
+        {"alt+letter", {MessageKind::SysKeyDown, 'X', 0}, -1, 0, 0, 0, 0},
+        {"system key up", {MessageKind::SysKeyUp, 18, 0}, -1, 0, 0, 0, 0},
+        {"move", {MessageKind::MouseMove, 0, MakePointParam(300, 200)}, 5, 0xF00, 0, 300, 200},
+        {"left down", {MessageKind::LButtonDown, 1, MakePointParam(12, 34)}, 3, 0xF00, 0, 12, 34},
+        {"left up", {MessageKind::LButtonUp, 0, MakePointParam(65535, 7)}, 4, 0xF00, 0, 65535, 7},
+        {"right down", {MessageKind::RButtonDown, 2, MakePointParam(5, 5)}, -1, 0, 0, 0, 0},
+        {"right up", {MessageKind::RButtonUp, 0, MakePointParam(5, 5)}, -1, 0, 0, 0, 0},
+        {"middle down", {MessageKind::MButtonDown, 0x10, MakePointParam(5, 5)}, -1, 0, 0, 0, 0},
+        {"middle up", {MessageKind::MButtonUp, 0, MakePointParam(5, 5)}, -1, 0, 0, 0, 0},
+        // The last pointer position was (65535, 7): wheel and leave carry it.
+        {"wheel", {MessageKind::MouseWheel, uWheel, MakePointParam(1, 1)}, 7, 0, 0x00780000, 65535, 7},
+        {"leave", {MessageKind::MouseLeave, 0, 0}, 6, 0, 0, 65535, 7},
+    };
+    for (const EventCase& c : vCases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<bV_InputEvent> vEvents = Feed({c.message});
+        if (c.type < 0)
+        {
+            EXPECT_TRUE(vEvents.empty());
+            continue;
+        }
+        ASSERT_EQ(vEvents.size(), 1u);
+        EXPECT_EQ(vEvents[0].type, c.type);
+        EXPECT_EQ(vEvents[0].key, c.key);
+        EXPECT_EQ(vEvents[0].value, c.value);
+        EXPECT_FLOAT_EQ(vEvents[0].x, c.x);
+        EXPECT_FLOAT_EQ(vEvents[0].y, c.y);
+        EXPECT_FALSE(vEvents[0].outside);
+    }
+    EXPECT_TRUE(bV_Cursor::Get()->IsOutside()) << "leaving the window hides the game cursor";
+    Feed({{MessageKind::MouseMove, 0, MakePointParam(1, 1)}});
+    EXPECT_FALSE(bV_Cursor::Get()->IsOutside());
+}
+
+TEST(KeyTable, AcceptsExactlyTheListedCodes)
+{
+    for (int32_t iCode : {8, 9, 13, 16, 17, 19, 20, 27, 32, 36, 40, 46, 48, 57, 65, 90, 93, 96, 107, 109, 112, 123,
+                          144, 145, 186, 192, 219, 222})
+        EXPECT_EQ(Brimvault_Impl::TranslateKey(iCode), iCode) << iCode;
+    for (int32_t iCode : {-1, 0, 7, 10, 12, 14, 15, 18, 21, 26, 28, 31, 41, 45, 47, 58, 64, 94, 95, 108, 124, 143,
+                          146, 185, 193, 218, 223, 255, 256})
+        EXPECT_EQ(Brimvault_Impl::TranslateKey(iCode), 0) << iCode;
+}
+
+TEST_F(PlatformEngineTest, ActivationFollowsTheWindowAndPausesSounds)
+{
+    Feed({{MessageKind::Deactivate, 0, 0}});
+    ASSERT_FALSE(m_engine.IsActive());
+    m_sounds.m_vPauses.clear();
+    const int iActivations = m_app.m_iActivations;
+    const int iDeactivations = m_app.m_iDeactivations;
+
+    Feed({{MessageKind::Activate, 1, 0}, {MessageKind::Activate, 1, 0}});
+    EXPECT_TRUE(m_engine.IsActive());
+    ASSERT_FALSE(m_app.m_vEvents.empty());
+    EXPECT_EQ(m_app.m_vEvents.back().type, bV_InputEvent::Activated) << "activation travels as input";
+    Feed({{MessageKind::Deactivate, 0, 0}, {MessageKind::Deactivate, 0, 0}});
+    EXPECT_FALSE(m_engine.IsActive());
+    EXPECT_EQ(m_app.m_vEvents.back().type, bV_InputEvent::Deactivated);
+    // Each change happens once, however often the window repeats itself.
+    EXPECT_EQ(m_app.m_iActivations, iActivations + 1);
+    EXPECT_EQ(m_app.m_iDeactivations, iDeactivations + 1);
+    EXPECT_EQ(m_sounds.m_vPauses, (std::vector<bool>{false, true}));
+
+    // While the window is minimised it asks for no size; the mode's width then
+    // differs and the activation waits for the restore.
+    m_engine.ForceModeWidth(641);
+    Feed({{MessageKind::Activate, 1 | (1u << 16), 0}});
+    EXPECT_FALSE(m_engine.IsActive());
+    m_engine.ForceModeWidth(640);
+    Feed({{MessageKind::Activate, 1, 0}});
+    EXPECT_TRUE(m_engine.IsActive());
+}
+
+TEST_F(PlatformEngineTest, AltEnterTogglesTellsEveryoneAndResetsOnlyOnSuccess)
+{
+    struct Case
+    {
+        bool allow;
+        bool fullscreenAfter;
+        int resets;
+    };
+    // Each toggle goes to the other mode; a refusal keeps the mode and makes no reset.
+    for (const Case& c : {Case{true, true, 2}, Case{false, true, 0}, Case{true, false, 2}})
+    {
+        m_app.m_bAllowToggle = c.allow;
+        m_app.m_iResets = 0;
+        const int iMessages = m_app.m_iAltEnterMessages;
+        // Restyling may make pointer events of its own, but Alt+Enter makes no key event.
+        for (const bV_InputEvent& event : Feed({{MessageKind::SysKeyDown, 13, 0}}))
+            EXPECT_NE(event.type, bV_InputEvent::KeyDown);
+        EXPECT_EQ(m_app.m_iAltEnterMessages, iMessages + 1);
+        EXPECT_EQ(m_engine.IsFullscreen(), c.fullscreenAfter);
+        // One reset from applying the mode and one after the message.
+        EXPECT_EQ(m_app.m_iResets, c.resets);
+    }
+}
+
+TEST_F(PlatformEngineTest, TheLimiterWaitsForTheTargetFrameTimeAndClampsDt)
+{
+    m_app.m_vFrames.clear();
+    EXPECT_FALSE(m_engine.FrameAfter(10)) << "not yet due";
+    EXPECT_TRUE(m_app.m_vFrames.empty());
+    EXPECT_TRUE(m_engine.FrameAfter(7));
+    ASSERT_EQ(m_app.m_vFrames.size(), 1u);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[0].dt, 0.017f);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[0].realDt, 0.017f);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[0].time, static_cast<float>((kStartMs + 17) / 1000.0));
+
+    EXPECT_TRUE(m_engine.FrameAfter(200)); // a stall
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[1].dt, 3.0f / 60.0f);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[1].realDt, 0.2f);
+    EXPECT_EQ(m_sounds.m_iUpdates, 2);
+    EXPECT_EQ(m_app.m_iDraws, 2);
+    EXPECT_EQ(m_engine.m_pRecording->GetPresentCount(), 2);
+}
+
+TEST_F(PlatformEngineTest, TheClockIsSixtyFourBitsWide)
+{
+    // Past 2^32 ms (49.7 days of uptime) a 32-bit clock would wrap and stall the loop.
+    m_app.m_vFrames.clear();
+    m_engine.m_uNow = (uint64_t{1} << 32) - 5;
+    m_engine.FrameAfter(0);
+    EXPECT_TRUE(m_engine.FrameAfter(20));
+    ASSERT_FALSE(m_app.m_vFrames.empty());
+    EXPECT_FLOAT_EQ(m_app.m_vFrames.back().realDt, 0.02f);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames.back().time, static_cast<float>(((uint64_t{1} << 32) + 15) / 1000.0));
+}
+
+TEST_F(PlatformEngineTest, TheFrameRateIsMeasuredOverQuarterSeconds)
+{
+    m_engine.FrameAfter(20); // opens the first measuring window
+    for (int i = 0; i < 12; ++i)
+        m_engine.FrameAfter(20);
+    m_engine.FrameAfter(20); // 13 frames in 260 ms close the window
+    EXPECT_FLOAT_EQ(m_engine.GetFPS(), 50.0f);
+    for (int i = 0; i < 13; ++i)
+        m_engine.FrameAfter(25);
+    EXPECT_FLOAT_EQ(m_engine.GetFPS(), 40.0f);
+}
+
+TEST_F(PlatformEngineTest, TheStartupFocusWatchDeactivatesOnceThenWaitsForTheFocus)
+{
+    Feed({{MessageKind::Activate, 1, 0}});
+    ASSERT_TRUE(m_engine.IsActive());
+    m_engine.m_bForeground = false;
+    const int iDeactivations = m_app.m_iDeactivations;
+    m_engine.FrameAfter(20); // the first window of the measure: run time 0 until it closes
+    EXPECT_TRUE(m_engine.IsActive());
+    m_engine.FrameAfter(20); // run time 250: the watch sees no focus
+    EXPECT_FALSE(m_engine.IsActive());
+    EXPECT_EQ(m_app.m_iDeactivations, iDeactivations + 1);
+
+    m_engine.m_bForeground = true;
+    m_engine.FrameAfter(20);
+    EXPECT_TRUE(m_engine.IsActive());
+
+    // After two seconds losing the focus is the window messages' business alone.
+    for (int i = 0; i < 150; ++i)
+        m_engine.FrameAfter(20);
+    m_engine.m_bForeground = false;
+    m_engine.FrameAfter(20);
+    EXPECT_TRUE(m_engine.IsActive());
+}
+
+TEST_F(PlatformEngineTest, ALostDeviceSkipsDrawingAndANotResetDeviceIsReset)
+{
+    gpu::RecordingDevice& device = *m_engine.m_pRecording;
+    m_engine.FrameAfter(20);
+    const int iPresents = device.GetPresentCount();
+    const int iDraws = m_app.m_iDraws;
+    m_app.m_iResets = 0;
+
+    ASSERT_EQ(device.ForceCooperativeLevel(gpu::Result::DeviceLost), gpu::Result::Ok);
+    m_app.m_vFrames.clear();
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(m_app.m_vFrames.size(), 1u) << "the update still runs";
+    EXPECT_EQ(m_app.m_iDraws, iDraws);
+    EXPECT_EQ(device.GetPresentCount(), iPresents);
+
+    ASSERT_EQ(device.ForceCooperativeLevel(gpu::Result::DeviceNotReset), gpu::Result::Ok);
+    m_engine.ForceModeWidth(0); // a reset to no size fails: retried next frame
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(m_app.m_iDraws, iDraws);
+    EXPECT_EQ(m_app.m_iResets, 0);
+
+    m_engine.ForceModeWidth(640);
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::Ok);
+    EXPECT_EQ(m_app.m_iResets, 1);
+    EXPECT_EQ(m_app.m_iDraws, iDraws + 1);
+    EXPECT_EQ(device.GetPresentCount(), iPresents + 1);
+}
+
+TEST_F(PlatformEngineTest, CloseEndsTheLoopAfterQueuedMessagesWithoutTheDueFrame)
+{
+    m_engine.GetWindow()->PostMessage({MessageKind::KeyDown, 27, 0});
+    m_engine.Quit();
+    m_engine.GetWindow()->PostMessage({MessageKind::KeyUp, 27, 0});
+    m_app.m_vEvents.clear();
+    m_app.m_vFrames.clear();
+    m_engine.m_uNow += 100; // a frame is due
+    m_engine.RunMainLoop();
+    ASSERT_EQ(m_app.m_vEvents.size(), 2u);
+    EXPECT_TRUE(m_app.m_vFrames.empty());
+    EXPECT_FALSE(m_engine.GetWindow()->Exists());
+}
+
+TEST_F(PlatformEngineTest, QuitDuringAFramePresentsItFirst)
+{
+    m_app.m_bQuitInFrame = true;
+    const int iPresents = m_engine.m_pRecording->GetPresentCount();
+    EXPECT_TRUE(m_engine.FrameAfter(20));
+    EXPECT_TRUE(m_engine.GetWindow()->Exists()) << "the window goes at the next pump";
+    EXPECT_EQ(m_engine.m_pRecording->GetPresentCount(), iPresents + 1);
+    EXPECT_FALSE(m_engine.PumpMessages());
+}
+
+TEST_F(PlatformEngineTest, TheWindowCanBeFoundByItsTitle)
+{
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, m_app.m_sTitle));
+    EXPECT_EQ(m_engine.GetInterfaceOrientation(), "landscape");
+    EXPECT_EQ(m_engine.GetInterfaceParadigm(), "large");
+}
+
+TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)
+{
+    std::vector<std::string> vBoxes;
+    bvhost::SetMessageBoxHandler(&CollectBox, &vBoxes);
+    Recorder app;
+    LoopEngine engine;
+    engine.m_bFailDevice = true;
+    engine.Run(&app);
+    EXPECT_EQ(engine.GetRender(), nullptr);
+    EXPECT_TRUE(app.m_vFrames.empty()) << "no main loop over no device";
+    EXPECT_EQ(engine.GetApplication(), nullptr);
+    ASSERT_EQ(vBoxes.size(), 1u);
+    EXPECT_EQ(vBoxes[0].rfind("Error|", 0), 0u);
+
+    vBoxes.clear();
+    LoopEngine idle;
+    idle.Run(nullptr); // no application: returns, no box
+    EXPECT_TRUE(vBoxes.empty());
+    bvhost::SetMessageBoxHandler(nullptr, nullptr);
+}
+} // namespace

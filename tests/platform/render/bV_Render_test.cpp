@@ -125,6 +125,24 @@ TEST_F(RenderRecording, MergesDrawsThatShareDeviceTextureAndState)
     }
 }
 
+TEST_F(RenderRecording, TenThousandQuadsOfOneAtlasPageAreOneDrawCall)
+{
+    m_pRender->BeginFrame();
+    m_pRender->BeginDraw();
+    for (int i = 0; i < 10000; ++i)
+    {
+        bV_RenderState state = At(static_cast<float>(i % 800), static_cast<float>(i % 600));
+        state.frame = i % 2;
+        state.alpha = (i % 10 + 1) / 10.0f;
+        m_pRender->DrawTexture(m_pAtlas, state);
+    }
+    m_pRender->EndDraw();
+    m_pRender->EndFrame();
+    EXPECT_EQ(bV_Render::GetNumDrawCalls(), 1);
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].primitiveCount, 20000u);
+}
+
 TEST_F(RenderRecording, MergedAtlasFramesKeepTheirOwnRectanglesAndUVs)
 {
     m_pRender->BeginDraw();

@@ -16,6 +16,8 @@ packages=(
   libgl-dev libgl1-mesa-dri
   # a display for the window and GL tests, and the archive tool a test compares with
   xvfb xauth zip
+  # window tests read what the display server sees (class name, icon, screen size)
+  x11-utils
 )
 
 missing=()

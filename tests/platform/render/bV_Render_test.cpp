@@ -620,6 +620,25 @@ TEST_F(RenderRecording, FailedRenderTargetEndsRenderingToTextureAtOnce)
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".jpg"));
 }
 
+TEST_F(RenderRecording, ScreenshotWritesTheTargetOnlyWhereItCan)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bv_render_shots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+
+    // Without a scene the shot is the cleared target; it still makes a file.
+    m_pRender->SaveScreenshot((folder / "shot").string());
+    EXPECT_TRUE(std::filesystem::exists(folder / "shot.jpg"));
+    EXPECT_GT(std::filesystem::file_size(folder / "shot.jpg"), 0u);
+    EXPECT_FALSE(m_pRender->IsRenderingToTexture());
+    EXPECT_EQ(m_pDevice->GetRenderTarget(), nullptr);
+
+    // A folder that does not exist: nothing is written, nothing breaks.
+    m_pRender->SaveScreenshot((folder / "missing" / "shot").string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(RenderRecording, BlurMakesEvenSizedTargetsAndDrawsNineTaps)
 {
     std::shared_ptr<bV_Texture> pSource = MakeColourTexture(301, 200, 1, 1, 1);

@@ -1,0 +1,184 @@
+#include "core/config/bV_Config.h"
+
+#include <gtest/gtest.h>
+
+#include "core/json/bV_JsonParser.h"
+#include "core/values/bV_Exception.h"
+#include "support/FileSandbox.h"
+#include "support/LogCapture.h"
+
+namespace
+{
+std::shared_ptr<bV_Data> Json(const std::string& sText)
+{
+    bV_Data* pData = bV_JsonParser().Parse(sText.data(), sText.data() + sText.size());
+    EXPECT_NE(pData, nullptr) << sText;
+    return std::shared_ptr<bV_Data>(pData);
+}
+}
+
+class Config : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_log.Clear(); }
+    LogCapture m_log;
+};
+
+TEST_F(Config, GettersTakeTheirKindsAndFallBackToDefaults)
+{
+    const bV_Config config(Json(R"({
+        "Brimvault": {"publisherName": "Pub", "gameName": 7},
+        "int": 4, "float": 2.5, "negative": -2.5, "zero": 0.0, "tiny": 2.5e-39,
+        "long": 5000000000, "text12": "12", "yes": true, "list": [10, 20]
+    })"));
+    EXPECT_EQ(config.GetString("Brimvault.publisherName", "d"), "Pub");
+    EXPECT_EQ(config.GetString("Brimvault.gameName", "d"), "7");
+    EXPECT_EQ(config.GetString("long", "d"), "5000000000");
+    EXPECT_EQ(config.GetString("tiny", "d"), "d");  // a Double
+    EXPECT_EQ(config.GetString("missing", "d"), "d");
+    EXPECT_EQ(config.GetInt("int", -1), 4);
+    EXPECT_EQ(config.GetInt("float", -1), 2);
+    EXPECT_EQ(config.GetInt("text12", -1), -1);
+    EXPECT_EQ(config.GetInt("long", -1), -1);
+    EXPECT_EQ(config.GetInt("list.1", -1), 20);
+    EXPECT_EQ(config.GetFloat("float", -1.0f), 2.5f);
+    EXPECT_EQ(config.GetFloat("int", -1.0f), 4.0f);
+    // Zero and negative reals are Doubles, which the float getter ignores.
+    EXPECT_EQ(config.GetFloat("negative", -1.0f), -1.0f);
+    EXPECT_EQ(config.GetFloat("zero", -1.0f), -1.0f);
+    EXPECT_TRUE(config.GetBool("yes", false));
+    EXPECT_FALSE(config.GetBool("int", false));
+    ASSERT_NE(config.GetData("list"), nullptr);
+    EXPECT_EQ(config.GetData("list")->GetType(), Data_Array);
+    EXPECT_EQ(config.GetData("no.such"), nullptr);
+    EXPECT_TRUE(m_log.Lines().empty());
+}
+
+TEST_F(Config, WholeTextReferencesCopyValuesOfAnyKind)
+{
+    const bV_Config config(Json(R"({
+        "default_settings": {"volume": 0.5, "name": "p"},
+        "settings": "@default_settings",
+        "copy_int": "@numbers.1",
+        "numbers": [1, 2],
+        "nested": {"deep": {"flag": "@on"}},
+        "on": true,
+        "dangling": "@no.such.key",
+        "list": ["@on"],
+        "x": "@y", "y": "@z", "z": 5
+    })"));
+    const bV_Data* pSettings = config.GetData("settings");
+    ASSERT_NE(pSettings, nullptr);
+    ASSERT_NE(pSettings->AsTable(), nullptr);
+    EXPECT_NE(pSettings, config.GetData("default_settings"));  // a copy, not the same table
+    EXPECT_EQ(config.GetFloat("settings.volume", 0.0f), 0.5f);
+    EXPECT_EQ(config.GetInt("copy_int", -1), 2);
+    EXPECT_TRUE(config.GetBool("nested.deep.flag", false));
+    EXPECT_EQ(config.GetString("dangling", ""), "@no.such.key");
+    EXPECT_EQ(config.GetString("list.0", ""), "@on");  // texts inside arrays stay
+    // x saw y's text before y was resolved; y became z's value.
+    EXPECT_EQ(config.GetString("x", ""), "@z");
+    EXPECT_EQ(config.GetData("y")->GetType(), Data_Int);
+    EXPECT_EQ(config.GetInt("y", -1), 5);
+}
+
+TEST_F(Config, ReferencesInsideTextAreReplacedByTheirText)
+{
+    const bV_Config config(Json(R"({
+        "version": {"currentVersion": 3, "label": "beta"},
+        "a_title": "v{@version.currentVersion} {@version.label}!",
+        "missing": "{@no.such.key}",
+        "broken": "{@} { {x} {@version.label",
+        "greedy": "{@a {b}c",
+        "plain": "no references",
+        "empty": ""
+    })"));
+    EXPECT_EQ(config.GetString("a_title", ""), "v3 beta!");
+    EXPECT_EQ(config.GetString("missing", ""), "no.such.key");
+    EXPECT_EQ(config.GetString("broken", ""), "{@} { {x} {@version.label");
+    EXPECT_EQ(config.GetString("greedy", ""), "a {bc");  // the path runs to the first '}'
+    EXPECT_EQ(config.GetString("plain", ""), "no references");
+    EXPECT_EQ(config.GetData("empty")->GetType(), Data_String);
+}
+
+TEST_F(Config, ResolutionOrderFollowsTheKeys)
+{
+    // "a" sorts before "b": a reference into "a" sees its resolved values, one into
+    // "c" (resolved after "b") sees the text still unresolved.
+    const bV_Config config(Json(R"({
+        "a": {"v": "@n"}, "b": {"from_a": "@a.v", "from_c": "@c.v"}, "c": {"v": "@n"}, "n": 9
+    })"));
+    EXPECT_EQ(config.GetInt("b.from_a", -1), 9);
+    EXPECT_EQ(config.GetString("b.from_c", ""), "@n");
+    EXPECT_EQ(config.GetInt("c.v", -1), 9);
+}
+
+TEST_F(Config, RequiredStringsEndTheProgramWhenMissingOrEmpty)
+{
+    const bV_Config config(Json(R"({"save_settings": {"folder": "MySaves", "empty": "", "number": 12}})"));
+    EXPECT_EQ(config.GetRequiredString("save_settings.folder"), "MySaves");
+    EXPECT_EQ(config.GetRequiredString("save_settings.number"), "12");
+    EXPECT_TRUE(m_log.Lines().empty());
+    for (const char* sKey : {"save_settings.missing", "save_settings.empty", "save_settings"})
+    {
+        SCOPED_TRACE(sKey);
+        m_log.Clear();
+        const std::string sMessage = std::string("Error: The option '") + sKey + "' is not found.";
+        try
+        {
+            config.GetRequiredString(sKey);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const bV_Exception& e)
+        {
+            EXPECT_EQ(std::string(e.what()), sMessage);
+        }
+        EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{sMessage, sMessage}));
+    }
+}
+
+TEST_F(Config, ARootThatIsNotATableReadsAsEmpty)
+{
+    const bV_Config fromArray(Json("[1, 2]"));
+    EXPECT_EQ(fromArray.GetInt("0", -1), -1);
+    ASSERT_NE(fromArray.GetRoot()->AsTable(), nullptr);
+    const bV_Config fromNothing(nullptr);
+    EXPECT_EQ(fromNothing.GetString("a", "d"), "d");
+    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{
+                                 "Error: the configuration is not a table (Data_Array); it is read as empty",
+                                 "Error: the configuration is not a table (Data_Null); it is read as empty",
+                             }));
+}
+
+TEST_F(Config, LoadJsonFileReadsThroughTheFileManagerAndNeverFails)
+{
+    FileSandbox& sandbox = m_log.GetSandbox();
+    sandbox.WriteWorkFile("assets/config.json", R"({"Brimvault": {"gameName": "Sample"}, "title": "{@Brimvault.gameName}"})");
+    sandbox.WriteWorkFile("assets/broken.json", R"({"a": })");
+
+    const bV_Config config(LoadJsonFile("assets/config"));
+    EXPECT_EQ(config.GetString("title", ""), "Sample");
+    EXPECT_TRUE(m_log.Lines().empty());
+
+    for (const char* sPath : {"assets/missing", "assets/broken"})
+    {
+        SCOPED_TRACE(sPath);
+        m_log.Clear();
+        const std::shared_ptr<bV_Data> pData = LoadJsonFile(sPath);
+        ASSERT_NE(pData, nullptr);
+        ASSERT_NE(pData->AsTable(), nullptr);
+        EXPECT_EQ(pData->AsTable()->Count(), 0u);
+        ASSERT_EQ(m_log.Lines().size(), 1u);
+    }
+    EXPECT_EQ(m_log.Lines()[0].rfind("Error. bV_JsonParser : ", 0), 0u);
+}
+
+TEST(ConfigGlobal, AccessorPublishesTheEngineConfiguration)
+{
+    EXPECT_EQ(GetConfig(), nullptr);
+    bV_Config config(std::make_shared<bV_DataTable>());
+    SetConfig(&config);
+    EXPECT_EQ(GetConfig(), &config);
+    SetConfig(nullptr);
+    EXPECT_EQ(GetConfig(), nullptr);
+}

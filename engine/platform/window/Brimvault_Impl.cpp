@@ -323,8 +323,10 @@ void Brimvault_Impl::WndProc(const Message& message)
 
 bool Brimvault_Impl::PumpMessages()
 {
+    if (!m_pWindow)
+        return false; // never opened: there is nothing to run a loop for
     Message message;
-    while (m_pWindow && m_pWindow->PeekMessage(message))
+    while (m_pWindow->PeekMessage(message))
         WndProc(message);
     return !m_bQuitPosted;
 }

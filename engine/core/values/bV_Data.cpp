@@ -192,6 +192,9 @@ bV_DataTable::bV_DataTable(const bV_DataTable& other) : bV_Data(Data_Table)
 
 void bV_DataTable::Set(const std::string& sKey, bV_Data* pValue)
 {
+    // Storing the value a key already holds must not delete it.
+    if (pValue && Get(sKey) == pValue)
+        return;
     m_mItems.insert_or_assign(sKey, std::unique_ptr<bV_Data>(OrNull(pValue)));
 }
 

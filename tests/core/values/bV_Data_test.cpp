@@ -193,6 +193,8 @@ TEST(DataContainers, SetReplacesAndDeletesTheOldSubtree)
         EXPECT_EQ(table.Count(), 0u);
 
         table.Set("late", new TrackedValue(&iDeaths));
+        table.Set("late", table.Get("late"));  // storing what is there already deletes nothing
+        EXPECT_EQ(iDeaths, 3);
     }
     EXPECT_EQ(iDeaths, 4);  // destroying the container deletes what it holds
 }

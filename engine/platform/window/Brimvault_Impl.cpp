@@ -10,6 +10,7 @@
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/host/clock.h"
 #include "platform/host/gpu/gl/gl_device.h"
+#include "platform/host/system.h"
 #include "platform/render/bV_Render_Impl.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/texture/bV_DeviceTexture.h"
@@ -46,7 +47,6 @@ Brimvault_Impl::~Brimvault_Impl()
     delete m_pRender;
     m_pRender = nullptr;
     ReleaseDevice();
-    m_beacon.Close();
     m_pWindow.reset();
     if (bV_Cursor::Get() == m_pCursor)
         bV_Cursor::Set(nullptr);
@@ -135,8 +135,6 @@ bool Brimvault_Impl::CreateAppWindow(const bV_DisplayMode& mode)
         return false;
     }
     m_pWindow = std::move(pWindow);
-    // Another start of the game finds this window by its class and title.
-    m_beacon.Open(bvhost::kWindowClassName, mode.title);
     return true;
 }
 
@@ -388,8 +386,6 @@ bool Brimvault_Impl::RunFrame()
     if (m_fTargetFrameTime > m_fElapsed)
         return false;
 
-    if (m_beacon.PollShowRequest() && m_pWindow)
-        m_pWindow->ShowAndRaise();
     WatchFocus();
     MeasureFrameRate(uNow);
     m_uLastFrameMs = uNow;

@@ -6,7 +6,6 @@
 
 #include "core/engine/Brimvault.h"
 #include "platform/host/gpu/device.h"
-#include "platform/host/system.h"
 #include "platform/host/window.h"
 
 // The engine on the host layer: it owns the one window and the drawing device,
@@ -80,7 +79,6 @@ private:
     bV_Cursor* m_pCursor = nullptr;
     std::unique_ptr<bvhost::Window> m_pWindow;
     std::unique_ptr<bvhost::gpu::Device> m_pDevice;
-    bvhost::InstanceBeacon m_beacon;
     uint64_t m_uLastFrameMs = 0;
     float m_fElapsed = 0.0f;
     int m_iFpsFrameCount = 0;

@@ -2,6 +2,7 @@
 
 #include "core/config/bV_Config.h"
 #include "core/engine/Brimvault.h"
+#include "core/engine/bV_FreeType.h"
 #include "core/files/bV_FileManager.h"
 #include "core/json/bV_JsonFile.h"
 #include "core/messages/bV_Mediator.h"
@@ -35,6 +36,7 @@ void LoadStringTables()
 
 Brimvault* InitEngine(const std::string& sConfigPath)
 {
+    InitFreeTypeLibrary();
     bV_Mediator::SetMediator(new bV_Mediator());
     new bV_StringTable();
     new bV_SoundHub_Impl();
@@ -73,4 +75,5 @@ void ShutdownEngine()
     delete GetFileManager();
     delete GetResHub();
     SetResHub(nullptr);
+    ReleaseFreeTypeLibrary();
 }

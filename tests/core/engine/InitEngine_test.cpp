@@ -5,6 +5,7 @@
 #include "core/config/bV_Config.h"
 #include "core/engine/Brimvault.h"
 #include "core/engine/InitEngine.h"
+#include "core/engine/bV_FreeType.h"
 #include "core/files/bV_FileManager.h"
 #include "core/messages/bV_Mediator.h"
 #include "core/resources/bV_ResHub.h"
@@ -43,6 +44,7 @@ void ExpectEveryServiceGone()
     EXPECT_EQ(bV_SoundHub::Get(), nullptr);
     EXPECT_EQ(GetFileManager(), nullptr);
     EXPECT_EQ(GetResHub(), nullptr);
+    EXPECT_EQ(GetFreeTypeLibrary(), nullptr);
 }
 
 TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesThem)
@@ -72,6 +74,12 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     ASSERT_NE(bV_SceneManager::Get(), nullptr);
     EXPECT_EQ(bV_SceneManager::Get()->GetOrigin()->GetName(), "bv_origin");
     EXPECT_EQ(bV_SceneManager::Get()->GetStorage()->GetName(), "bv_storage");
+
+    // A live FreeType library for the fonts to open their faces on.
+    ASSERT_NE(GetFreeTypeLibrary(), nullptr);
+    FT_Int iMajor = 0, iMinor = 0, iPatch = 0;
+    FT_Library_Version(GetFreeTypeLibrary(), &iMajor, &iMinor, &iPatch);
+    EXPECT_EQ(iMajor, 2);
 
     std::unique_ptr<bV_Object> pObject(CreateObjectOfType("obj"));
     ASSERT_NE(pObject, nullptr);

@@ -7,6 +7,7 @@
 #include "core/engine/Brimvault.h"
 #include "platform/host/gpu/device.h"
 #include "platform/host/window.h"
+#include "platform/window/bV_BitmapData.h"
 
 // The engine on the host layer: it owns the one window and the drawing device,
 // turns the window's messages into input events (WndProc) and runs the main loop:
@@ -45,6 +46,10 @@ public:
     bvhost::Window* GetWindow() const { return m_pWindow.get(); }
     bvhost::gpu::Device* GetDevice() const { return m_pDevice.get(); }
     bool IsActive() const { return m_bActive; }
+    // Set by the screensaver: losing the focus in full screen then captures no
+    // picture, and the desktop's window previews are not answered.
+    void SetScreensaverMode(bool bOn) { m_bScreensaverMode = bOn; }
+    bool IsScreensaverMode() const { return m_bScreensaverMode; }
 
     // The frame rate is measured over windows of this length; the start-up focus
     // watch deactivates a window without the focus only within its first seconds.
@@ -88,4 +93,7 @@ private:
     bool m_bHasForeground = true;
     bool m_bActive = false;
     bool m_bQuitPosted = false;
+    bool m_bScreensaverMode = false;
+    // The last picture of the scene taken for the desktop's window previews.
+    bV_BitmapData m_bitmapData;
 };

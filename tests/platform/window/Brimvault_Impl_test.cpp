@@ -420,6 +420,7 @@ TEST_F(PlatformEngineTest, TheWindowCanBeFoundByItsTitle)
     EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, m_app.m_sTitle));
     EXPECT_EQ(m_engine.GetInterfaceOrientation(), "landscape");
     EXPECT_EQ(m_engine.GetInterfaceParadigm(), "large");
+    EXPECT_FALSE(m_engine.IsScreensaverMode()) << "only the screensaver sets it";
 }
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)

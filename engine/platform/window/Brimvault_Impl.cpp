@@ -124,6 +124,22 @@ bool Brimvault_Impl::ApplyDisplayMode(const bV_DisplayMode& mode)
     return true;
 }
 
+bV_Rect Brimvault_Impl::GetWindowRect(const bV_DisplayMode& mode) const
+{
+    const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
+    return WindowRectOn(mode, desktop.iWidth, desktop.iHeight);
+}
+
+bV_Rect Brimvault_Impl::WindowRectOn(const bV_DisplayMode& mode, int iDesktopWidth, int iDesktopHeight)
+{
+    const float fWidth = static_cast<float>(mode.width);
+    const float fHeight = static_cast<float>(mode.height);
+    if (mode.fullscreen)
+        return bV_Rect(0.0f, 0.0f, fWidth, fHeight);
+    return bV_Rect((static_cast<float>(iDesktopWidth) - fWidth) * 0.5f,
+                   (static_cast<float>(iDesktopHeight) - fHeight) * 0.5f, fWidth, fHeight);
+}
+
 bool Brimvault_Impl::CreateAppWindow(const bV_DisplayMode& mode)
 {
     if (m_pWindow)

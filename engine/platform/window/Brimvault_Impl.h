@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/engine/Brimvault.h"
+#include "core/math/bV_Rect.h"
 #include "platform/host/gpu/device.h"
 #include "platform/host/window.h"
 #include "platform/window/bV_BitmapData.h"
@@ -34,6 +35,11 @@ public:
     void CreateRender() override;
     void ReleaseRender() override {}
 
+    // Where the mode's window lies on the primary display: full screen from the
+    // corner; a window centred. The window manager frames the client area from
+    // outside, so a window's rectangle is its client area of the mode's size.
+    bV_Rect GetWindowRect(const bV_DisplayMode& mode) const;
+    static bV_Rect WindowRectOn(const bV_DisplayMode& mode, int iDesktopWidth, int iDesktopHeight);
     bool CreateAppWindow(const bV_DisplayMode& mode);
     bool CreateDevice(const bV_DisplayMode& mode);
     void ApplyWindowStyle(const bV_DisplayMode& mode);

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/host/gpu/recording/recording_device.h"
 #include "platform/host/system.h"
+#include "platform/host/window_sdl.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/window/Brimvault_Impl.h"
 
@@ -421,6 +423,48 @@ TEST_F(PlatformEngineTest, TheWindowCanBeFoundByItsTitle)
     EXPECT_EQ(m_engine.GetInterfaceOrientation(), "landscape");
     EXPECT_EQ(m_engine.GetInterfaceParadigm(), "large");
     EXPECT_FALSE(m_engine.IsScreensaverMode()) << "only the screensaver sets it";
+}
+
+TEST(WindowRect, FullScreenFromTheCornerAWindowCentred)
+{
+    struct Case
+    {
+        const char* name;
+        bV_DisplayMode mode;
+        int desktopWidth;
+        int desktopHeight;
+        bV_Rect expected;
+    };
+    const Case vCases[] = {
+        {"full screen", {true, 1024, 768, ""}, 1920, 1080, {0, 0, 1024, 768}},
+        {"full screen wider than the desktop", {true, 1366, 768, ""}, 1024, 768, {0, 0, 1366, 768}},
+        {"window", {false, 1024, 768, ""}, 1920, 1080, {448, 156, 1024, 768}},
+        {"odd leftover", {false, 1024, 767, ""}, 1600, 1000, {288, 116.5f, 1024, 767}},
+        {"window as large as the desktop", {false, 1600, 1000, ""}, 1600, 1000, {0, 0, 1600, 1000}},
+        {"window larger than the desktop", {false, 1024, 768, ""}, 800, 600, {-112, -84, 1024, 768}},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.name);
+        const bV_Rect rect = Brimvault_Impl::WindowRectOn(c.mode, c.desktopWidth, c.desktopHeight);
+        EXPECT_FLOAT_EQ(rect.x, c.expected.x);
+        EXPECT_FLOAT_EQ(rect.y, c.expected.y);
+        EXPECT_FLOAT_EQ(rect.w, c.expected.w);
+        EXPECT_FLOAT_EQ(rect.h, c.expected.h);
+    }
+}
+
+TEST_F(PlatformEngineTest, TheWindowLiesWhereGetWindowRectSays)
+{
+    const bV_Rect rect = m_engine.GetWindowRect(m_app.GetDisplayMode());
+    int iX = 0, iY = 0, iWidth = 0, iHeight = 0;
+    SDL_Window* pWindow = bvhost::SdlWindowOf(*m_engine.GetWindow());
+    SDL_GetWindowPosition(pWindow, &iX, &iY);
+    SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+    EXPECT_NEAR(iX, rect.x, 0.5f);
+    EXPECT_NEAR(iY, rect.y, 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(iWidth), rect.w);
+    EXPECT_FLOAT_EQ(static_cast<float>(iHeight), rect.h);
 }
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)

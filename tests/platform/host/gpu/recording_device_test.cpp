@@ -116,6 +116,32 @@ TEST_F(Recording, KeepsEachDrawWithItsStatesSourcesAndVertices)
     EXPECT_EQ(indexed.vertices[indexed.indices[3]].color, 4u);
 }
 
+TEST_F(Recording, NegativeBaseVertexRecordsOnlyTheStream)
+{
+    // Indices 2..5 with base -2 name vertices 0..3; the slots before the stream stay empty.
+    const auto pStream = StreamOf(Device(), {{0, 0, 0, 1, 0, 0}, {1, 0, 0, 2, 0, 0}, {0, 1, 0, 3, 0, 0},
+                                             {1, 1, 0, 4, 0, 0}});
+    std::shared_ptr<gpu::IndexBuffer> pIndices;
+    ASSERT_EQ(Device().CreateIndexBuffer(6 * sizeof(gpu::Index), pIndices), Result::Ok);
+    void* pData = nullptr;
+    ASSERT_EQ(pIndices->Lock(0, 0, &pData), Result::Ok);
+    const gpu::Index aIndices[6] = {2, 3, 4, 5, 4, 3};
+    std::copy(std::begin(aIndices), std::end(aIndices), static_cast<gpu::Index*>(pData));
+    ASSERT_EQ(pIndices->Unlock(), Result::Ok);
+    Device().SetIndices(pIndices);
+    ASSERT_EQ(Device().DrawIndexedPrimitive(gpu::PrimitiveType::TriangleList, -2, 2, 4, 0, 2), Result::Ok);
+    // One index short of the stream start is refused, not read.
+    ASSERT_EQ(Device().DrawIndexedPrimitive(gpu::PrimitiveType::TriangleList, -3, 2, 4, 0, 2), Result::InvalidCall);
+
+    ASSERT_EQ(Device().GetDraws().size(), 1u);
+    const gpu::RecordedDraw& draw = Device().GetDraws()[0];
+    ASSERT_EQ(draw.vertices.size(), 6u);
+    for (std::size_t i = 0; i < draw.indices.size(); ++i)
+        EXPECT_EQ(draw.vertices[draw.indices[i]].color, draw.indices[i] - 1u) << i;
+    EXPECT_EQ(draw.vertices[0].color, 0u);
+    EXPECT_EQ(draw.vertices[1].color, 0u);
+}
+
 TEST_F(Recording, ClearFillsTheTargetThatReadBackReturns)
 {
     const auto pTarget = TargetOf(Device(), 3, 2);

@@ -163,7 +163,16 @@ void RecordingDeviceImpl::DoDraw(const DrawCall& call)
         const auto* pIndices = reinterpret_cast<const Index*>(pIndexBuffer->GetShadow().GetData()) + call.startIndex;
         draw.indices.assign(pIndices, pIndices + call.elementCount);
         const Index uHighest = *std::max_element(draw.indices.begin(), draw.indices.end());
-        draw.vertices.assign(pVertices + call.baseVertex, pVertices + call.baseVertex + uHighest + 1);
+        // A negative base vertex is allowed as long as every index lands in the
+        // stream (DeviceCore checked that); the slots before the stream's start are
+        // never named by an index and stay empty instead of being read.
+        draw.vertices.resize(static_cast<std::size_t>(uHighest) + 1);
+        for (std::size_t i = 0; i < draw.vertices.size(); ++i) {
+            const std::int64_t iVertex = static_cast<std::int64_t>(call.baseVertex) + static_cast<std::int64_t>(i);
+            if (iVertex >= 0) {
+                draw.vertices[i] = pVertices[iVertex];
+            }
+        }
     } else {
         draw.vertices.assign(pVertices + call.startVertex, pVertices + call.startVertex + call.elementCount);
     }

@@ -15,6 +15,7 @@
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/window/bV_KeyTable.h"
+#include "platform/window/bV_WindowIcon.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 
@@ -151,6 +152,9 @@ bool Brimvault_Impl::CreateAppWindow(const bV_DisplayMode& mode)
         return false;
     }
     m_pWindow = std::move(pWindow);
+    bV_WindowIcon icon;
+    if (icon.Read(bV_WindowIcon::kPath))
+        m_pWindow->SetIcon(icon.vArgb.data(), icon.iWidth, icon.iHeight);
     return true;
 }
 

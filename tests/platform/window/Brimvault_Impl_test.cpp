@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -17,6 +20,8 @@
 #include "platform/host/window_sdl.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/window/Brimvault_Impl.h"
+#include "support/FileSandbox.h"
+#include "support/ImageFiles.h"
 
 using bvhost::MakePointParam;
 using bvhost::Message;
@@ -465,6 +470,42 @@ TEST_F(PlatformEngineTest, TheWindowLiesWhereGetWindowRectSays)
     EXPECT_NEAR(iY, rect.y, 0.5f);
     EXPECT_FLOAT_EQ(static_cast<float>(iWidth), rect.w);
     EXPECT_FLOAT_EQ(static_cast<float>(iHeight), rect.h);
+}
+
+// The window's icon as the desktop reads it: width, height, then ARGB numbers.
+std::string DesktopIconOf(const std::string& sTitle)
+{
+    const std::string sCommand = "xprop -name '" + sTitle + "' -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
+    std::string sOutput;
+    if (FILE* pPipe = popen(sCommand.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pPipe))
+            sOutput += buffer;
+        pclose(pPipe);
+    }
+    return sOutput;
+}
+
+TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
+{
+    if (std::system("command -v xprop >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xprop (x11-utils) is not installed";
+    FileSandbox sandbox;
+    const auto pixel = [](int x, int) { return x == 0 ? 0xFF112233u : 0x80445566u; };
+    const std::vector<uint8_t> vPng = EncodePngFromBgra(2, 1, MakeBgra(2, 1, pixel));
+    sandbox.WriteWorkFile("assets/icon.png", std::string(vPng.begin(), vPng.end()));
+
+    LoopEngine engine;
+    const std::string sTitle = "Brimvault icon test " + std::to_string(getpid());
+    ASSERT_TRUE(engine.CreateAppWindow(bV_DisplayMode{false, 64, 48, sTitle}));
+    for (int i = 0; i < 5; ++i) // lets the property reach the display server
+    {
+        engine.PumpMessages();
+        SDL_Delay(10);
+    }
+    const std::string sIcon = DesktopIconOf(sTitle);
+    EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << sIcon;
 }
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)

@@ -34,9 +34,27 @@ bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
     return bV_DisplayMode{bFullscreen, m_iWindowWidth, m_iWindowHeight, GetTitle()};
 }
 
+void bG_Application::AfterInit()
+{
+    m_oScene.Load();
+}
+
+// The textures go while the renderer and its device still exist.
+void bG_Application::BeforeShutdown()
+{
+    m_oScene.Release();
+}
+
 void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
 {
-    (void)frameInfo;
+    m_oScene.Advance(frameInfo.dt);
+}
+
+// Drawn under whatever the scene manager holds, which is nothing yet.
+bool bG_Application::BeforeDraw(bV_Render* pRender)
+{
+    m_oScene.Draw(pRender);
+    return true;
 }
 
 // A string table answers an unknown id with the id itself.

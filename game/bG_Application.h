@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "bG_SampleScene.h"
 #include "core/engine/bV_Application.h"
 
-// The sample game's application: a window of the size it was made with, titled
-// from the string tables. The game layer's levels, settings and profiles plug in
-// here as they are built.
+// The sample game's application until the game layer exists: a window of the size
+// it was made with, titled from the string tables, showing the sample scene. The
+// game layer's levels, settings and profiles take its place as they are built.
 class bG_Application : public bV_Application
 {
 public:
@@ -22,13 +23,17 @@ public:
 
     bV_DisplayMode GetDisplayMode() override;
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override;
+    void AfterInit() override;
+    void BeforeShutdown() override;
     void AfterProcess(const bV_FrameInfo& frameInfo) override;
+    bool BeforeDraw(bV_Render* pRender) override;
 
     std::string GetTitle() const;
 
 private:
     int m_iWindowWidth;
     int m_iWindowHeight;
+    bG_SampleScene m_oScene;
 };
 
 // The box that ends a start without usable assets.

@@ -18,6 +18,8 @@ packages=(
   xvfb xauth zip
   # window tests read what the display server sees (class name, icon, screen size)
   x11-utils
+  # the game program test reads its window's title and pixels through Xlib
+  libx11-dev
 )
 
 missing=()

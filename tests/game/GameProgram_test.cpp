@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,20 +17,28 @@
 
 #include "platform/host/system.h"
 #include "platform/host/window.h"
+#include "support/VirtualDisplay.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 const char* const kGamePath = BV_BINARY_DIR "/bin/brimvault-game";
-const char* const kTitle = "Brimvault Sample";
+// The window title: the string table's "window_title", which the game reads from the
+// encrypted archive ahead of the loose copy (whose text is another).
+const char* const kTitle = "Brimvault Sample: Moonlit Hill";
 
 // The game program started in its own process, with its per-user folders inside
-// a private folder of the test. Its standard error goes to a file.
+// a private folder of the test. Its standard error goes to a file. It runs on the
+// display named by pDisplay, or without any display when that is null.
 class GameProcess
 {
 public:
-    GameProcess(const fs::path& home, const fs::path& workingFolder, bool bWithDisplay)
+    GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay)
         : m_errFile(home / "stderr.txt")
     {
         const std::string sSuppressions = "suppressions=" BV_SOURCE_DIR "/tests/game/lsan.supp";
@@ -43,11 +52,11 @@ public:
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("LSAN_OPTIONS", sSuppressions.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!bWithDisplay)
-        {
+        unsetenv("WAYLAND_DISPLAY");
+        if (pDisplay)
+            setenv("DISPLAY", pDisplay, 1);
+        else
             unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-        }
         execl(kGamePath, kGamePath, static_cast<char*>(nullptr));
         _exit(121);
     }
@@ -68,6 +77,16 @@ public:
     {
         int iStatus = 0;
         waitpid(m_pid, &iStatus, 0);
+        m_bReaped = true;
+        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    }
+
+    // Wait without blocking: empty while the program runs.
+    std::optional<int> TryWait()
+    {
+        int iStatus = 0;
+        if (waitpid(m_pid, &iStatus, WNOHANG) != m_pid)
+            return std::nullopt;
         m_bReaped = true;
         return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
     }
@@ -117,21 +136,249 @@ bool WaitFor(Condition condition)
     return false;
 }
 
+// What the test sees of the game through the X server: its window, title and pixels.
+class XView
+{
+public:
+    explicit XView(const std::string& sDisplay) : m_pDisplay(XOpenDisplay(sDisplay.c_str()))
+    {
+        // A window that goes away between two requests must fail the request, not
+        // end the test program (Xlib's default handler exits).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XView()
+    {
+        if (m_pDisplay)
+            XCloseDisplay(m_pDisplay);
+    }
+    XView(const XView&) = delete;
+    XView& operator=(const XView&) = delete;
+
+    bool IsOpen() const { return m_pDisplay != nullptr; }
+
+    // The viewable window of the engine's class, or 0.
+    Window FindGameWindow() { return Search(DefaultRootWindow(m_pDisplay)); }
+
+    // The UTF-8 title (_NET_WM_NAME), else the plain WM_NAME.
+    std::string Title(Window window)
+    {
+        std::string sTitle = Utf8Property(window, "_NET_WM_NAME");
+        if (sTitle.empty())
+        {
+            char* pName = nullptr;
+            if (XFetchName(m_pDisplay, window, &pName) && pName)
+            {
+                sTitle = pName;
+                XFree(pName);
+            }
+        }
+        return sTitle;
+    }
+
+    struct Rgb
+    {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+    };
+
+    // The window's client area as the server holds it.
+    struct Shot
+    {
+        int iWidth = 0;
+        int iHeight = 0;
+        std::vector<Rgb> vPixels;
+        Rgb At(int iX, int iY) const { return vPixels[static_cast<size_t>(iY) * iWidth + iX]; }
+    };
+
+    bool Capture(Window window, Shot& rShot)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        XImage* pImage =
+            XGetImage(m_pDisplay, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!pImage)
+            return false;
+        rShot.iWidth = attributes.width;
+        rShot.iHeight = attributes.height;
+        rShot.vPixels.assign(static_cast<size_t>(rShot.iWidth) * rShot.iHeight, Rgb{});
+        for (int y = 0; y < rShot.iHeight; ++y)
+            for (int x = 0; x < rShot.iWidth; ++x)
+            {
+                const unsigned long uPixel = XGetPixel(pImage, x, y);
+                rShot.vPixels[static_cast<size_t>(y) * rShot.iWidth + x] = {
+                    Channel(uPixel, pImage->red_mask), Channel(uPixel, pImage->green_mask),
+                    Channel(uPixel, pImage->blue_mask)};
+            }
+        XDestroyImage(pImage);
+        return true;
+    }
+
+    // What a window manager sends when the user presses the close button.
+    void RequestClose(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_pDisplay, window, False, NoEventMask, &event);
+        XFlush(m_pDisplay);
+    }
+
+private:
+    static int Channel(unsigned long uPixel, unsigned long uMask)
+    {
+        if (uMask == 0)
+            return 0;
+        int iShift = 0;
+        while (!((uMask >> iShift) & 1))
+            ++iShift;
+        const unsigned long uMax = uMask >> iShift;
+        return static_cast<int>(((uPixel & uMask) >> iShift) * 255 / uMax);
+    }
+
+    bool IsGameWindow(Window window)
+    {
+        XClassHint hint{};
+        if (!XGetClassHint(m_pDisplay, window, &hint))
+            return false;
+        const bool bGame = hint.res_class && std::string(hint.res_class) == bvhost::kWindowClassName;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        XWindowAttributes attributes;
+        return bGame && XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    Window Search(Window parent)
+    {
+        Window root = 0;
+        Window parentOfParent = 0;
+        Window* pChildren = nullptr;
+        unsigned uCount = 0;
+        if (!XQueryTree(m_pDisplay, parent, &root, &parentOfParent, &pChildren, &uCount))
+            return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < uCount && !found; ++i)
+            found = IsGameWindow(pChildren[i]) ? pChildren[i] : Search(pChildren[i]);
+        if (pChildren)
+            XFree(pChildren);
+        return found;
+    }
+
+    std::string Utf8Property(Window window, const char* pName)
+    {
+        Atom type = 0;
+        int iFormat = 0;
+        unsigned long uCount = 0;
+        unsigned long uAfter = 0;
+        unsigned char* pData = nullptr;
+        const Atom property = XInternAtom(m_pDisplay, pName, False);
+        const Atom utf8 = XInternAtom(m_pDisplay, "UTF8_STRING", False);
+        std::string sText;
+        if (XGetWindowProperty(m_pDisplay, window, property, 0, 1024, False, utf8, &type, &iFormat, &uCount,
+                               &uAfter, &pData) == Success &&
+            pData && type == utf8 && iFormat == 8)
+            sText.assign(reinterpret_cast<const char*>(pData), uCount);
+        if (pData)
+            XFree(pData);
+        return sText;
+    }
+
+    Display* m_pDisplay;
+};
+
+// Points of the sample scene in window pixels (the window is as large as the logical
+// screen) with the colours the content puts there: parts of the background that
+// show which way up and round the picture is, one point of every atlas frame the
+// game draws, and background seen through and under transparent texels.
+struct Probe
+{
+    const char* pWhat;
+    int iX;
+    int iY;
+    XView::Rgb colour;
+};
+const Probe kProbes[] = {
+    {"night sky at the top left", 20, 20, {43, 31, 128}},
+    {"moon at the top right", 800, 150, {235, 230, 200}},
+    {"hill at the bottom left", 100, 740, {40, 70, 45}},
+    {"diamond (frame 0)", 200, 690, {40, 184, 220}},
+    {"coin (frame 1)", 360, 690, {230, 202, 40}},
+    {"centre of the turning star (frame 2)", 520, 690, {250, 240, 120}},
+    {"ring (frame 3)", 680, 668, {200, 200, 210}},
+    {"hill through the ring's hole", 680, 690, {40, 70, 45}},
+    // (200, 40, 40) at alpha 200 over the hill.
+    {"half-transparent button (frame 10, an alias) over the hill", 840, 690, {166, 47, 41}},
+};
+constexpr int kTolerance = 8;
+
+bool Near(const XView::Rgb& a, const XView::Rgb& b)
+{
+    return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance && std::abs(a.b - b.b) <= kTolerance;
+}
+
+bool ShowsTheScene(const XView::Shot& shot)
+{
+    if (shot.iWidth != 1024 || shot.iHeight != 768)
+        return false;
+    for (const Probe& probe : kProbes)
+        if (!Near(shot.At(probe.iX, probe.iY), probe.colour))
+            return false;
+    return true;
+}
+
 TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     // Started from a folder without assets: the program moves to its own folder.
-    GameProcess game(m_home, m_home, true);
+    GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
     ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
 
     // A second start finds the first one's window and ends without opening another.
-    GameProcess second(m_home, m_home, true);
+    GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
     EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
 
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// On a display of its own, so that no other test's window covers the pixels read back.
+TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    EXPECT_EQ(view.Title(window), kTitle);
+
+    // The first frames may not be on screen yet; the scene does not change where it
+    // is probed, so the first capture that shows it is the one compared.
+    XView::Shot shot;
+    WaitFor([&] { return view.Capture(window, shot) && ShowsTheScene(shot); });
+    ASSERT_EQ(shot.iWidth, 1024) << game.ErrorOutput();
+    ASSERT_EQ(shot.iHeight, 768);
+    for (const Probe& probe : kProbes)
+    {
+        const XView::Rgb seen = shot.At(probe.iX, probe.iY);
+        EXPECT_TRUE(Near(seen, probe.colour))
+            << probe.pWhat << " at (" << probe.iX << ", " << probe.iY << "): seen " << seen.r << ", " << seen.g
+            << ", " << seen.b << "; expected " << probe.colour.r << ", " << probe.colour.g << ", " << probe.colour.b;
+    }
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
@@ -156,7 +403,7 @@ TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
         if (c.config)
             std::ofstream(folder / "assets" / "config.json") << c.config;
         // Without a display the box is written to standard error, so nothing waits.
-        GameProcess game(m_home, folder, false);
+        GameProcess game(m_home, folder, nullptr);
         EXPECT_EQ(game.Wait(), 1);
         const std::string sErrors = game.ErrorOutput();
         EXPECT_NE(sErrors.find("Loading Error"), std::string::npos) << sErrors;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -169,6 +170,21 @@ protected:
         return vEvents;
     }
 
+    // Hands window events to the host pump as the desktop would deliver them.
+    void InjectWindowEvents(std::initializer_list<Uint8> kinds)
+    {
+        const Uint32 uId = SDL_GetWindowID(bvhost::SdlWindowOf(*m_engine.GetWindow()));
+        for (Uint8 uKind : kinds)
+        {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.windowID = uId;
+            event.window.event = uKind;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        m_engine.PumpMessages();
+    }
+
     std::vector<std::string> m_vBoxes;
     RecordingSoundHub m_sounds;
     bV_Mediator m_mediator;
@@ -268,13 +284,29 @@ TEST_F(PlatformEngineTest, ActivationFollowsTheWindowAndPausesSounds)
     EXPECT_EQ(m_app.m_iDeactivations, iDeactivations + 1);
     EXPECT_EQ(m_sounds.m_vPauses, (std::vector<bool>{false, true}));
 
-    // While the window is minimised it asks for no size; the mode's width then
-    // differs and the activation waits for the restore.
-    m_engine.ForceModeWidth(641);
-    Feed({{MessageKind::Activate, 1 | (1u << 16), 0}});
+}
+
+TEST_F(PlatformEngineTest, ActivationWhileMinimisedWaitsForTheRestore)
+{
+    Feed({{MessageKind::Deactivate, 0, 0}});
+    ASSERT_FALSE(m_engine.IsActive());
+    const int iActivations = m_app.m_iActivations;
+    // The desktop gives the focus back to the minimised window: the window has no
+    // size then, so the activation is not the one the engine waits for.
+    InjectWindowEvents({SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED});
     EXPECT_FALSE(m_engine.IsActive());
-    m_engine.ForceModeWidth(640);
-    Feed({{MessageKind::Activate, 1, 0}});
+    EXPECT_EQ(m_app.m_iActivations, iActivations);
+    InjectWindowEvents({SDL_WINDOWEVENT_RESTORED});
+    EXPECT_TRUE(m_engine.IsActive());
+    EXPECT_EQ(m_app.m_iActivations, iActivations + 1);
+}
+
+TEST_F(PlatformEngineTest, AClientSizedDifferentlyByTheWindowManagerStillActivates)
+{
+    Feed({{MessageKind::Deactivate, 0, 0}});
+    ASSERT_FALSE(m_engine.IsActive());
+    SDL_SetWindowSize(bvhost::SdlWindowOf(*m_engine.GetWindow()), 600, 400);
+    InjectWindowEvents({SDL_WINDOWEVENT_FOCUS_GAINED});
     EXPECT_TRUE(m_engine.IsActive());
 }
 

@@ -101,6 +101,8 @@ public:
     virtual const TextureRules& GetTextureRules() const = 0;
     // The largest texture side the device accepts under the current rules.
     virtual int GetMaxTextureSize() const = 0;
+    virtual void SetBufferRules(const BufferRules& rules) = 0;
+    virtual const BufferRules& GetBufferRules() const = 0;
 };
 
 } // namespace bvhost::gpu

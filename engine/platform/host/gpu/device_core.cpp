@@ -17,6 +17,15 @@ bool IsPowerOfTwo(int iValue)
     return iValue > 0 && (iValue & (iValue - 1)) == 0;
 }
 
+// A refused buffer (test switch) fails like one too large for the device.
+Result CheckBufferSize(std::uint32_t uBytes, bool bRefused)
+{
+    if (uBytes == 0) {
+        return Result::InvalidCall;
+    }
+    return uBytes > kLargestBuffer || bRefused ? Result::OutOfVideoMemory : Result::Ok;
+}
+
 std::uint32_t VerticesFor(PrimitiveType eType, std::uint32_t uPrimitives)
 {
     return eType == PrimitiveType::TriangleList ? uPrimitives * 3 : uPrimitives + 1;
@@ -116,18 +125,20 @@ Result DeviceCore::CreateTexture(int iWidth, int iHeight, TextureUsage eUsage, s
 Result DeviceCore::CreateVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer)
 {
     rpBuffer.reset();
-    Result eResult = uBytes == 0 ? Result::InvalidCall
-                     : uBytes > kLargestBuffer ? Result::OutOfVideoMemory
-                                               : MakeVertexBuffer(uBytes, rpBuffer);
+    Result eResult = CheckBufferSize(uBytes, m_bufferRules.failVertexBuffers);
+    if (Succeeded(eResult)) {
+        eResult = MakeVertexBuffer(uBytes, rpBuffer);
+    }
     return Note(eResult, "CreateVertexBuffer", uBytes);
 }
 
 Result DeviceCore::CreateIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer)
 {
     rpBuffer.reset();
-    Result eResult = uBytes == 0 ? Result::InvalidCall
-                     : uBytes > kLargestBuffer ? Result::OutOfVideoMemory
-                                               : MakeIndexBuffer(uBytes, rpBuffer);
+    Result eResult = CheckBufferSize(uBytes, m_bufferRules.failIndexBuffers);
+    if (Succeeded(eResult)) {
+        eResult = MakeIndexBuffer(uBytes, rpBuffer);
+    }
     return Note(eResult, "CreateIndexBuffer", uBytes);
 }
 
@@ -376,7 +387,7 @@ Result DeviceCore::Reset(const PresentParams& params)
     if (Succeeded(eResult)) {
         m_params = params;
         m_eLevel = Result::Ok;
-            m_pTexture.reset();
+        m_pTexture.reset();
         m_pTarget.reset();
         m_pStream.reset();
         m_pIndices.reset();
@@ -399,6 +410,13 @@ void DeviceCore::SetTextureRules(const TextureRules& rules)
     m_rules = rules;
     Note(Result::Ok, "SetTextureRules", rules.powerOfTwoOnly ? "powerOfTwoOnly" : "anySize", rules.maxSize,
          rules.failAll ? "failAll" : "failNone");
+}
+
+void DeviceCore::SetBufferRules(const BufferRules& rules)
+{
+    m_bufferRules = rules;
+    Note(Result::Ok, "SetBufferRules", rules.failVertexBuffers ? "failVertexBuffers" : "vertexBuffers",
+         rules.failIndexBuffers ? "failIndexBuffers" : "indexBuffers");
 }
 
 void DeviceCore::ResetStates()

@@ -72,6 +72,8 @@ public:
     void SetTextureRules(const TextureRules& rules) override;
     const TextureRules& GetTextureRules() const override { return m_rules; }
     int GetMaxTextureSize() const override;
+    void SetBufferRules(const BufferRules& rules) override;
+    const BufferRules& GetBufferRules() const override { return m_bufferRules; }
 
 protected:
     DeviceCore(const void* pOwnerTag, const PresentParams& params);
@@ -113,6 +115,7 @@ private:
     const void* m_pOwnerTag;
     PresentParams m_params;
     TextureRules m_rules;
+    BufferRules m_bufferRules;
     Result m_eLevel = Result::Ok;
     StateBlock m_states;
     std::shared_ptr<Texture> m_pTexture;

@@ -97,6 +97,13 @@ struct TextureRules {
     bool failAll = false;     // every creation answers OutOfVideoMemory
 };
 
+// Test switches for dynamic buffers, so the callers' handling of a refused buffer
+// can be tested: each makes every creation of its kind answer OutOfVideoMemory.
+struct BufferRules {
+    bool failVertexBuffers = false;
+    bool failIndexBuffers = false;
+};
+
 // Every state a draw depends on; GetStates shows it, the recording backend keeps a
 // copy with each draw. Defaults are those of a freshly created or reset device.
 struct StateBlock {

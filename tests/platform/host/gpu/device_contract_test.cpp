@@ -122,6 +122,32 @@ TEST_P(DeviceContract, BufferLocksStayInsideTheBuffer)
     EXPECT_FALSE(pEmpty);
 }
 
+TEST_P(DeviceContract, BufferCreationFollowsTheTestSwitches)
+{
+    struct Case {
+        gpu::BufferRules rules;
+        Result eVertex;
+        Result eIndex;
+    };
+    const Case aCases[] = {
+        {{false, false}, Result::Ok, Result::Ok},
+        {{true, false}, Result::OutOfVideoMemory, Result::Ok},
+        {{false, true}, Result::Ok, Result::OutOfVideoMemory},
+        {{true, true}, Result::OutOfVideoMemory, Result::OutOfVideoMemory},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(::testing::Message() << c.rules.failVertexBuffers << c.rules.failIndexBuffers);
+        Device().SetBufferRules(c.rules);
+        EXPECT_EQ(Device().GetBufferRules().failIndexBuffers, c.rules.failIndexBuffers);
+        std::shared_ptr<gpu::VertexBuffer> pVertices;
+        std::shared_ptr<gpu::IndexBuffer> pIndices;
+        EXPECT_EQ(Device().CreateVertexBuffer(96, pVertices), c.eVertex);
+        EXPECT_EQ(Device().CreateIndexBuffer(8, pIndices), c.eIndex);
+        EXPECT_EQ(pVertices != nullptr, c.eVertex == Result::Ok);
+        EXPECT_EQ(pIndices != nullptr, c.eIndex == Result::Ok);
+    }
+}
+
 TEST_P(DeviceContract, RenderTargetsSetTheViewportToTheirSize)
 {
     EXPECT_EQ(Device().GetViewport(), (gpu::Viewport{0, 0, 32, 24, 0.0f, 1.0f}));

@@ -13,6 +13,7 @@
 #include "platform/host/gpu/recording/recording_device.h"
 #include "platform/render/RenderTestTextures.h"
 #include "platform/texture/bV_DeviceTexture.h"
+#include "support/LogCapture.h"
 
 namespace gpu = bvhost::gpu;
 
@@ -675,6 +676,117 @@ TEST_F(RenderRecording, BlurMakesEvenSizedTargetsAndDrawsNineTaps)
     }
     EXPECT_FALSE(m_pRender->IsRenderingToTexture());
     EXPECT_EQ(m_pRender->BlurTexture(nullptr, 0, 0, 3.0f), nullptr);
+}
+
+TEST_F(RenderRecording, RefusedBuffersAtInitAreLoggedAndLaterDrawsSkippedSilently)
+{
+    struct Case
+    {
+        gpu::BufferRules rules;
+        const char* sLine;
+        std::size_t uPlainDraws; // a plain quad needs only the vertex buffer
+    };
+    const Case aCases[] = {
+        {{true, false}, "Error. Could not create CreateVertexBuffer.", 0},
+        {{false, true}, "Error. Could not create CreateIndexBuffer.", 1},
+    };
+    bV_VertexList vertices;
+    bV_IndexList indices;
+    for (std::uint16_t i : {0, 1, 2})
+    {
+        vertices.AddVertex(i * 10.0f, 10.0f * (i == 2), 0, 0, 1, 1, 1, 1);
+        indices.Add(i);
+    }
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sLine);
+        LogCapture log;
+        // A device reset puts every state back to its default; a new renderer's Init
+        // must set none of them now, nor make its overlay textures.
+        m_pRender.reset();
+        ASSERT_EQ(m_pDevice->Reset({static_cast<int>(kScreenW), static_cast<int>(kScreenH), false}), gpu::Result::Ok);
+        m_pDevice->SetBufferRules(c.rules);
+        m_pDevice->ClearLog();
+        m_pRender = std::make_unique<bV_Render_Impl>(m_pDevice.get());
+        m_pRender->Init(kScreenW, kScreenH);
+        const std::vector<std::string> vLines = log.Lines();
+        ASSERT_EQ(vLines.size(), 1u);
+        EXPECT_NE(vLines[0].find(c.sLine), std::string::npos) << vLines[0];
+        EXPECT_FALSE(m_pDevice->GetStates().blendEnabled);
+        EXPECT_EQ(m_pDevice->CountCalls("CreateTexture"), 0u) << "no overlay textures";
+
+        m_pRender->DrawGammaOverlay(1.5f); // no white texture: nothing to draw
+        EXPECT_TRUE(Draws().empty());
+        m_pRender->BeginDraw();
+        m_pRender->DrawTexture(m_pA, At(10, 10));
+        m_pRender->DrawIndexed(m_pA, vertices, indices, bV_RenderState());
+        m_pRender->EndDraw();
+        EXPECT_EQ(Draws().size(), c.uPlainDraws);
+        EXPECT_EQ(log.Lines().size(), 1u) << "later failures are not logged";
+
+        // Once the device makes buffers again, they are made on demand.
+        m_pDevice->SetBufferRules({});
+        m_pDevice->ClearLog();
+        m_pRender->BeginDraw();
+        m_pRender->DrawTexture(m_pA, At(10, 10));
+        m_pRender->DrawIndexed(m_pA, vertices, indices, bV_RenderState());
+        m_pRender->EndDraw();
+        ASSERT_EQ(Draws().size(), 2u);
+        EXPECT_TRUE(Draws()[1].indexed);
+    }
+}
+
+TEST_F(RenderRecording, EachFlushAsksForTheBatchShaderEffect)
+{
+    // The effect is asked for before every device draw; blur wins over grayscale.
+    class EffectLog : public bV_Render_Impl
+    {
+    public:
+        using bV_Render_Impl::bV_Render_Impl;
+        void SetShaderEffect(int iEffect) override { m_vEffects.push_back(iEffect); }
+        std::vector<int> m_vEffects;
+    };
+    struct Case
+    {
+        float fGray, fBlur;
+        int iEffect;
+    };
+    const Case aCases[] = {{0, 0, bV_ShaderEffect_None},
+                           {1, 0, bV_ShaderEffect_Grayscale},
+                           {0, 2, bV_ShaderEffect_Blur},
+                           {1, 2, bV_ShaderEffect_Blur},
+                           {0, -1, bV_ShaderEffect_None}};
+    EffectLog render(m_pDevice.get());
+    render.Init(kScreenW, kScreenH);
+    render.BeginDraw();
+    for (const Case& c : aCases)
+    {
+        bV_RenderState state = At(10, 10);
+        state.grayscale = c.fGray;
+        state.blurRadius = c.fBlur;
+        render.DrawTexture(m_pA, state);
+        render.m_vEffects.clear();
+        render.Flush();
+        EXPECT_EQ(render.m_vEffects, std::vector<int>{c.iEffect}) << c.fGray << " " << c.fBlur;
+    }
+    render.EndDraw();
+}
+
+TEST_F(RenderRecording, ReleasedRenderTargetsDrawNothingButStillCount)
+{
+    m_pRender->BeginRenderToTexture(32, 32);
+    std::shared_ptr<bV_Texture> pTarget = m_pRender->EndRenderToTexture();
+    ASSERT_TRUE(pTarget && pTarget->GetDeviceTexture(0));
+    bV_Render_Impl::ReleaseAllRenderTargets();
+    EXPECT_FALSE(pTarget->GetDeviceTexture(0));
+
+    m_pDevice->ClearLog();
+    m_pRender->BeginFrame();
+    m_pRender->BeginDraw();
+    m_pRender->DrawTexture(pTarget, At(100, 100));
+    m_pRender->EndDraw();
+    EXPECT_TRUE(Draws().empty()) << "without a device texture nothing is drawn, not even white";
+    EXPECT_EQ(bV_Render::GetNumDrawCalls(), 1);
 }
 
 TEST_F(RenderRecording, LinesAreTransformedAndNotCounted)

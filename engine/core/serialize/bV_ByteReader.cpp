@@ -428,6 +428,10 @@ bool bV_ByteReader::ReadCreated(const bV_FieldDescriptor& descriptor, uint8_t uI
     if (!ReadObject(pMade.get()))
         return false;
     pObject->OnObjectLoaded(uId, pMade.get());
-    pObject->MemberAt<bV_SerializableObject*>(descriptor.member) = pMade.release();
+    // The member owns its object: one made by an earlier occurrence of the field
+    // would otherwise be lost when the new one takes its place.
+    bV_SerializableObject*& pMember = pObject->MemberAt<bV_SerializableObject*>(descriptor.member);
+    delete pMember;
+    pMember = pMade.release();
     return true;
 }

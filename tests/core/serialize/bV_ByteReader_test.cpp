@@ -21,13 +21,18 @@ class Child : public bV_SerializableObjectImpl<Child>
 public:
     Child()
     {
+        ++s_iLive;
         if (ClassRegistry().empty())
         {
             RegisterField(ClassRegistry(), 1, bV_FieldType::S32, MemberOffset(&m_iValue));
             RegisterCreatedField(ClassRegistry(), 2, &Make, MemberOffset(&m_pNext));
         }
     }
-    ~Child() override { delete m_pNext; }
+    ~Child() override
+    {
+        delete m_pNext;
+        --s_iLive;
+    }
 
     static bV_SerializableObject* Make() { return new Child(); }
 
@@ -36,6 +41,8 @@ public:
 
     int32_t m_iValue = -7;
     bV_SerializableObject* m_pNext = nullptr;
+    // Children alive now, to see that every object the reader makes has an owner.
+    static inline int s_iLive = 0;
 };
 
 float ByteToUnit(bV_SerializableObject*, float* pValue)
@@ -296,8 +303,14 @@ TEST_F(ByteReaderTest, RepeatedFieldsReplaceOrAddByKind)
     w.Id(17).U8(1).U32(1).Id(17).U8(1).U32(2);                  // optional vector: appended
     w.Id(18).U8(1).Str("k").U8(1).Id(18).U8(1).Str("j").U8(2);  // map: replaced
     w.Id(14).Id(1).U32(4).End().Id(14).End();                   // embedded: read again, keeps 4
+    w.Id(15).Id(1).U32(5).End().Id(15).Id(1).U32(6).End();      // created: a new object takes the member
     w.End();
+    const int iLiveBefore = Child::s_iLive;
     ASSERT_TRUE(ReadInto(&s, w));
+    // Two list elements and one created object: the first created object is gone.
+    EXPECT_EQ(Child::s_iLive, iLiveBefore + 3);
+    ASSERT_NE(s.m_pCreated, nullptr);
+    EXPECT_EQ(static_cast<Child*>(s.m_pCreated)->m_iValue, 6);
     EXPECT_EQ(s.m_s, "second");
     EXPECT_EQ(s.m_vU16, (std::vector<uint16_t>{9}));
     ASSERT_EQ(s.m_vChildren.size(), 2u);

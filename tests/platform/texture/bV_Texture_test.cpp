@@ -8,7 +8,10 @@
 #include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/texture/bV_HitMask.h"
 #include "platform/texture/bV_RenderTargetTexture.h"
+#include "bv_settings.h"
+#include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
+#include "support/TestArchive.h"
 #include "support/TextureDevice.h"
 
 namespace
@@ -267,4 +270,31 @@ TEST_F(TextureTest, HitTestFollowsTheStateAndTheMask)
     EXPECT_TRUE(pGenerated->HitTest(0.0f, 0.0f, bV_RenderState()));
     EXPECT_TRUE(pGenerated->HitTest(-2.0f, -2.0f, bV_RenderState()));
     EXPECT_FALSE(pGenerated->HitTest(2.0f, 0.0f, bV_RenderState()));
+}
+
+TEST(ArchiveTextureTest, ArchiveImagesLoadAndTheirExistenceTestKeepsCase)
+{
+    FileSandbox sandbox(false);
+    const std::vector<uint8_t> vPng = DiagonalPng(4, 2);
+    ASSERT_TRUE(WriteTestArchive(sandbox.GetWorkFolder() + "/assets/data.pck",
+                                 {{"assets/menu/button.png", std::string(vPng.begin(), vPng.end())}},
+                                 bv_settings::kArchivePassword));
+    sandbox.Start();
+    const std::unique_ptr<bvhost::gpu::RecordingDevice> pDevice =
+        bvhost::gpu::CreateRecordingDevice(bvhost::gpu::PresentParams{64, 64, false});
+    SetTextureDevice(pDevice.get());
+    {
+        bV_ResHub hub;
+        std::shared_ptr<bV_Texture> pButton = hub.GetTexture("assets/menu/button");
+        ASSERT_TRUE(pButton);
+        EXPECT_FLOAT_EQ(pButton->GetWidth(), 4.0f);
+        EXPECT_TRUE(pButton->IsTransparentAt(1, 1));
+        // Reads from the archive ignore case, but the existence test that a texture
+        // makes first does not.
+        EXPECT_FALSE(hub.GetTexture("assets/Menu/Button"));
+        EXPECT_NE(ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt")
+                      .find("Error: texture could not find \"assets/Menu/Button\" file!"),
+                  std::string::npos);
+    }
+    SetTextureDevice(nullptr);
 }

@@ -1,5 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,6 +66,11 @@ public:
         return RunFrame();
     }
     void ForceModeWidth(int iWidth) { m_iWidth = iWidth; }
+    void UseNames(const std::string& sPublisher, const std::string& sGame)
+    {
+        m_sPublisherName = sPublisher;
+        m_sGameName = sGame;
+    }
 
     uint64_t m_uNow = kStartMs;
     bool m_bForeground = true;
@@ -230,6 +237,12 @@ TEST_F(PlatformEngineTest, MessagesMakeTheInputEventsOfTheTable)
         {"middle up", {MessageKind::MButtonUp, 0, MakePointParam(5, 5)}, -1, 0, 0, 0, 0},
         // The last pointer position was (65535, 7): wheel and leave carry it.
         {"wheel", {MessageKind::MouseWheel, uWheel, MakePointParam(1, 1)}, 7, 0, 0x00780000, 65535, 7},
+        {"wheel towards the user, left button held",
+         {MessageKind::MouseWheel, bvhost::MakeWheelParam(-120, bvhost::mk::kLButton), MakePointParam(1, 1)}, 7, 0,
+         static_cast<int32_t>(0xFF880001u), 65535, 7},
+        {"half a notch, shift held",
+         {MessageKind::MouseWheel, bvhost::MakeWheelParam(60, bvhost::mk::kShift), MakePointParam(1, 1)}, 7, 0,
+         0x003C0004, 65535, 7},
         {"leave", {MessageKind::MouseLeave, 0, 0}, 6, 0, 0, 65535, 7},
     };
     for (const EventCase& c : vCases)
@@ -538,6 +551,24 @@ TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
     }
     const std::string sIcon = DesktopIconOf(sTitle);
     EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << sIcon;
+}
+
+TEST(PlatformEngineStart, StartMovesToTheProgramFolderPinsTheThreadAndBeginsANewLog)
+{
+    FileSandbox sandbox;
+    sandbox.WriteSaveFile("logfile.txt", "a line of the last run\n");
+    Recorder app;
+    LoopEngine engine;
+    engine.UseNames(FileSandbox::kPublisher, FileSandbox::kGame);
+    ASSERT_TRUE(engine.Start(&app));
+    EXPECT_EQ(bvhost::CurrentFolder(), bvhost::ProgramFolder());
+    EXPECT_EQ(ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt").find("last run"), std::string::npos);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed), 0);
+    EXPECT_EQ(CPU_COUNT(&allowed), 1);
+    EXPECT_EQ(engine.GetApplication(), &app);
+    EXPECT_NE(engine.GetRender(), nullptr);
 }
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)

@@ -53,9 +53,12 @@ void CopyRows(const uint8_t* pSource, size_t uRowBytes, int iRows, const gpu::Lo
         std::memcpy(pDestination + static_cast<size_t>(y) * rLocked.iPitch, pSource + uRowBytes * y, uRowBytes);
 }
 
+// Clamped to 0..255; a NaN component (which clamping lets through) counts as 0.
 uint8_t ColorByte(float fComponent)
 {
-    return static_cast<uint8_t>(std::clamp(fComponent, 0.0f, 1.0f) * 255.0f);
+    if (!(fComponent > 0.0f))
+        return 0;
+    return static_cast<uint8_t>(std::min(fComponent, 1.0f) * 255.0f);
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "core/math/bV_RenderState.h"
@@ -193,6 +194,9 @@ TEST_F(TextureTest, GeneratedTexturesAreEvenSizedAndFilled)
     ASSERT_TRUE(pTexture->Create(3, 3, aColor));
     EXPECT_FLOAT_EQ(pTexture->GetWidth(), 4.0f);
     EXPECT_EQ(TextureDevice::PixelOf(*pTexture->GetDeviceTexture(0), 3, 3), 0xFF007FFFu);
+    const float aNotANumber[3] = {NAN, 1.0f, 0.25f};
+    ASSERT_TRUE(pTexture->Create(2, 2, aNotANumber));
+    EXPECT_EQ(TextureDevice::PixelOf(*pTexture->GetDeviceTexture(0), 1, 1), 0xFF3FFF00u);
     ASSERT_TRUE(pTexture->Create(2, 2, nullptr));
     EXPECT_EQ(TextureDevice::PixelOf(*pTexture->GetDeviceTexture(0), 1, 1), 0u);
 }

@@ -1,37 +1,14 @@
 #include "core/log/bV_Log.h"
 
-#include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 #include <vector>
 
 #include "core/files/bV_FileManager.h"
+#include "core/values/bV_NumberText.h"
 
 namespace
 {
-// Formats numbers the same way whatever locale the program runs in.
-class CLocaleScope
-{
-public:
-    CLocaleScope()
-    {
-        static const locale_t s_cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        if (s_cLocale)
-            m_previous = uselocale(s_cLocale);
-    }
-    ~CLocaleScope()
-    {
-        if (m_previous)
-            uselocale(m_previous);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_previous = static_cast<locale_t>(0);
-};
-
 // Set while a line is being written: a failure reported by the file manager
 // during that write would otherwise try to write to the same log again.
 bool g_bWritingLine = false;
@@ -44,7 +21,8 @@ void Log(const char* sFormat, ...)
     std::vector<char> vBuffer;
     int iLength = 0;
     {
-        CLocaleScope cLocale;
+        // Numbers read the same whatever locale the program runs in.
+        bV_CLocaleScope cLocale;
         va_list args;
         va_start(args, sFormat);
         va_list argsCopy;

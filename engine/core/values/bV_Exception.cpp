@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "core/log/bV_Log.h"
+#include "core/values/bV_NumberText.h"
 
 bV_Exception::bV_Exception(const char* sFormat, ...)
 {
     va_list args;
     va_start(args, sFormat);
+    bV_CLocaleScope cLocale;
     // vsnprintf cuts a longer text at the buffer's end and always terminates it.
     std::vsnprintf(m_sMessage, sizeof m_sMessage, sFormat ? sFormat : "", args);
     va_end(args);

@@ -75,3 +75,15 @@ std::string FormatFixed(double dValue)
     return FromChars(sBuffer, std::to_chars(sBuffer, sBuffer + sizeof sBuffer, dValue,
                                             std::chars_format::fixed, 6));
 }
+
+bV_CLocaleScope::bV_CLocaleScope()
+{
+    if (const locale_t cLocale = CLocale())
+        m_previous = uselocale(cLocale);
+}
+
+bV_CLocaleScope::~bV_CLocaleScope()
+{
+    if (m_previous)
+        uselocale(m_previous);
+}

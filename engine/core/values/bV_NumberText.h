@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <locale.h>
+
 // Numbers to text and back, always in the "C" notation ('.' as the decimal point)
 // whatever locale the user runs under: saves and configuration files must read
 // the same everywhere.
@@ -27,3 +29,18 @@ std::string FormatGeneral(double dValue, int iPrecision = 6);
 
 // printf's "%f".
 std::string FormatFixed(double dValue);
+
+// While it lives, printf-family calls of the calling thread format numbers in the
+// "C" notation (for texts built from formats in code, such as log lines and
+// exception messages); the thread's own locale comes back afterwards.
+class bV_CLocaleScope
+{
+public:
+    bV_CLocaleScope();
+    ~bV_CLocaleScope();
+    bV_CLocaleScope(const bV_CLocaleScope&) = delete;
+    bV_CLocaleScope& operator=(const bV_CLocaleScope&) = delete;
+
+private:
+    locale_t m_previous = static_cast<locale_t>(0);
+};

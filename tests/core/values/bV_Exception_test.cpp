@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "support/CommaLocale.h"
 #include "support/LogCapture.h"
 
 TEST(Exception, FormatsItsTextAndLogsIt)
@@ -39,4 +41,19 @@ TEST(Exception, IsAStandardException)
     {
         EXPECT_STREQ(e.what(), "code 7");
     }
+}
+
+TEST(Exception, NumbersAreFormattedInTheCLocale)
+{
+    LogCapture log;
+    CommaLocale comma;
+    if (!comma.IsActive())
+        GTEST_SKIP() << CommaLocale::Why();
+    const bV_Exception e("scale %.2f", 2.5);
+    EXPECT_STREQ(e.what(), "scale 2.50");
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"scale 2.50"});
+    // The thread's own locale is back afterwards.
+    char aText[16];
+    std::snprintf(aText, sizeof(aText), "%.1f", 2.5);
+    EXPECT_STREQ(aText, "2,5");
 }

@@ -160,17 +160,24 @@ TEST_F(Config, LoadJsonFileReadsThroughTheFileManagerAndNeverFails)
     EXPECT_EQ(config.GetString("title", ""), "Sample");
     EXPECT_TRUE(m_log.Lines().empty());
 
-    for (const char* sPath : {"assets/missing", "assets/broken"})
+    const struct
     {
-        SCOPED_TRACE(sPath);
+        const char* sPath;
+        const char* sLine;
+    } cases[] = {
+        {"assets/missing", "Error: file not found assets/missing.json."},
+        {"assets/broken", "Error. bV_JsonParser : Syntax error: value, object or array expected.1 Pos: 7 Error token: }"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sPath);
         m_log.Clear();
-        const std::shared_ptr<bV_Data> pData = LoadJsonFile(sPath);
+        const std::shared_ptr<bV_Data> pData = LoadJsonFile(c.sPath);
         ASSERT_NE(pData, nullptr);
         ASSERT_NE(pData->AsTable(), nullptr);
         EXPECT_EQ(pData->AsTable()->Count(), 0u);
-        ASSERT_EQ(m_log.Lines().size(), 1u);
+        EXPECT_EQ(m_log.Lines(), std::vector<std::string>{c.sLine});
     }
-    EXPECT_EQ(m_log.Lines()[0].rfind("Error. bV_JsonParser : ", 0), 0u);
 }
 
 TEST(ConfigGlobal, AccessorPublishesTheEngineConfiguration)

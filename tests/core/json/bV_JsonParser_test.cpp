@@ -56,8 +56,8 @@ TEST_F(JsonParser, NumbersGetTheirKindFromTheToken)
         {"1e+2", Data_Float, 100.0},
         {"3.4028234663852886e+38", Data_Float, 3.4028234663852886e+38},
         {"1.1754943508222875e-38", Data_Float, 1.1754943508222875e-38},
-        {"0.25000000000000000000000000000", Data_Float, 0.25},  // longer than 32 characters
-        {"1.2345678901234567890123456789e1", Data_Float, 12.345678901234567},
+        {"1.2345678901234567890123456789e1", Data_Float, 12.345678901234567},  // exactly 32 characters
+        {"0.250000000000000000000000000000000000000000000000000000000001", Data_Float, 0.25},  // 62
         {"5-3", Data_Float, 5.0},  // a '-' inside makes a real; its leading part converts
     };
     for (const auto& c : cases)

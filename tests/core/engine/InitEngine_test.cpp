@@ -106,6 +106,23 @@ TEST_F(InitEngineTest, WithoutAConfigurationFileTheDefaultsStand)
     ExpectEveryServiceGone();
 }
 
+TEST_F(InitEngineTest, AConfigurationThatExistsIsKept)
+{
+    m_sandbox.WriteWorkFile("assets/config.json", R"({"Brimvault": {"gameName": "FromTheFile"}})");
+    auto pBrimvault = std::make_unique<bV_DataTable>();
+    pBrimvault->SetString("gameName", "Preset");
+    auto pRoot = std::make_shared<bV_DataTable>();
+    pRoot->Set("Brimvault", pBrimvault.release());
+    auto* pPreset = new bV_Config(pRoot);
+    SetConfig(pPreset);
+
+    Brimvault* pEngine = InitEngine("assets/config");
+    EXPECT_EQ(GetConfig(), pPreset);
+    EXPECT_EQ(pEngine->GetGameName(), "Preset");
+    ShutdownEngine();
+    EXPECT_EQ(GetConfig(), nullptr) << "deleted with the rest";
+}
+
 TEST_F(InitEngineTest, StringTablesAreReadOnlyFromAnArray)
 {
     m_sandbox.WriteWorkFile("assets/config.json", R"({"Brimvault": {"strings": "assets/text/main"}})");

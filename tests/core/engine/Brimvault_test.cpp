@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/engine/bV_Application.h"
+#include "core/resources/bV_ResHub.h"
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/render/bV_Render.h"
 #include "scene/manager/bV_SceneManager.h"
@@ -371,15 +372,30 @@ TEST_F(FacadeTest, InputMovesTheCursorAndReachesTheSceneUnlessVetoed)
     EXPECT_EQ(m_log, (CallLog{"a.beforeinput0", "a.afterinput0"}));
 }
 
+class PlainResource : public bV_Resource
+{
+public:
+    bool Load(const std::string&) override { return true; }
+};
+
 TEST_F(FacadeTest, ActivationTravelsAsInputAndDeactivationFollowsIt)
 {
     Probe a(m_log, "a");
     m_engine.AddInputListener(&a);
     m_engine.OnActivate();
     EXPECT_EQ(m_log, (CallLog{"a.activate", "a.beforeinput8", "scene.pointer8", "a.afterinput8"}));
+
+    // Losing the focus also drops the resources that nothing holds any more.
+    bV_ResHub hub;
+    SetResHub(&hub);
+    const std::shared_ptr<bV_Resource> pHeld = hub.Add("held", new PlainResource());
+    hub.Add("unused", new PlainResource());
     m_log.clear();
     m_engine.OnDeactivate();
     EXPECT_EQ(m_log, (CallLog{"a.beforeinput9", "scene.pointer9", "a.afterinput9", "a.deactivate"}));
+    EXPECT_EQ(hub.Find("held"), pHeld);
+    EXPECT_EQ(hub.Find("unused"), nullptr);
+    SetResHub(nullptr);
 }
 
 TEST_F(FacadeTest, DeviceResetRefreshesTheSceneThenTellsDrawListeners)

@@ -119,7 +119,7 @@ public:
     bV_DisplayMode GetDisplayMode() override { return bV_DisplayMode{false, 640, 480, m_sTitle}; }
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override
     {
-        return bV_DisplayMode{bFullscreen, 640, 480, m_sTitle};
+        return bFullscreen ? bV_DisplayMode{true, 800, 600, m_sTitle} : bV_DisplayMode{false, 640, 480, m_sTitle};
     }
     void OnMessage(const bV_MessageId* pId, bV_DataTable* pPayload) override
     {
@@ -344,6 +344,12 @@ TEST_F(PlatformEngineTest, AltEnterTogglesTellsEveryoneAndResetsOnlyOnSuccess)
         EXPECT_EQ(m_engine.IsFullscreen(), c.fullscreenAfter);
         // One reset from applying the mode and one after the message.
         EXPECT_EQ(m_app.m_iResets, c.resets);
+        // The device and the engine have the size of the mode now in use.
+        const int iWidth = c.fullscreenAfter ? 800 : 640;
+        EXPECT_EQ(m_engine.GetWidth(), iWidth);
+        EXPECT_EQ(m_engine.GetHeight(), c.fullscreenAfter ? 600 : 480);
+        EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), iWidth);
+        EXPECT_EQ(m_engine.GetDevice()->GetPresentParams().fullscreen, c.fullscreenAfter);
     }
 }
 

@@ -1,5 +1,7 @@
 // The game program: start the engine, run the game's application, shut down.
 
+#include <memory>
+
 #include "bG_Application.h"
 #include "core/engine/Brimvault.h"
 #include "core/engine/FixWorkingDirectory.h"
@@ -14,10 +16,9 @@ int RunGame()
 {
     try
     {
-        bG_Application* pApp = new bG_Application(1024, 768);
+        auto pApp = std::make_unique<bG_Application>(1024, 768);
         if (pApp->CheckStart())
-            Brimvault::GetEngine()->Run(pApp);
-        delete pApp;
+            Brimvault::GetEngine()->Run(pApp.get());
         return 0;
     }
     catch (const bV_Exception&)

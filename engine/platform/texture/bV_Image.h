@@ -22,3 +22,8 @@ constexpr int kMaxImageSide = 16384;
 bool DecodePng(const uint8_t* pBytes, size_t uSize, bV_Image& rImage);
 // JPEG: decoded to RGB (greyscale is expanded), alpha 255.
 bool DecodeJpeg(const uint8_t* pBytes, size_t uSize, bV_Image& rImage);
+
+// Reads one image file through the file manager and decodes it with the given
+// decoder. False when the file does not exist, cannot be read or does not decode.
+using bV_ImageDecoder = bool (*)(const uint8_t*, size_t, bV_Image&);
+bool ReadImageFile(const std::string& sFile, bV_ImageDecoder decode, bV_Image& rImage);

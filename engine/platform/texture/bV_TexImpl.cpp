@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/files/bV_FileManager.h"
 #include "core/log/bV_Log.h"
 #include "platform/host/gpu/device.h"
 #include "platform/texture/bV_Image.h"
@@ -13,20 +12,6 @@ namespace gpu = bvhost::gpu;
 
 namespace
 {
-using Decoder = bool (*)(const uint8_t*, size_t, bV_Image&);
-
-// Reads and decodes one image file when it exists.
-bool ReadImage(const std::string& sFile, Decoder decode, bV_Image& rImage)
-{
-    bV_FileManager* pFiles = GetFileManager();
-    if (!pFiles || pFiles->Exists(sFile) != 0)
-        return false;
-    std::vector<uint8_t> vBytes;
-    if (pFiles->Read(sFile, vBytes, bV_StoragePlain) != bV_FileRead)
-        return false;
-    rImage.sPath = sFile;
-    return decode(vBytes.data(), vBytes.size(), rImage);
-}
 
 // Creates a plain or render-target texture; when the device refuses the size, once
 // more at powers of two. rWidth and rHeight become the sizes of the last attempt.
@@ -77,8 +62,8 @@ bool bV_TexImpl_Impl::LoadFromFile(const std::string& sPath)
         return false;
     bV_Image image;
     bool bJpeg = false;
-    if (!ReadImage(sPath + ".png", DecodePng, image))
-        bJpeg = ReadImage(sPath + ".jpg", DecodeJpeg, image);
+    if (!ReadImageFile(sPath + ".png", DecodePng, image))
+        bJpeg = ReadImageFile(sPath + ".jpg", DecodeJpeg, image);
     if (image.vPixels.empty())
     {
         Log("Error: texture could not find \"%s\" file!", sPath.c_str());

@@ -1,19 +1,11 @@
 #include "platform/window/bV_WindowIcon.h"
 
-#include "core/files/bV_FileManager.h"
 #include "platform/texture/bV_Image.h"
 
 bool bV_WindowIcon::Read(const std::string& sPath)
 {
-    bV_FileManager* pFiles = GetFileManager();
-    if (!pFiles || pFiles->Exists(sPath) != 0)
-        return false;
-    std::vector<uint8_t> vBytes;
-    if (pFiles->Read(sPath, vBytes, bV_StoragePlain) != bV_FileRead)
-        return false;
     bV_Image image;
-    image.sPath = sPath;
-    if (!DecodePng(vBytes.data(), vBytes.size(), image))
+    if (!ReadImageFile(sPath, DecodePng, image))
         return false;
     // The decoder gives blue, green, red, alpha bytes; the window takes whole
     // ARGB numbers, whatever the machine's byte order.

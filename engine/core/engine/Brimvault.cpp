@@ -283,24 +283,13 @@ void Brimvault::RemoveProcessListener(bV_ProcessListener* p) { RemoveFirst(m_vPr
 
 bool Brimvault::ToggleDisplayMode(bool bFullscreen)
 {
-    // A listener that refuses is not remembered: only those that agreed hear the outcome.
     std::vector<bV_DrawListener*> vAgreed;
-    const std::vector<bV_DrawListener*> vSnapshot = m_vDrawListeners;
-    bool bAllAgreed = true;
-    for (bV_DrawListener* pListener : vSnapshot)
-    {
-        if (!Contains(m_vDrawListeners, pListener))
-            continue;
-        if (!pListener->CanChangeDisplayMode(bFullscreen))
-        {
-            bAllAgreed = false;
-            break;
-        }
-        vAgreed.push_back(pListener);
-    }
-    bool bResult = false;
-    if (bAllAgreed && m_pApplication)
-        bResult = ApplyDisplayMode(m_pApplication->GetDisplayModeFor(bFullscreen));
+    const bool bAllAgreed = AskInTurn(m_vDrawListeners, vAgreed,
+                                      [bFullscreen](bV_DrawListener* p) { return p->CanChangeDisplayMode(bFullscreen); });
+    // The listener that refused is not remembered: only those that agreed hear the outcome.
+    if (!bAllAgreed)
+        vAgreed.pop_back();
+    const bool bResult = bAllAgreed && m_pApplication && ApplyDisplayMode(m_pApplication->GetDisplayModeFor(bFullscreen));
     const bool bNowFullscreen = m_bFullscreen;
     TellStillRegistered(m_vDrawListeners, vAgreed,
                         [bNowFullscreen](bV_DrawListener* p) { p->OnDisplayModeToggled(bNowFullscreen); });

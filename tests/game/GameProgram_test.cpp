@@ -41,7 +41,6 @@ public:
     GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay)
         : m_errFile(home / "stderr.txt")
     {
-        const std::string sSuppressions = "suppressions=" BV_SOURCE_DIR "/tests/game/lsan.supp";
         m_pid = fork();
         if (m_pid != 0)
             return;
@@ -50,7 +49,6 @@ public:
         if (chdir(workingFolder.c_str()) != 0)
             _exit(120);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("LSAN_OPTIONS", sSuppressions.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("WAYLAND_DISPLAY");
         if (pDisplay)

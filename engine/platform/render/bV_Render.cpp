@@ -25,13 +25,6 @@ bool SameRect(const bV_Rect& rA, const bV_Rect& rB)
 {
     return rA.x == rB.x && rA.y == rB.y && rA.w == rB.w && rA.h == rB.h;
 }
-
-// Row-vector transform of (x, y, 0): translation sits in elements 12 and 13.
-void TransformPoint(const bV_Mat4& mMatrix, float fX, float fY, float& fOutX, float& fOutY)
-{
-    fOutX = mMatrix.m[0] * fX + mMatrix.m[4] * fY + mMatrix.m[12];
-    fOutY = mMatrix.m[1] * fX + mMatrix.m[5] * fY + mMatrix.m[13];
-}
 } // namespace
 
 bV_Render::bV_Render() = default;
@@ -130,13 +123,10 @@ void bV_Render::DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const b
     const float fV0 = rUV.y;
     const float fV1 = rUV.y + rUV.h;
 
+    // Corners top-left, top-right, bottom-left, bottom-right, placed by the world matrix.
     const bV_Mat4& mWorld = rState.worldMatrix;
-    float aX[4];
-    float aY[4];
-    TransformPoint(mWorld, fX0, fY0, aX[0], aY[0]); // top-left
-    TransformPoint(mWorld, fX1, fY0, aX[1], aY[1]); // top-right
-    TransformPoint(mWorld, fX0, fY1, aX[2], aY[2]); // bottom-left
-    TransformPoint(mWorld, fX1, fY1, aX[3], aY[3]); // bottom-right
+    const bV_Vec3 aCorners[4] = {mWorld.Transform({fX0, fY0, 0.0f}), mWorld.Transform({fX1, fY0, 0.0f}),
+                                 mWorld.Transform({fX0, fY1, 0.0f}), mWorld.Transform({fX1, fY1, 0.0f})};
     const float aU[4] = {fU0, fU1, fU0, fU1};
     const float aV[4] = {fV0, fV0, fV1, fV1};
 
@@ -144,8 +134,8 @@ void bV_Render::DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const b
     static constexpr int kCorners[6] = {0, 1, 2, 3, 2, 1};
     m_pScratch->Clear();
     for (int iCorner : kCorners)
-        m_pScratch->AddVertex(aX[iCorner], aY[iCorner], aU[iCorner], aV[iCorner], rState.colorR, rState.colorG,
-                              rState.colorB, rState.alpha);
+        m_pScratch->AddVertex(aCorners[iCorner].x, aCorners[iCorner].y, aU[iCorner], aV[iCorner], rState.colorR,
+                              rState.colorG, rState.colorB, rState.alpha);
     m_vlBatchVertices.Append(*m_pScratch);
 }
 

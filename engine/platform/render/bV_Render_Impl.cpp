@@ -206,12 +206,11 @@ void bV_Render_Impl::DrawLine(float fX1, float fY1, float fZ1, float fX2, float 
     const float fR = pColour ? pColour[0] : 1.0f;
     const float fG = pColour ? pColour[1] : 1.0f;
     const float fB = pColour ? pColour[2] : 1.0f;
-    const float* m = rState.worldMatrix.m;
+    const bV_Vec3 vStart = rState.worldMatrix.Transform({fX1, fY1, fZ1});
+    const bV_Vec3 vEnd = rState.worldMatrix.Transform({fX2, fY2, fZ2});
     bV_VertexList line;
-    line.AddVertex(m[0] * fX1 + m[4] * fY1 + m[8] * fZ1 + m[12], m[1] * fX1 + m[5] * fY1 + m[9] * fZ1 + m[13], 0, 0,
-                   fR, fG, fB, rState.alpha);
-    line.AddVertex(m[0] * fX2 + m[4] * fY2 + m[8] * fZ2 + m[12], m[1] * fX2 + m[5] * fY2 + m[9] * fZ2 + m[13], 0, 0,
-                   fR, fG, fB, rState.alpha);
+    line.AddVertex(vStart.x, vStart.y, 0, 0, fR, fG, fB, rState.alpha);
+    line.AddVertex(vEnd.x, vEnd.y, 0, 0, fR, fG, fB, rState.alpha);
     if (!FillVertexBuffer(line) || !SetProjection(m_rClip))
         return;
 

@@ -1,5 +1,6 @@
 #include "platform/render/bV_Render_Impl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "core/log/bV_Log.h"
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/host/gpu/device.h"
+#include "platform/texture/bV_ColourByte.h"
 #include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/texture/bV_JpegWriter.h"
 #include "platform/texture/bV_RenderTargetTexture.h"
@@ -21,16 +23,6 @@ namespace
 {
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kTransparentBlack = 0x00000000u;
-
-std::uint32_t ToByte(float fValue)
-{
-    const float fScaled = fValue * 255.0f;
-    if (!(fScaled > 0.0f)) // also catches NaN
-        return 0;
-    if (fScaled >= 255.0f)
-        return 255;
-    return static_cast<std::uint32_t>(fScaled);
-}
 
 // The device maps pixel centres onto whole coordinates; moving geometry by half a
 // pixel makes a texel of an unscaled quad land on exactly one pixel.
@@ -443,7 +435,11 @@ void bV_Render_Impl::ReleaseAllRenderTargets()
 
 std::uint32_t bV_Render_Impl::ToDeviceColour(float fR, float fG, float fB, float fA)
 {
-    return (ToByte(fA) << 24) | (ToByte(fR) << 16) | (ToByte(fG) << 8) | ToByte(fB);
+    const std::uint32_t uA = ColourComponentToByte(fA);
+    const std::uint32_t uR = ColourComponentToByte(fR);
+    const std::uint32_t uG = ColourComponentToByte(fG);
+    const std::uint32_t uB = ColourComponentToByte(fB);
+    return (uA << 24) | (uR << 16) | (uG << 8) | uB;
 }
 
 void bV_Render_Impl::MakeOverlayTextures()

@@ -1,10 +1,10 @@
 #include "platform/texture/bV_TexImpl.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/log/bV_Log.h"
 #include "platform/host/gpu/device.h"
+#include "platform/texture/bV_ColourByte.h"
 #include "platform/texture/bV_Image.h"
 #include "platform/texture/bV_Texture.h"
 
@@ -36,14 +36,6 @@ void CopyRows(const uint8_t* pSource, size_t uRowBytes, int iRows, const gpu::Lo
     auto* pDestination = static_cast<uint8_t*>(rLocked.pBits);
     for (int y = 0; y < iRows; ++y)
         std::memcpy(pDestination + static_cast<size_t>(y) * rLocked.iPitch, pSource + uRowBytes * y, uRowBytes);
-}
-
-// Clamped to 0..255; a NaN component (which clamping lets through) counts as 0.
-uint8_t ColorByte(float fComponent)
-{
-    if (!(fComponent > 0.0f))
-        return 0;
-    return static_cast<uint8_t>(std::min(fComponent, 1.0f) * 255.0f);
 }
 }  // namespace
 
@@ -167,7 +159,8 @@ bool bV_TexImpl_Impl::CreateFilled(int iWidth, int iHeight, const float* pColor)
     }
     else
     {
-        const uint8_t aPixel[4] = {ColorByte(pColor[0]), ColorByte(pColor[1]), ColorByte(pColor[2]), 255};
+        const uint8_t aPixel[4] = {ColourComponentToByte(pColor[0]), ColourComponentToByte(pColor[1]),
+                                   ColourComponentToByte(pColor[2]), 255};
         const int iRows = static_cast<int>(m_fImplHeight);
         for (int y = 0; y < iRows; ++y)
         {

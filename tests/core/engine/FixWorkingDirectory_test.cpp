@@ -2,21 +2,16 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/engine/FixWorkingDirectory.h"
 #include "platform/host/system.h"
 #include "support/FileSandbox.h"
+#include "support/MessageBoxCapture.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-void CollectBox(const bvhost::MessageBoxRequest& request, void* pContext)
-{
-    static_cast<std::vector<std::string>*>(pContext)->push_back(request.sTitle + "|" + request.sText);
-}
-
 TEST(FixWorkingDirectory, MovesToTheProgramFolderOnlyFromAFolderWithoutAssets)
 {
     struct Case
@@ -30,8 +25,7 @@ TEST(FixWorkingDirectory, MovesToTheProgramFolderOnlyFromAFolderWithoutAssets)
         {"a folder without assets gives way to the program's", false, true},
     };
     const std::string sOld = bvhost::CurrentFolder();
-    std::vector<std::string> vBoxes;
-    bvhost::SetMessageBoxHandler(&CollectBox, &vBoxes);
+    MessageBoxCapture boxes;
     for (const Case& c : vCases)
     {
         SCOPED_TRACE(c.name);
@@ -49,7 +43,6 @@ TEST(FixWorkingDirectory, MovesToTheProgramFolderOnlyFromAFolderWithoutAssets)
     FixWorkingDirectory();
     EXPECT_EQ(bvhost::CurrentFolder(), bvhost::ProgramFolder());
     bvhost::SetCurrentFolder(sOld);
-    EXPECT_TRUE(vBoxes.empty()) << "no change failed";
-    bvhost::SetMessageBoxHandler(nullptr, nullptr);
+    EXPECT_TRUE(boxes.GetBoxes().empty()) << "no change failed";
 }
 } // namespace

@@ -25,6 +25,7 @@
 #include "platform/window/Brimvault_Impl.h"
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
+#include "support/MessageBoxCapture.h"
 
 using bvhost::MakePointParam;
 using bvhost::Message;
@@ -139,17 +140,11 @@ public:
     bool m_bQuitInFrame = false;
 };
 
-void CollectBox(const bvhost::MessageBoxRequest& request, void* pContext)
-{
-    static_cast<std::vector<std::string>*>(pContext)->push_back(request.sTitle + "|" + request.sText);
-}
-
 class PlatformEngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        bvhost::SetMessageBoxHandler(&CollectBox, &m_vBoxes);
         bV_Mediator::SetMediator(&m_mediator);
         m_mediator.Subscribe(Event_AltEnterToggled, &m_app);
         ASSERT_TRUE(m_engine.Start(&m_app));
@@ -157,11 +152,7 @@ protected:
         m_engine.PumpMessages(); // what creating the window queued
         m_app.m_vEvents.clear();
     }
-    void TearDown() override
-    {
-        bV_Mediator::SetMediator(nullptr);
-        bvhost::SetMessageBoxHandler(nullptr, nullptr);
-    }
+    void TearDown() override { bV_Mediator::SetMediator(nullptr); }
 
     // Hands the messages to the window and pumps them; returns the input events made.
     std::vector<bV_InputEvent> Feed(const std::vector<Message>& vMessages)
@@ -192,7 +183,7 @@ protected:
         m_engine.PumpMessages();
     }
 
-    std::vector<std::string> m_vBoxes;
+    MessageBoxCapture m_boxes;
     RecordingSoundHub m_sounds;
     bV_Mediator m_mediator;
     Recorder m_app;
@@ -579,8 +570,7 @@ TEST(PlatformEngineStart, StartMovesToTheProgramFolderPinsTheThreadAndBeginsANew
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)
 {
-    std::vector<std::string> vBoxes;
-    bvhost::SetMessageBoxHandler(&CollectBox, &vBoxes);
+    MessageBoxCapture boxes;
     Recorder app;
     LoopEngine engine;
     engine.m_bFailDevice = true;
@@ -588,13 +578,12 @@ TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)
     EXPECT_EQ(engine.GetRender(), nullptr);
     EXPECT_TRUE(app.m_vFrames.empty()) << "no main loop over no device";
     EXPECT_EQ(engine.GetApplication(), nullptr);
-    ASSERT_EQ(vBoxes.size(), 1u);
-    EXPECT_EQ(vBoxes[0].rfind("Error|", 0), 0u);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_EQ(boxes.GetBoxes()[0].rfind("Error|", 0), 0u);
 
-    vBoxes.clear();
+    boxes.Clear();
     LoopEngine idle;
     idle.Run(nullptr); // no application: returns, no box
-    EXPECT_TRUE(vBoxes.empty());
-    bvhost::SetMessageBoxHandler(nullptr, nullptr);
+    EXPECT_TRUE(boxes.GetBoxes().empty());
 }
 } // namespace

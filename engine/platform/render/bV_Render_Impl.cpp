@@ -37,6 +37,29 @@ float CurrentGamma()
     return pEngine ? pEngine->GetGamma() : 1.0f;
 }
 
+// Locks the whole buffer once it holds at least uNeeded bytes. A smaller one is
+// made anew at the recorded size, which only grows, to the largest need seen; a
+// failed creation leaves no buffer. Null when the buffer cannot be made or locked.
+template <class BufferType>
+void* LockAtLeast(gpu::Device& rDevice, gpu::Result (gpu::Device::*create)(std::uint32_t, std::shared_ptr<BufferType>&),
+                  std::shared_ptr<BufferType>& rpBuffer, std::uint32_t& rRecordedSize, std::size_t uNeeded)
+{
+    if (uNeeded > std::numeric_limits<std::uint32_t>::max())
+        return nullptr;
+    if (!rpBuffer || rRecordedSize < uNeeded)
+    {
+        rpBuffer.reset();
+        rRecordedSize = std::max(rRecordedSize, static_cast<std::uint32_t>(uNeeded));
+        if (gpu::Failed((rDevice.*create)(rRecordedSize, rpBuffer)) || !rpBuffer)
+        {
+            rpBuffer.reset();
+            return nullptr;
+        }
+    }
+    void* pData = nullptr;
+    return gpu::Succeeded(rpBuffer->Lock(0, 0, &pData)) ? pData : nullptr;
+}
+
 std::shared_ptr<bV_Texture> MakeFilledTexture(float fValue)
 {
     const float aColour[3] = {fValue, fValue, fValue};
@@ -302,24 +325,10 @@ void bV_Render_Impl::WriteTargetAsJpeg(const std::shared_ptr<bV_Texture>& pTarge
 bool bV_Render_Impl::FillVertexBuffer(const bV_VertexList& rVertices)
 {
     const std::size_t uCount = rVertices.GetVertexCount();
-    const std::size_t uNeeded = uCount * kVertexBytes;
-    if (uNeeded > std::numeric_limits<std::uint32_t>::max())
+    auto* pOut = static_cast<gpu::Vertex*>(LockAtLeast(*m_pDevice, &gpu::Device::CreateVertexBuffer, m_pVertexBuffer,
+                                                       m_uVertexBufferSize, uCount * kVertexBytes));
+    if (!pOut)
         return false;
-    if (!m_pVertexBuffer || m_uVertexBufferSize < uNeeded)
-    {
-        m_pVertexBuffer.reset();
-        m_uVertexBufferSize = std::max(m_uVertexBufferSize, static_cast<std::uint32_t>(uNeeded));
-        if (gpu::Failed(m_pDevice->CreateVertexBuffer(m_uVertexBufferSize, m_pVertexBuffer)) || !m_pVertexBuffer)
-        {
-            m_pVertexBuffer.reset();
-            return false;
-        }
-    }
-
-    void* pData = nullptr;
-    if (gpu::Failed(m_pVertexBuffer->Lock(0, 0, &pData)))
-        return false;
-    auto* pOut = static_cast<gpu::Vertex*>(pData);
     for (std::size_t i = 0; i < uCount; ++i)
     {
         const float* v = rVertices.GetVertex(i);
@@ -337,24 +346,11 @@ bool bV_Render_Impl::FillVertexBuffer(const bV_VertexList& rVertices)
 
 bool bV_Render_Impl::FillIndexBuffer(const bV_IndexList& rIndices)
 {
-    const std::size_t uNeeded = rIndices.GetCount() * kIndexBytes;
-    if (uNeeded > std::numeric_limits<std::uint32_t>::max())
+    const std::size_t uBytes = rIndices.GetCount() * kIndexBytes;
+    void* pData = LockAtLeast(*m_pDevice, &gpu::Device::CreateIndexBuffer, m_pIndexBuffer, m_uIndexBufferSize, uBytes);
+    if (!pData)
         return false;
-    if (!m_pIndexBuffer || m_uIndexBufferSize < uNeeded)
-    {
-        m_pIndexBuffer.reset();
-        m_uIndexBufferSize = std::max(m_uIndexBufferSize, static_cast<std::uint32_t>(uNeeded));
-        if (gpu::Failed(m_pDevice->CreateIndexBuffer(m_uIndexBufferSize, m_pIndexBuffer)) || !m_pIndexBuffer)
-        {
-            m_pIndexBuffer.reset();
-            return false;
-        }
-    }
-
-    void* pData = nullptr;
-    if (gpu::Failed(m_pIndexBuffer->Lock(0, 0, &pData)))
-        return false;
-    std::memcpy(pData, rIndices.m_vIndices.data(), uNeeded);
+    std::memcpy(pData, rIndices.m_vIndices.data(), uBytes);
     m_pIndexBuffer->Unlock();
     return true;
 }

@@ -2,11 +2,13 @@
 // queries must work before one exists.
 
 #include "platform/host/system.h"
+#include "support/DesktopTools.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -14,16 +16,12 @@ namespace {
 // The root window's size as the X server itself reports it.
 bool RootSize(int& iWidth, int& iHeight)
 {
-    FILE* pPipe = popen("xwininfo -root 2>/dev/null", "r");
-    if (!pPipe)
-        return false;
-    char line[256];
+    std::istringstream output(CommandOutput("xwininfo -root 2>/dev/null"));
     iWidth = iHeight = 0;
-    while (std::fgets(line, sizeof line, pPipe)) {
-        std::sscanf(line, " Width: %d", &iWidth);
-        std::sscanf(line, " Height: %d", &iHeight);
+    for (std::string sLine; std::getline(output, sLine);) {
+        std::sscanf(sLine.c_str(), " Width: %d", &iWidth);
+        std::sscanf(sLine.c_str(), " Height: %d", &iHeight);
     }
-    pclose(pPipe);
     return iWidth > 0 && iHeight > 0;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/host/system.h"
 #include "platform/host/window.h"
 #include "platform/host/window_sdl.h"
+#include "support/DesktopTools.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -529,29 +530,21 @@ TEST_F(WindowTest, AnotherProgramCanBringTheWindowForward)
 }
 
 // Reads a property of the window as the desktop sees it.
-std::string XProperty(Window& window, const char* pProperty, const char* pFormat)
+std::string XPropertyOf(Window& window, const char* pProperty, const char* pFormat)
 {
-    const std::string sCommand = "xprop -name '" + std::string(SDL_GetWindowTitle(bvhost::SdlWindowOf(window))) + "' -notype -f " + pProperty + " " + pFormat + " " + pProperty + " 2>/dev/null";
-    std::string sOutput;
-    if (FILE* pPipe = popen(sCommand.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pPipe))
-            sOutput += buffer;
-        pclose(pPipe);
-    }
-    return sOutput;
+    return XProperty(SDL_GetWindowTitle(bvhost::SdlWindowOf(window)), pProperty, pFormat);
 }
 
 TEST_F(WindowTest, DesktopSeesTheClassNameAndIcon)
 {
-    if (std::system("command -v xprop >/dev/null 2>&1") != 0)
+    if (!HasXprop())
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
-    EXPECT_NE(XProperty(m_window, "WM_CLASS", "8s").find("\"Brimvault\""), std::string::npos) << XProperty(m_window, "WM_CLASS", "8s");
+    EXPECT_NE(XPropertyOf(m_window, "WM_CLASS", "8s").find("\"Brimvault\""), std::string::npos) << XPropertyOf(m_window, "WM_CLASS", "8s");
 
     std::vector<std::uint32_t> vIcon(16 * 8, 0xFF112233u);
     ASSERT_TRUE(m_window.SetIcon(vIcon.data(), 16, 8));
     Settle(m_window);
-    const std::string sIcon = XProperty(m_window, "_NET_WM_ICON", "32c");
+    const std::string sIcon = XPropertyOf(m_window, "_NET_WM_ICON", "32c");
     // Width, height, then the pixels as 32-bit ARGB numbers (0xFF112233).
     EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 16, 8, 4279312947, 4279312947", 0), 0u) << sIcon;
 

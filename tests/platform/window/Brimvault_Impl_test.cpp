@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +20,7 @@
 #include "platform/host/window_sdl.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/window/Brimvault_Impl.h"
+#include "support/DesktopTools.h"
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 #include "support/MessageBoxCapture.h"
@@ -514,24 +512,9 @@ TEST_F(PlatformEngineTest, TheWindowLiesWhereGetWindowRectSays)
     EXPECT_FLOAT_EQ(static_cast<float>(iHeight), rect.h);
 }
 
-// The window's icon as the desktop reads it: width, height, then ARGB numbers.
-std::string DesktopIconOf(const std::string& sTitle)
-{
-    const std::string sCommand = "xprop -name '" + sTitle + "' -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
-    std::string sOutput;
-    if (FILE* pPipe = popen(sCommand.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pPipe))
-            sOutput += buffer;
-        pclose(pPipe);
-    }
-    return sOutput;
-}
-
 TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
 {
-    if (std::system("command -v xprop >/dev/null 2>&1") != 0)
+    if (!HasXprop())
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
     FileSandbox sandbox;
     const auto pixel = [](int x, int) { return x == 0 ? 0xFF112233u : 0x80445566u; };
@@ -546,7 +529,8 @@ TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
         engine.PumpMessages();
         SDL_Delay(10);
     }
-    const std::string sIcon = DesktopIconOf(sTitle);
+    // The icon as the desktop reads it: width, height, then ARGB numbers.
+    const std::string sIcon = XProperty(sTitle, "_NET_WM_ICON", "32c");
     EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << sIcon;
 }
 

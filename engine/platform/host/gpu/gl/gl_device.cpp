@@ -67,7 +67,6 @@ protected:
 
 private:
     bool MakeBackBuffer(int iWidth, int iHeight);
-    void ReleaseBackBuffer();
     // Binds the frame buffer of render target 0; false when there is none to draw on.
     bool BindTarget();
     GLuint FramebufferOf(const Texture* pTarget);
@@ -78,14 +77,13 @@ private:
     GlProgram m_program;
     GLuint m_uVertexArray = 0;
     GLuint m_uSampler = 0;
-    GLuint m_uBackTexture = 0;
-    GLuint m_uBackFramebuffer = 0;
+    // The back buffer is a render target of the device's own, with its frame buffer.
+    std::unique_ptr<GlTexture> m_pBackBuffer;
     int m_iMaxTextureSize = 0;
 };
 
 GlDevice::~GlDevice()
 {
-    ReleaseBackBuffer();
     m_pContext->DeleteSampler(m_uSampler);
     m_pContext->DeleteVertexArray(m_uVertexArray);
     m_pContext->DeleteProgram(m_program.program);
@@ -117,21 +115,13 @@ bool GlDevice::Init(std::string& rsError)
 
 bool GlDevice::MakeBackBuffer(int iWidth, int iHeight)
 {
-    std::vector<std::uint8_t> vZeros(static_cast<std::size_t>(iWidth) * iHeight * kBytesPerPixel, 0);
-    glGenTextures(1, &m_uBackTexture);
-    glBindTexture(GL_TEXTURE_2D, m_uBackTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, vZeros.data());
-    m_uBackFramebuffer = MakeFramebuffer(m_uBackTexture);
-    return m_uBackFramebuffer != 0;
-}
-
-void GlDevice::ReleaseBackBuffer()
-{
-    m_pContext->DeleteFramebuffer(m_uBackFramebuffer);
-    m_pContext->DeleteTexture(m_uBackTexture);
-    m_uBackFramebuffer = 0;
-    m_uBackTexture = 0;
+    m_pBackBuffer.reset();
+    auto pBackBuffer = std::make_unique<GlTexture>(m_pContext, iWidth, iHeight, TextureUsage::RenderTarget);
+    if (!pBackBuffer->IsValid() || pBackBuffer->GetFramebuffer() == 0) {
+        return false;
+    }
+    m_pBackBuffer = std::move(pBackBuffer);
+    return true;
 }
 
 Result GlDevice::MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture)
@@ -167,7 +157,7 @@ Result GlDevice::MakeIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuff
 GLuint GlDevice::FramebufferOf(const Texture* pTarget)
 {
     if (pTarget == nullptr) {
-        return m_uBackFramebuffer;
+        return m_pBackBuffer ? m_pBackBuffer->GetFramebuffer() : 0;
     }
     // Only render targets of this device get here (DeviceCore checks the owner).
     return static_cast<GlTexture*>(const_cast<Texture*>(pTarget))->GetFramebuffer();
@@ -306,7 +296,7 @@ Result GlDevice::DoPresent()
     // The window shows row 0 at the bottom: the back buffer goes over turned round,
     // stretched to the window as the original device stretches it.
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uBackFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(nullptr));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool bSameSize = iDrawableWidth == iWidth && iDrawableHeight == iHeight;
     glBlitFramebuffer(0, 0, iWidth, iHeight, 0, iDrawableHeight, iDrawableWidth, 0, GL_COLOR_BUFFER_BIT,
@@ -320,7 +310,6 @@ Result GlDevice::DoReset(const PresentParams& params)
     if (!m_pContext->MakeCurrent()) {
         return Result::NotAvailable;
     }
-    ReleaseBackBuffer();
     return MakeBackBuffer(params.width, params.height) ? Result::Ok : Result::OutOfVideoMemory;
 }
 

@@ -12,8 +12,7 @@ void DrainErrors()
     }
 }
 
-} // namespace
-
+// Makes a colour frame buffer over a texture; 0 when GL refuses it.
 GLuint MakeFramebuffer(GLuint uTexture)
 {
     GLuint uFramebuffer = 0;
@@ -26,6 +25,8 @@ GLuint MakeFramebuffer(GLuint uTexture)
     }
     return uFramebuffer;
 }
+
+} // namespace
 
 // The owner tag of GL resources is their context: a resource of another device
 // (another context) is refused.

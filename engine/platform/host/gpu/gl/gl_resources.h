@@ -50,7 +50,4 @@ private:
 using GlVertexBuffer = GlBuffer<VertexBuffer>;
 using GlIndexBuffer = GlBuffer<IndexBuffer>;
 
-// Makes a colour frame buffer over a texture; 0 when GL refuses it.
-GLuint MakeFramebuffer(GLuint uTexture);
-
 } // namespace bvhost::gpu

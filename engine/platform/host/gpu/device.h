@@ -98,7 +98,6 @@ public:
     // successful Reset. Any other value is refused with InvalidCall.
     virtual Result ForceCooperativeLevel(Result eLevel) = 0;
     virtual void SetTextureRules(const TextureRules& rules) = 0;
-    virtual const TextureRules& GetTextureRules() const = 0;
     // The largest texture side the device accepts under the current rules.
     virtual int GetMaxTextureSize() const = 0;
     virtual void SetBufferRules(const BufferRules& rules) = 0;

@@ -70,7 +70,6 @@ public:
 
     Result ForceCooperativeLevel(Result eLevel) override;
     void SetTextureRules(const TextureRules& rules) override;
-    const TextureRules& GetTextureRules() const override { return m_rules; }
     int GetMaxTextureSize() const override;
     void SetBufferRules(const BufferRules& rules) override;
     const BufferRules& GetBufferRules() const override { return m_bufferRules; }
@@ -98,7 +97,6 @@ protected:
     const std::shared_ptr<Texture>& GetBoundTarget() const { return m_pTarget; }
     const std::shared_ptr<VertexBuffer>& GetStreamSource() const { return m_pStream; }
     const std::shared_ptr<IndexBuffer>& GetBoundIndices() const { return m_pIndices; }
-    const void* GetOwnerTag() const { return m_pOwnerTag; }
 
 private:
     bool IsOwnTexture(const Texture& texture) const;

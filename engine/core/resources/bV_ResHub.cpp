@@ -154,15 +154,11 @@ std::shared_ptr<bV_Resource> bV_ResHub::Find(const std::string& sPath, bV_Resour
 
 std::shared_ptr<bV_Resource> bV_ResHub::Add(const std::string& sPath, bV_Resource* pResource)
 {
-    return Add(sPath, std::shared_ptr<bV_Resource>(pResource));
-}
-
-std::shared_ptr<bV_Resource> bV_ResHub::Add(const std::string& sPath, std::shared_ptr<bV_Resource> pResource)
-{
     if (!pResource)
         return nullptr;
-    m_mResources[NormalizePath(sPath)] = pResource;
-    return pResource;
+    std::shared_ptr<bV_Resource> pShared(pResource);
+    m_mResources[NormalizePath(sPath)] = pShared;
+    return pShared;
 }
 
 void bV_ResHub::CollectUnused(bool bAll)

@@ -48,7 +48,6 @@ public:
     // Caches a resource the caller created and loaded itself, replacing any entry
     // of the path. A null resource caches nothing and gives an empty pointer.
     std::shared_ptr<bV_Resource> Add(const std::string& sPath, bV_Resource* pResource);
-    std::shared_ptr<bV_Resource> Add(const std::string& sPath, std::shared_ptr<bV_Resource> pResource);
 
     // Drops every entry that only the cache still holds, or every entry when bAll.
     void CollectUnused(bool bAll);

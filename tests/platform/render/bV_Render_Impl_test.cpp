@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,8 +13,10 @@
 #include "platform/host/gpu/gpu_hosts.h"
 #include "platform/render/RenderTestTextures.h"
 #include "platform/texture/bV_DeviceTexture.h"
+#include "platform/texture/bV_Image.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
+#include "support/ImageFiles.h"
 #include "support/TestEngine.h"
 
 namespace gpu = bvhost::gpu;
@@ -55,34 +54,6 @@ bV_RenderState Placed(float fX, float fY, float fScaleX = 1.0f, float fScaleY = 
     bV_RenderState state;
     state.worldMatrix.Compose(fX, fY, 0.0f, fScaleX, fScaleY);
     return state;
-}
-
-// Decodes a JPEG file into RGB rows, top first.
-bool ReadJpeg(const std::string& sPath, int& iWidth, int& iHeight, std::vector<std::uint8_t>& vRgb)
-{
-    FILE* pFile = std::fopen(sPath.c_str(), "rb");
-    if (!pFile)
-        return false;
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, pFile);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    iWidth = static_cast<int>(info.output_width);
-    iHeight = static_cast<int>(info.output_height);
-    vRgb.resize(static_cast<std::size_t>(iWidth) * iHeight * 3);
-    while (info.output_scanline < info.output_height)
-    {
-        JSAMPROW pRow = vRgb.data() + static_cast<std::size_t>(info.output_scanline) * iWidth * 3;
-        jpeg_read_scanlines(&info, &pRow, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(pFile);
-    return true;
 }
 
 // A scene object that draws one texture at a place.
@@ -366,16 +337,15 @@ TEST_F(RenderOnDevice, ScreenshotWritesTheSceneAsJpeg)
     std::filesystem::remove(sBase + ".jpg");
     m_pRender->SaveScreenshot(sBase);
 
-    int iWidth = 0;
-    int iHeight = 0;
-    std::vector<std::uint8_t> vRgb;
-    ASSERT_TRUE(ReadJpeg(sBase + ".jpg", iWidth, iHeight, vRgb));
+    const std::vector<std::uint8_t> vFile = ReadFileBytes(sBase + ".jpg");
     std::filesystem::remove(sBase + ".jpg");
-    ASSERT_EQ(iWidth, kW);
-    ASSERT_EQ(iHeight, kH);
+    bV_Image shot;
+    ASSERT_TRUE(DecodeJpeg(vFile.data(), vFile.size(), shot));
+    ASSERT_EQ(shot.iWidth, kW);
+    ASSERT_EQ(shot.iHeight, kH);
     auto At = [&](int iX, int iY) {
-        const std::uint8_t* p = &vRgb[(static_cast<std::size_t>(iY) * iWidth + iX) * 3];
-        return Rgb{p[0], p[1], p[2]};
+        const std::uint8_t* p = &shot.vPixels[(static_cast<std::size_t>(iY) * shot.iWidth + iX) * 4];
+        return Rgb{p[2], p[1], p[0]};
     };
     const struct
     {

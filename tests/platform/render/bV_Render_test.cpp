@@ -277,7 +277,7 @@ TEST_F(RenderRecording, DrawVertexListMergesAndCarriesTheRepeatFlag)
     EXPECT_EQ(Draws()[1].states.addressV, gpu::TextureAddress::Wrap);
 }
 
-TEST_F(RenderRecording, EachDrawCarriesTheSpecifiedDeviceState)
+TEST_F(RenderRecording, EachDrawCarriesTheRenderersFixedDeviceStates)
 {
     m_pRender->BeginDraw();
     m_pRender->DrawTexture(m_pA, At(10, 10));

@@ -12,15 +12,10 @@ struct bV_DrawState
     float blurRadius = 0.0f;
 };
 
-// Everything a scene object passes down when drawing. The first five fields match
-// bV_DrawState in order. grayscale holds 0.0 or 1.0 and is tested as a float.
-struct bV_RenderState
+// Everything a scene object passes down when drawing: its draw state first, then
+// colour, offset and transform. grayscale holds 0.0 or 1.0 and is tested as a float.
+struct bV_RenderState : bV_DrawState
 {
-    int frame = 0;
-    int blendmode = 0;
-    float alpha = 1.0f;
-    float grayscale = 0.0f;
-    float blurRadius = 0.0f;
     float colorR = 1.0f;
     float colorG = 1.0f;
     float colorB = 1.0f;
@@ -28,5 +23,5 @@ struct bV_RenderState
     float drawoffY = 0.0f;
     bV_Mat4 worldMatrix;
 
-    bV_DrawState GetDrawState() const { return {frame, blendmode, alpha, grayscale, blurRadius}; }
+    bV_DrawState GetDrawState() const { return *this; }
 };

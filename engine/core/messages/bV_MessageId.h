@@ -16,7 +16,7 @@ public:
     bV_MessageId(const bV_MessageId&) = delete;
     bV_MessageId& operator=(const bV_MessageId&) = delete;
 
-    std::string GetName() const { return m_sName; }
+    const std::string& GetName() const { return m_sName; }
     bool IsSame(const bV_MessageId* pOther) const { return this == pOther; }
     bool IsSame(const bV_MessageId& other) const { return this == &other; }
 

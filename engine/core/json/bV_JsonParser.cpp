@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr double kSmallestNormalFloat = 1.1754943508222875e-38;
-constexpr double kLargestFloat = 3.4028234663852886e+38;
 constexpr size_t kMaxTokenText = 500;
 
 bool IsNumberChar(char c)
@@ -237,9 +235,7 @@ bV_JsonParser::Value bV_JsonParser::ReadNumber(const Token& token)
         double dValue = 0.0;
         if (ReadDoublePrefix(pFirst, token.pEnd, dValue) == 0)
             return Fail("Error. bV_JsonParser : string is not a number", token);
-        if (dValue >= kSmallestNormalFloat && dValue <= kLargestFloat)
-            return std::make_unique<bV_DataFloat>(static_cast<float>(dValue));
-        return std::make_unique<bV_DataDouble>(dValue);
+        return Value(NewRealData(dValue));
     }
     // Digits accumulate in 64 bits and wrap on overflow; "-" alone is 0.
     uint64_t uValue = 0;

@@ -44,6 +44,13 @@ const char* GetDataTypeName(int iType)
     return kTypeNames[iType];
 }
 
+bV_Data* NewRealData(double dValue)
+{
+    if (dValue >= std::numeric_limits<float>::min() && dValue <= std::numeric_limits<float>::max())
+        return new bV_DataFloat(static_cast<float>(dValue));
+    return new bV_DataDouble(dValue);
+}
+
 // ---------------------------------------------------------------- numbers
 
 std::string bV_DataInt::ToString() const

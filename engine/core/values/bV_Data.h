@@ -320,3 +320,7 @@ private:
 
     Items m_mItems;
 };
+
+// A new real value owned by the caller: a Data_Float between the smallest normal and
+// the largest finite float, a Data_Double otherwise (zero and negatives included).
+bV_Data* NewRealData(double dValue);

@@ -39,9 +39,7 @@ bV_Data* NumberToData(double dValue)
             return new bV_DataInt(static_cast<int32_t>(dValue));
         return new bV_DataInt(INT32_MIN);
     }
-    if (dValue >= 1.1754943508222875e-38 && dValue <= 3.4028234663852886e38)
-        return new bV_DataFloat(static_cast<float>(dValue));
-    return new bV_DataDouble(dValue);
+    return NewRealData(dValue);
 }
 
 bV_Data* ToDataAt(lua_State* L, int iDepth);

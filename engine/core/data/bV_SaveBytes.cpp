@@ -9,25 +9,23 @@
 
 namespace
 {
-constexpr size_t kHeaderSize = 16;
-
 bool IsCSpace(uint8_t c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Reads the header as atol would: leading blanks, a sign, then digits up to the
-// first other character (or the end of the 16 bytes).
+// first other character (or the end of the header).
 int64_t ParseHeader(const uint8_t* pHeader)
 {
     size_t i = 0;
-    while (i < kHeaderSize && IsCSpace(pHeader[i]))
+    while (i < kChecksumHeaderSize && IsCSpace(pHeader[i]))
         ++i;
     bool bNegative = false;
-    if (i < kHeaderSize && (pHeader[i] == '+' || pHeader[i] == '-'))
+    if (i < kChecksumHeaderSize && (pHeader[i] == '+' || pHeader[i] == '-'))
         bNegative = pHeader[i++] == '-';
     int64_t iValue = 0;
-    for (; i < kHeaderSize && pHeader[i] >= '0' && pHeader[i] <= '9'; ++i)
+    for (; i < kChecksumHeaderSize && pHeader[i] >= '0' && pHeader[i] <= '9'; ++i)
         iValue = iValue * 10 + (pHeader[i] - '0');
     return bNegative ? -iValue : iValue;
 }
@@ -56,7 +54,7 @@ std::string FormatChecksumHeader(int64_t iSum)
 {
     char aText[32];
     std::snprintf(aText, sizeof(aText), "%.16" PRId64, iSum);
-    return std::string(aText, kHeaderSize);
+    return std::string(aText, kChecksumHeaderSize);
 }
 
 bool MatchesChecksumHeader(const uint8_t* pHeader, const uint8_t* pPayload, size_t uPayloadLength)

@@ -11,11 +11,13 @@
 // makes it wrap.
 int64_t ByteSum(const uint8_t* pBytes, size_t uLength);
 
-// The 16-character header of a checksummed file: the sum as decimal digits,
-// left-padded with '0'.
+// Length of the header in front of a checksummed file's payload.
+inline constexpr size_t kChecksumHeaderSize = 16;
+
+// The header of a checksummed file: the sum as decimal digits, left-padded with '0'.
 std::string FormatChecksumHeader(int64_t iSum);
 
-// True when the 16 header bytes, read as a decimal number the way the C library's
+// True when the header bytes, read as a decimal number the way the C library's
 // atol reads text, equal the byte sum of the payload.
 bool MatchesChecksumHeader(const uint8_t* pHeader, const uint8_t* pPayload, size_t uPayloadLength);
 

@@ -15,8 +15,6 @@ namespace
 {
 bV_FileManager* g_pFileManager = nullptr;
 
-constexpr size_t kHeaderSize = 16;
-
 bool IsScrambled(int iKind)
 {
     return iKind == bV_StorageScrambled || iKind == bV_StorageChecksumScrambled;
@@ -74,11 +72,11 @@ bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t
         ScrambleSaveData(vOut.data(), vOut.data(), vOut.size(), false);
     if (!HasChecksum(iKind))
         return bV_FileRead;
-    if (vOut.size() <= kHeaderSize)
+    if (vOut.size() <= kChecksumHeaderSize)
         return bV_FileCorrupt;
-    if (!MatchesChecksumHeader(vOut.data(), vOut.data() + kHeaderSize, vOut.size() - kHeaderSize))
+    if (!MatchesChecksumHeader(vOut.data(), vOut.data() + kChecksumHeaderSize, vOut.size() - kChecksumHeaderSize))
         return bV_FileCorrupt;
-    vOut.erase(vOut.begin(), vOut.begin() + kHeaderSize);
+    vOut.erase(vOut.begin(), vOut.begin() + kChecksumHeaderSize);
     return bV_FileRead;
 }
 

@@ -49,7 +49,7 @@ void bV_DataProviderArchive::Open(const std::string& sArchivePath)
 {
     bV_FileManager* pManager = GetFileManager();
     FILE* pFile = nullptr;
-    if (!pManager || pManager->Exists(sArchivePath) != 0 || pManager->OpenFile(sArchivePath, pFile) != 0)
+    if (!pManager || pManager->OpenFile(sArchivePath, pFile) != 0)
         return;
 
     // The archive is read through the file the readers opened; the source owns

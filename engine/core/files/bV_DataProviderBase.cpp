@@ -23,8 +23,8 @@ bool bV_DataProviderBase::Exists(const std::string& sPath)
 
 bool bV_DataProviderBase::ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut)
 {
-    if (!Exists(sPath))
-        return false;
+    // Opening finds out whether the file exists; asking first would resolve and
+    // look up the path twice on every read.
     FILE* pFile = OpenForRead(sPath);
     if (!pFile)
         return false;

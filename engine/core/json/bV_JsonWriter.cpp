@@ -26,23 +26,11 @@ void AppendIndent(std::string& sOut, int iDepth)
     sOut.append(static_cast<size_t>(iDepth), '\t');
 }
 
-// The value the reader would give for sText, as a double: integers the way the
-// reader accumulates them, reals through the same conversion.
-double ReadBack(const std::string& sText)
-{
-    const bool bReal = sText.find_first_of("+.eE") != std::string::npos || sText.find('-', 1) != std::string::npos;
-    if (bReal)
-    {
-        double dValue = 0.0;
-        ReadDoublePrefix(sText.data(), sText.data() + sText.size(), dValue);
-        return dValue;
-    }
-    return static_cast<double>(TextToDouble(sText.c_str()));
-}
-
+// Whether the reader, which converts number texts in the "C" notation, gives the
+// value back for sText (compared as floats for a single-precision value).
 bool ReadsBackAs(const std::string& sText, double dValue, bool bSingle)
 {
-    const double dRead = ReadBack(sText);
+    const double dRead = TextToDouble(sText.c_str());
     return bSingle ? static_cast<float>(dRead) == static_cast<float>(dValue) : dRead == dValue;
 }
 

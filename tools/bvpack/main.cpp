@@ -9,7 +9,6 @@
 // added in name order.
 #include <zip.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,6 +16,7 @@
 #include <system_error>
 
 #include "bv_settings.h"
+#include "core/files/bV_DataProviderArchive.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +24,7 @@ namespace
 {
 std::string EntryName(const fs::path& relative)
 {
-    std::string sName = "assets/" + relative.generic_string();
-    std::transform(sName.begin(), sName.end(), sName.begin(),
-                   [](unsigned char c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c); });
-    return sName;
+    return bV_DataProviderArchive::EntryName("assets/" + relative.generic_string());
 }
 
 // Entry name -> source file, or false (with a message) when two files would

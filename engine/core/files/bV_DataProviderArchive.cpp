@@ -89,11 +89,16 @@ bool bV_DataProviderArchive::Exists(const std::string& sPath)
     return m_setEntries.count(sPath) != 0;
 }
 
+std::string bV_DataProviderArchive::EntryName(const std::string& sPath)
+{
+    std::string sName = ToLowerAscii(sPath);
+    std::replace(sName.begin(), sName.end(), '\\', '/');
+    return sName;
+}
+
 bool bV_DataProviderArchive::ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut)
 {
-    std::string sRequest = sPath;
-    std::replace(sRequest.begin(), sRequest.end(), '\\', '/');
-    sRequest = ToLowerAscii(sRequest);
+    const std::string sRequest = EntryName(sPath);
     if (!m_pArchive || m_setEntries.count(sRequest) == 0)
         return false;
     const auto it = m_mapLowerIndex.find(sRequest);

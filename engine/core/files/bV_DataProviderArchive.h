@@ -30,6 +30,10 @@ public:
 
     bool IsOpen() const { return m_pArchive != nullptr; }
 
+    // The name under which a read looks for the entry of a logical path: '/' as the
+    // separator and ASCII letters in lower case. The packer names entries with it.
+    static std::string EntryName(const std::string& sPath);
+
 private:
     void Open(const std::string& sArchivePath);
     bool ReadEntry(uint64_t uIndex, std::vector<uint8_t>& vOut);

@@ -26,7 +26,6 @@ public:
     std::string GetSource() const override { return m_sSource; }
     bool IsNull() const override { return m_iRef == kNoRef; }
 
-    int GetRef() const { return m_iRef; }
     lua_State* GetState() const { return m_pState; }
 
     // Pushes the referenced value (nil when null).

@@ -89,6 +89,27 @@ bool ReadValue(bV_ByteReader& reader, E& out)
     }
 }
 
+// Fills the value an optional member points to, making it first when the member is
+// null; a value made here is freed again, and the member reset, when the fill fails.
+template <class T, class F>
+bool FillOptional(T*& pMember, F&& fill)
+{
+    std::unique_ptr<T> pMade;
+    if (!pMember)
+    {
+        pMade = std::make_unique<T>();
+        pMember = pMade.get();
+    }
+    if (!fill(*pMember))
+    {
+        if (pMade)
+            pMember = nullptr;
+        return false;
+    }
+    pMade.release();
+    return true;
+}
+
 template <class E>
 bool ReadElements(bV_ByteReader& reader, std::vector<E>& vOut, uint32_t uCount)
 {
@@ -320,21 +341,8 @@ bool bV_ByteReader::ReadVector(const bV_FieldDescriptor& descriptor, bV_Serializ
 
 bool bV_ByteReader::ReadOptionalString(const bV_FieldDescriptor& descriptor, bV_SerializableObject* pObject)
 {
-    std::string*& pMember = pObject->MemberAt<std::string*>(descriptor.member);
-    std::unique_ptr<std::string> pMade;
-    if (!pMember)
-    {
-        pMade = std::make_unique<std::string>();
-        pMember = pMade.get();
-    }
-    if (!m_pBuffer->ReadString(*pMember))
-    {
-        if (pMade)
-            pMember = nullptr;
-        return false;
-    }
-    pMade.release();
-    return true;
+    return FillOptional(pObject->MemberAt<std::string*>(descriptor.member),
+                        [&](std::string& sOut) { return m_pBuffer->ReadString(sOut); });
 }
 
 bool bV_ByteReader::ReadOptionalVector(const bV_FieldDescriptor& descriptor, bV_SerializableObject* pObject)
@@ -342,23 +350,10 @@ bool bV_ByteReader::ReadOptionalVector(const bV_FieldDescriptor& descriptor, bV_
     const int iWidth = CountWidth(descriptor.type, bV_FieldType::OptVector8);
     return WithPrimitiveType(descriptor.elementType, [&](auto tag) {
         using E = typename decltype(tag)::Type;
-        std::vector<E>*& pMember = pObject->MemberAt<std::vector<E>*>(descriptor.member);
-        std::unique_ptr<std::vector<E>> pMade;
-        if (!pMember)
-        {
-            pMade = std::make_unique<std::vector<E>>();
-            pMember = pMade.get();
-        }
-        uint32_t uCount = 0;
-        if (!ReadCount(uCount, iWidth) || !CountFits(uCount, MinBytes<E>()) ||
-            !ReadElements(*this, *pMember, uCount))
-        {
-            if (pMade)
-                pMember = nullptr;
-            return false;
-        }
-        pMade.release();
-        return true;
+        return FillOptional(pObject->MemberAt<std::vector<E>*>(descriptor.member), [&](std::vector<E>& vOut) {
+            uint32_t uCount = 0;
+            return ReadCount(uCount, iWidth) && CountFits(uCount, MinBytes<E>()) && ReadElements(*this, vOut, uCount);
+        });
     });
 }
 

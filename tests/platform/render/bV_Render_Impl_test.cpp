@@ -16,6 +16,7 @@
 #include "platform/texture/bV_Image.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
+#include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 #include "support/TestEngine.h"
 
@@ -333,12 +334,11 @@ TEST_F(RenderOnDevice, ScreenshotWritesTheSceneAsJpeg)
     scene.AddToOrigin(new TexturedObject(pBlue, Placed(80, 90, 20, 7.5f)));
     scene.AddToOrigin(new TexturedObject(pGreen, Placed(140, 30, 2.5f, 2.5f)));
 
-    const std::string sBase = (std::filesystem::temp_directory_path() / "bv_render_shot").string();
-    std::filesystem::remove(sBase + ".jpg");
+    const TempFolder folder;
+    const std::string sBase = folder.GetPath() + "/shot";
     m_pRender->SaveScreenshot(sBase);
 
     const std::vector<std::uint8_t> vFile = ReadFileBytes(sBase + ".jpg");
-    std::filesystem::remove(sBase + ".jpg");
     bV_Image shot;
     ASSERT_TRUE(DecodeJpeg(vFile.data(), vFile.size(), shot));
     ASSERT_EQ(shot.iWidth, kW);

@@ -13,6 +13,7 @@
 #include "platform/host/gpu/recording/recording_device.h"
 #include "platform/render/RenderTestTextures.h"
 #include "platform/texture/bV_DeviceTexture.h"
+#include "support/FileSandbox.h"
 #include "support/LogCapture.h"
 
 namespace gpu = bvhost::gpu;
@@ -615,17 +616,16 @@ TEST_F(RenderRecording, FailedRenderTargetEndsRenderingToTextureAtOnce)
     EXPECT_TRUE(SameRect(m_pRender->GetClipRect(), bV_Rect(0, 0, kScreenW, kScreenH)));
 
     // A screenshot without a render target writes nothing.
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "bv_render_no_target";
-    std::filesystem::remove(path.string() + ".jpg");
+    const TempFolder scratch;
+    const std::filesystem::path path = std::filesystem::path(scratch.GetPath()) / "no_target";
     m_pRender->SaveScreenshot(path.string());
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".jpg"));
 }
 
 TEST_F(RenderRecording, ScreenshotWritesTheTargetOnlyWhereItCan)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bv_render_shots";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempFolder scratch;
+    const std::filesystem::path folder = scratch.GetPath();
 
     // Without a scene the shot is the cleared target; it still makes a file.
     m_pRender->SaveScreenshot((folder / "shot").string());
@@ -637,7 +637,6 @@ TEST_F(RenderRecording, ScreenshotWritesTheTargetOnlyWhereItCan)
     // A folder that does not exist: nothing is written, nothing breaks.
     m_pRender->SaveScreenshot((folder / "missing" / "shot").string());
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RenderRecording, BlurMakesEvenSizedTargetsAndDrawsNineTaps)

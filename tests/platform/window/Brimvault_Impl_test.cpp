@@ -126,7 +126,8 @@ public:
             ++m_iAltEnterMessages;
     }
 
-    std::string m_sTitle = "Brimvault window test";
+    // Unique per process: parallel test processes must not share a single-instance beacon.
+    std::string m_sTitle = "Brimvault window test " + std::to_string(getpid());
     std::vector<bV_InputEvent> m_vEvents;
     std::vector<bV_FrameInfo> m_vFrames;
     int m_iDraws = 0;

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/engine/Brimvault.h"
-#include "core/engine/bV_ProcessListener.h"
+#include "core/script/bV_ScriptHub.h"
 #include "platform/cursor/bV_Cursor.h"
+#include "platform/engine/Brimvault.h"
+#include "platform/engine/bV_ProcessListener.h"
 #include "platform/render/bV_Render.h"
 #include "scene/manager/bV_SceneManager.h"
-#include "scene/script/bV_ScriptHub.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Cost of delivering one message through the mediator.
 #include "core/messages/bV_Mediator.h"
-#include "scene/script/bV_ScriptHub.h"
+#include "core/script/bV_ScriptHub.h"
 
 #include <benchmark/benchmark.h>
 

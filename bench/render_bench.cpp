@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/gpu/gl/gl_device.h"
-#include "platform/host/gpu/recording/recording_device.h"
-#include "platform/host/window.h"
+#include "host/gpu/gl/gl_device.h"
+#include "host/gpu/recording/recording_device.h"
+#include "host/window.h"
 #include "platform/render/bV_Render_Impl.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/texture/bV_GeneratedTexture.h"

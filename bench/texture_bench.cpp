@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/files/bV_FileManager.h"
-#include "platform/host/gpu/gl/gl_device.h"
-#include "platform/host/gpu/recording/recording_device.h"
-#include "platform/host/window.h"
+#include "host/gpu/gl/gl_device.h"
+#include "host/gpu/recording/recording_device.h"
+#include "host/window.h"
 #include "platform/texture/bV_FileTexture.h"
 #include "platform/texture/bV_Image.h"
 

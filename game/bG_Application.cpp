@@ -1,11 +1,11 @@
 #include "bG_Application.h"
 
 #include "core/config/bV_Config.h"
-#include "core/engine/Brimvault.h"
 #include "core/files/bV_FileManager.h"
 #include "core/strings/bV_StringTable.h"
-#include "platform/host/system.h"
-#include "platform/host/window.h"
+#include "host/system.h"
+#include "host/window.h"
+#include "platform/engine/Brimvault.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {

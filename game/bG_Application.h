@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bG_SampleScene.h"
-#include "core/engine/bV_Application.h"
+#include "platform/engine/bV_Application.h"
 
 // The sample game's application until the game layer exists: a window of the size
 // it was made with, titled from the string tables, showing the sample scene. The

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "core/math/bV_RenderState.h"
-#include "core/resources/bV_ResHub.h"
 #include "platform/render/bV_Render.h"
+#include "platform/resources/bV_ResHub.h"
 #include "platform/texture/bV_Texture.h"
 
 namespace

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "assembly/InitEngine.h"
 #include "bG_Application.h"
-#include "core/engine/Brimvault.h"
-#include "core/engine/FixWorkingDirectory.h"
-#include "core/engine/InitEngine.h"
+#include "core/shell/FixWorkingDirectory.h"
 #include "core/values/bV_Exception.h"
+#include "platform/engine/Brimvault.h"
 
 namespace
 {

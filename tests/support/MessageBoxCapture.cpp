@@ -1,6 +1,6 @@
 #include "support/MessageBoxCapture.h"
 
-#include "platform/host/system.h"
+#include "host/system.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/engine/Brimvault.h"
+#include "platform/engine/Brimvault.h"
 
 // A Brimvault without a window or a device, for tests that need the engine object
 // (its names, listener lists and frame timing). The main loop returns at once; a

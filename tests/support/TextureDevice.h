@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/resources/bV_ResHub.h"
-#include "platform/host/gpu/recording/recording_device.h"
+#include "host/gpu/recording/recording_device.h"
+#include "platform/resources/bV_ResHub.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "support/AssetSandbox.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/files/bV_InFileStream.h"
-#include "platform/host/files.h"
-#include "platform/host/system.h"
+#include "host/files.h"
+#include "host/system.h"
 
 std::string bV_DataProviderBase::ResolvePath(const std::string& sPath)
 {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/engine/Brimvault.h"
+#include "core/files/bV_SaveIdentity.h"
 #include "core/log/bV_Log.h"
-#include "platform/host/files.h"
-#include "platform/host/system.h"
+#include "host/files.h"
+#include "host/system.h"
 
 namespace
 {
@@ -42,11 +42,11 @@ void EnsureFolderCreated(const std::string& sFolder)
 
 std::string bV_DataProviderSave::GetSaveFolder()
 {
-    const Brimvault* pEngine = Brimvault::GetEngine();
-    if (!pEngine)
+    const bV_SaveIdentity* pIdentity = bV_SaveIdentity::Get();
+    if (!pIdentity)
         return "";
-    const std::string sPublisher = pEngine->GetPublisherName();
-    const std::string sGame = pEngine->GetGameName();
+    const std::string sPublisher = pIdentity->GetPublisherName();
+    const std::string sGame = pIdentity->GetGameName();
     const std::string sData = bvhost::UserDataFolder();
     if (sPublisher.empty() || sGame.empty() || sData.empty())
         return "";

@@ -4,10 +4,10 @@
 
 #include "bv_settings.h"
 #include "core/data/bV_SaveBytes.h"
-#include "core/engine/Brimvault.h"
 #include "core/files/bV_DataProviderArchive.h"
 #include "core/files/bV_DataProviderSave.h"
 #include "core/files/bV_InStreamInterface.h"
+#include "core/files/bV_SaveIdentity.h"
 #include "core/log/bV_Log.h"
 #include "core/serialize/bV_ByteBuffer.h"
 
@@ -27,8 +27,8 @@ bool HasChecksum(int iKind)
 
 bool CanWrite()
 {
-    const Brimvault* pEngine = Brimvault::GetEngine();
-    return pEngine && !pEngine->GetPublisherName().empty() && !pEngine->GetGameName().empty();
+    const bV_SaveIdentity* pIdentity = bV_SaveIdentity::Get();
+    return pIdentity && !pIdentity->GetPublisherName().empty() && !pIdentity->GetGameName().empty();
 }
 }
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/host/files.h"
+#include "host/files.h"
 
 bV_InFileStream::bV_InFileStream(FILE* pFile) : m_pFile(pFile)
 {

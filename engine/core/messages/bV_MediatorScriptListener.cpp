@@ -1,7 +1,7 @@
 #include "core/messages/bV_Mediator.h"
 
-#include "scene/script/bV_LuaScript.h"
-#include "scene/script/bV_ScriptHub.h"
+#include "core/script/bV_LuaScript.h"
+#include "core/script/bV_ScriptHub.h"
 
 bV_Mediator::ScriptListener::ScriptListener(const bV_DataScriptFunction& fn)
     : m_fn(fn)

@@ -1,7 +1,7 @@
 #include "core/messages/bV_MessageId.h"
 
+#include "core/script/bV_ScriptHub.h"
 #include "core/values/bV_Data.h"
-#include "scene/script/bV_ScriptHub.h"
 
 #include <map>
 

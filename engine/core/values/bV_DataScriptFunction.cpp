@@ -1,7 +1,7 @@
 #include "core/log/bV_Log.h"
+#include "core/script/bV_ScriptHub.h"
+#include "core/script/bV_ScriptInterface.h"
 #include "core/values/bV_Data.h"
-#include "scene/script/bV_ScriptHub.h"
-#include "scene/script/bV_ScriptInterface.h"
 
 bV_DataScriptFunction::bV_DataScriptFunction() : bV_Data(Data_ScriptFunction) {}
 

@@ -2,8 +2,8 @@
 
 #include "core/math/bV_RenderState.h"
 #include "core/math/bV_Vec2.h"
+#include "platform/render/bV_Drawable.h"
 #include "platform/render/bV_Render.h"
-#include "scene/object/bV_Object.h"
 
 namespace
 {
@@ -53,7 +53,7 @@ void bV_Cursor::SetPosition(float fX, float fY)
     m_bOutside = false;
 }
 
-bV_Object* bV_Cursor::GetAnimatedImage() const
+bV_Drawable* bV_Cursor::GetAnimatedImage() const
 {
     if (m_bSystemCursor || !HasValidCurrent())
         return nullptr;
@@ -65,7 +65,7 @@ void bV_Cursor::Draw(bV_Render* pRender)
 {
     if (!HasValidCurrent() || m_bSystemCursor || m_bOutside)
         return;
-    bV_Object* pImage = m_vEntries[static_cast<size_t>(m_iCurrent)].image;
+    bV_Drawable* pImage = m_vEntries[static_cast<size_t>(m_iCurrent)].image;
     if (!pImage)
         return;
     pRender->BeginDraw();

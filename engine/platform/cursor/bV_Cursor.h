@@ -5,7 +5,7 @@
 
 #include "core/math/bV_Vec3.h"
 
-class bV_Object;
+class bV_Drawable;
 class bV_Render;
 
 // The pointer position and the list of loaded cursors, one of which is current.
@@ -17,7 +17,7 @@ public:
     struct Entry
     {
         bool animated = false;
-        bV_Object* image = nullptr; // owned
+        bV_Drawable* image = nullptr; // owned
     };
 
     bV_Cursor();
@@ -44,7 +44,7 @@ public:
 
     // The current entry's image when it is an animated object that the main loop
     // must keep playing: null when the system cursor is in use or there is none.
-    bV_Object* GetAnimatedImage() const;
+    bV_Drawable* GetAnimatedImage() const;
 
     void Draw(bV_Render* pRender);
 

@@ -6,16 +6,15 @@
 #include <limits>
 #include <vector>
 
-#include "core/engine/Brimvault.h"
 #include "core/log/bV_Log.h"
+#include "host/gpu/device.h"
 #include "platform/cursor/bV_Cursor.h"
-#include "platform/host/gpu/device.h"
+#include "platform/engine/Brimvault.h"
+#include "platform/engine/bV_EngineScene.h"
 #include "platform/texture/bV_ColourByte.h"
 #include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/texture/bV_JpegWriter.h"
 #include "platform/texture/bV_RenderTargetTexture.h"
-#include "scene/manager/bV_SceneManager.h"
-#include "scene/object/bV_Object.h"
 
 namespace gpu = bvhost::gpu;
 
@@ -284,9 +283,8 @@ void bV_Render_Impl::SaveScreenshot(const std::string& sName)
     BeginRenderToTexture(static_cast<int>(m_fWidth), static_cast<int>(m_fHeight));
     if (m_bRenderToTexture)
     {
-        bV_SceneManager* pScene = bV_SceneManager::Get();
-        if (pScene && pScene->GetOrigin())
-            pScene->GetOrigin()->Draw(this, bV_RenderState());
+        if (bV_EngineScene* pScene = bV_EngineScene::Get())
+            pScene->Draw(this);
     }
     std::shared_ptr<bV_Texture> pTarget = EndRenderToTexture();
     if (pTarget)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/files/bV_FileManager.h"
-#include "core/resources/bV_ResHub.h"
+#include "platform/resources/bV_ResHub.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/log/bV_Log.h"
-#include "platform/host/gpu/device.h"
+#include "host/gpu/device.h"
 #include "platform/texture/bV_ColourByte.h"
 #include "platform/texture/bV_Image.h"
 #include "platform/texture/bV_Texture.h"

@@ -5,7 +5,7 @@
 
 #include "core/math/bV_Rect.h"
 #include "core/math/bV_RenderState.h"
-#include "core/resources/bV_Resource.h"
+#include "platform/resources/bV_Resource.h"
 #include "platform/texture/bV_DeviceTexture.h"
 
 // Everything the renderer draws comes from a texture: a file texture (one PNG or

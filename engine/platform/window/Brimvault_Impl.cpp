@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "core/engine/bV_Application.h"
 #include "core/files/bV_FileManager.h"
 #include "core/log/bV_Log.h"
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
+#include "host/clock.h"
+#include "host/gpu/gl/gl_device.h"
+#include "host/system.h"
 #include "platform/cursor/bV_Cursor.h"
-#include "platform/host/clock.h"
-#include "platform/host/gpu/gl/gl_device.h"
-#include "platform/host/system.h"
+#include "platform/engine/bV_Application.h"
+#include "platform/engine/bV_EngineScene.h"
+#include "platform/render/bV_Drawable.h"
 #include "platform/render/bV_Render_Impl.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/window/bV_KeyTable.h"
 #include "platform/window/bV_WindowIcon.h"
-#include "scene/manager/bV_SceneManager.h"
-#include "scene/object/bV_Object.h"
 
 using bvhost::Message;
 using bvhost::MessageKind;
@@ -119,8 +119,8 @@ bool Brimvault_Impl::ApplyDisplayMode(const bV_DisplayMode& mode)
     ApplyWindowStyle(mode);
     ResetDevice(mode);
     OnDeviceReset();
-    if (bV_SceneManager* pScene = bV_SceneManager::Get())
-        pScene->GetOrigin()->RefreshGraphics(true);
+    if (bV_EngineScene* pScene = bV_EngineScene::Get())
+        pScene->RefreshGraphics();
     StoreDisplayMode(mode);
     return true;
 }
@@ -415,7 +415,7 @@ bool Brimvault_Impl::RunFrame()
     if (bV_SoundHub* pSounds = bV_SoundHub::Get())
         pSounds->Update(frameInfo);
     if (const bV_Cursor* pCursor = bV_Cursor::Get())
-        if (bV_Object* pImage = pCursor->GetAnimatedImage())
+        if (bV_Drawable* pImage = pCursor->GetAnimatedImage())
             pImage->Update(frameInfo);
 
     if (!m_pRender || !m_pDevice)

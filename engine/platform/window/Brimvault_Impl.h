@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "core/engine/Brimvault.h"
 #include "core/math/bV_Rect.h"
-#include "platform/host/gpu/device.h"
-#include "platform/host/window.h"
+#include "host/gpu/device.h"
+#include "host/window.h"
+#include "platform/engine/Brimvault.h"
 #include "platform/window/bV_BitmapData.h"
 
 // The engine on the host layer: it owns the one window and the drawing device,

@@ -12,6 +12,7 @@ bV_SceneManager::bV_SceneManager()
     : m_pOrigin(new bV_Object("bv_origin")), m_pStorage(new bV_Object("bv_storage"))
 {
     g_pSceneManager = this;
+    bV_EngineScene::Set(this);
 }
 
 bV_SceneManager::~bV_SceneManager()
@@ -20,6 +21,8 @@ bV_SceneManager::~bV_SceneManager()
     delete m_pStorage;
     if (g_pSceneManager == this)
         g_pSceneManager = nullptr;
+    if (bV_EngineScene::Get() == this)
+        bV_EngineScene::Set(nullptr);
 }
 
 bV_SceneManager* bV_SceneManager::Get()
@@ -41,4 +44,14 @@ void bV_SceneManager::Update(const bV_FrameInfo& frameInfo)
 void bV_SceneManager::OnPointer(const bV_InputEvent& event)
 {
     m_pOrigin->Pick(event, nullptr, bV_RenderState());
+}
+
+void bV_SceneManager::Draw(bV_Render* pRender)
+{
+    m_pOrigin->Draw(pRender, bV_RenderState());
+}
+
+void bV_SceneManager::RefreshGraphics()
+{
+    m_pOrigin->RefreshGraphics(true);
 }

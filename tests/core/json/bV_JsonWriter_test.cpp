@@ -8,7 +8,7 @@
 #include <random>
 
 #include "core/json/bV_JsonParser.h"
-#include "scene/script/bV_ScriptInterface.h"
+#include "core/script/bV_ScriptInterface.h"
 #include "support/CommaLocale.h"
 #include "support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
-#include "scene/script/bV_ScriptHub.h"
+#include "core/script/bV_ScriptHub.h"
 
 #include <gtest/gtest.h>
 

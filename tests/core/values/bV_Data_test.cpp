@@ -6,8 +6,8 @@
 #include <limits>
 #include <memory>
 
-#include "scene/script/bV_ScriptHub.h"
-#include "scene/script/bV_ScriptInterface.h"
+#include "core/script/bV_ScriptHub.h"
+#include "core/script/bV_ScriptInterface.h"
 #include "support/LogCapture.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/gpu/gpu_hosts.h"
+#include "host/gpu/gpu_hosts.h"
 #include "platform/render/RenderTestTextures.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/texture/bV_Image.h"

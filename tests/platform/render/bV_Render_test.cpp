@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/host/gpu/recording/recording_device.h"
+#include "host/gpu/recording/recording_device.h"
 #include "platform/render/RenderTestTextures.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "support/FileSandbox.h"

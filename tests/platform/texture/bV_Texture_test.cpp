@@ -3,13 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "bv_settings.h"
 #include "core/math/bV_RenderState.h"
-#include "platform/host/gpu/texture.h"
+#include "host/gpu/texture.h"
 #include "platform/texture/bV_FileTexture.h"
 #include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/texture/bV_HitMask.h"
 #include "platform/texture/bV_RenderTargetTexture.h"
-#include "bv_settings.h"
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 #include "support/TestArchive.h"

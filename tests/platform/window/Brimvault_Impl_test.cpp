@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/bV_Application.h"
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Listener.h"
 #include "core/messages/bV_Mediator.h"
+#include "host/gpu/recording/recording_device.h"
+#include "host/system.h"
+#include "host/window_sdl.h"
 #include "platform/cursor/bV_Cursor.h"
-#include "platform/host/gpu/recording/recording_device.h"
-#include "platform/host/system.h"
-#include "platform/host/window_sdl.h"
+#include "platform/engine/bV_Application.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "support/DesktopTools.h"

@@ -1,5 +1,0 @@
-#include "core/resources/bV_Resource.h"
-
-bV_Resource::bV_Resource() : m_sName("bv_dummyres") {}
-
-bV_Resource::~bV_Resource() = default;

@@ -1,0 +1,242 @@
+#include "host/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace bvhost
+{
+namespace
+{
+bool EqualIgnoringAsciiCase(const std::string& sA, const std::string& sB)
+{
+    if (sA.size() != sB.size())
+        return false;
+    for (size_t i = 0; i < sA.size(); ++i)
+    {
+        unsigned char a = static_cast<unsigned char>(sA[i]);
+        unsigned char b = static_cast<unsigned char>(sB[i]);
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<unsigned char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<unsigned char>(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& sPath)
+{
+    struct stat st;
+    return ::lstat(sPath.c_str(), &st) == 0;
+}
+
+// The entry of sFolder whose name equals sName without regard to case; the
+// smallest such name when several match, so the choice does not depend on the
+// order in which the folder lists them.
+bool FindEntryIgnoringCase(const std::string& sFolder, const std::string& sName, std::string& sFound)
+{
+    DIR* pDir = ::opendir(sFolder.empty() ? "." : sFolder.c_str());
+    if (!pDir)
+        return false;
+    bool bFound = false;
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        const std::string sEntry = pEntry->d_name;
+        if (EqualIgnoringAsciiCase(sEntry, sName) && (!bFound || sEntry < sFound))
+        {
+            sFound = sEntry;
+            bFound = true;
+        }
+    }
+    ::closedir(pDir);
+    return bFound;
+}
+
+bool SyncAndClose(FILE* pFile)
+{
+    bool bOk = std::fflush(pFile) == 0;
+    bOk = ::fsync(::fileno(pFile)) == 0 && bOk;
+    bOk = std::fclose(pFile) == 0 && bOk;
+    return bOk;
+}
+
+std::string FolderOf(const std::string& sPath)
+{
+    const size_t uSlash = sPath.rfind('/');
+    if (uSlash == std::string::npos)
+        return ".";
+    return uSlash == 0 ? "/" : sPath.substr(0, uSlash);
+}
+}
+
+std::string MatchPath(const std::string& sPath)
+{
+    if (sPath.empty() || Exists(sPath))
+        return sPath;
+    std::string sResult;
+    size_t uStart = 0;
+    if (sPath[0] == '/')
+    {
+        sResult = "/";
+        uStart = 1;
+    }
+    bool bMatching = true;
+    while (uStart <= sPath.size())
+    {
+        size_t uEnd = sPath.find('/', uStart);
+        if (uEnd == std::string::npos)
+            uEnd = sPath.size();
+        std::string sSegment = sPath.substr(uStart, uEnd - uStart);
+        const std::string sFolder = sResult;
+        if (bMatching && !sSegment.empty() && sSegment != "." && sSegment != ".." &&
+            !Exists(sFolder + sSegment))
+        {
+            std::string sFound;
+            if (FindEntryIgnoringCase(sFolder, sSegment, sFound))
+                sSegment = sFound;
+            else
+                bMatching = false;
+        }
+        sResult += sSegment;
+        if (uEnd < sPath.size())
+            sResult += '/';
+        uStart = uEnd + 1;
+    }
+    return sResult;
+}
+
+bool PathExists(const std::string& sPath)
+{
+    struct stat st;
+    return !sPath.empty() && ::stat(MatchPath(sPath).c_str(), &st) == 0;
+}
+
+FILE* OpenForRead(const std::string& sPath)
+{
+    if (sPath.empty())
+        return nullptr;
+    const int iFd = ::open(MatchPath(sPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (iFd < 0)
+        return nullptr;
+    struct stat st;
+    if (::fstat(iFd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(iFd);
+        return nullptr;
+    }
+    FILE* pFile = ::fdopen(iFd, "rb");
+    if (!pFile)
+        ::close(iFd);
+    return pFile;
+}
+
+bool WriteFileReplacing(const std::string& sPath, const unsigned char* pData, size_t uSize)
+{
+    if (sPath.empty() || sPath.back() == '/')
+        return false;
+    const std::string sTarget = MatchPath(sPath);
+    const std::string sFolder = FolderOf(sTarget);
+    std::string sTemp = sFolder + "/.bvsave-XXXXXX";
+    const int iFd = ::mkstemp(sTemp.data());
+    if (iFd < 0)
+        return false;
+    FILE* pFile = ::fdopen(iFd, "wb");
+    if (!pFile)
+    {
+        ::close(iFd);
+        ::unlink(sTemp.c_str());
+        return false;
+    }
+    bool bOk = uSize == 0 || std::fwrite(pData, 1, uSize, pFile) == uSize;
+    bOk = SyncAndClose(pFile) && bOk;
+    if (bOk)
+        bOk = ::rename(sTemp.c_str(), sTarget.c_str()) == 0;
+    if (!bOk)
+        ::unlink(sTemp.c_str());
+    return bOk;
+}
+
+bool AppendToFile(const std::string& sPath, const unsigned char* pData, size_t uSize)
+{
+    if (sPath.empty() || sPath.back() == '/')
+        return false;
+    const int iFd = ::open(MatchPath(sPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (iFd < 0)
+        return false;
+    FILE* pFile = ::fdopen(iFd, "ab");
+    if (!pFile)
+    {
+        ::close(iFd);
+        return false;
+    }
+    bool bOk = uSize == 0 || std::fwrite(pData, 1, uSize, pFile) == uSize;
+    bOk = std::fflush(pFile) == 0 && bOk;
+    bOk = std::fclose(pFile) == 0 && bOk;
+    return bOk;
+}
+
+bool RemoveFile(const std::string& sPath)
+{
+    const std::string sTarget = MatchPath(sPath);
+    struct stat st;
+    if (sTarget.empty() || ::lstat(sTarget.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::unlink(sTarget.c_str()) == 0;
+}
+
+bool CreateFolder(const std::string& sPath)
+{
+    return !sPath.empty() && ::mkdir(MatchPath(sPath).c_str(), 0777) == 0;
+}
+
+bool CreateFolders(const std::string& sPath)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(sPath, ec);
+    return !ec && std::filesystem::is_directory(sPath, ec);
+}
+
+bool RemoveFolderTree(const std::string& sPath)
+{
+    const std::string sTarget = MatchPath(sPath);
+    std::error_code ec;
+    if (sTarget.empty() || !std::filesystem::is_directory(std::filesystem::symlink_status(sTarget, ec)))
+        return false;
+    const std::uintmax_t uRemoved = std::filesystem::remove_all(sTarget, ec);
+    return !ec && uRemoved != static_cast<std::uintmax_t>(-1) && uRemoved > 0;
+}
+
+bool GetFreeSpace(const std::string& sPath, std::uint64_t& uBytes)
+{
+    std::string sProbe = MatchPath(sPath);
+    while (!sProbe.empty() && !Exists(sProbe))
+    {
+        const std::string sParent = FolderOf(sProbe);
+        if (sParent == sProbe)
+            break;
+        sProbe = sParent;
+    }
+    struct statvfs st;
+    if (sProbe.empty() || ::statvfs(sProbe.c_str(), &st) != 0)
+        return false;
+    uBytes = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+    return true;
+}
+
+bool GetOpenFileSize(FILE* pFile, std::uint64_t& uBytes)
+{
+    struct stat st;
+    if (!pFile || ::fstat(::fileno(pFile), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    uBytes = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+}

@@ -1,0 +1,111 @@
+#include "host/gpu/gl/gl_program.h"
+
+namespace bvhost::gpu {
+
+namespace {
+
+// Positions follow the original device: clip = (x, y, z, 1) × M with M in row-vector
+// form (uploaded as it is, GL reads it as the transpose, so M^T × v gives the same),
+// depth 0..1, and pixel centres on whole coordinates. GL's centres sit half a pixel
+// further, so every vertex moves by half a pixel; y is turned over because the device
+// keeps every frame buffer with row 0 at the top (Present turns the back buffer over
+// again for the window).
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+uniform mat4 uTransform;
+uniform vec2 uPixelShift;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main()
+{
+    vec4 clip = uTransform * vec4(aPosition, 1.0);
+    gl_Position = vec4(clip.x + clip.w * uPixelShift.x,
+                       -clip.y + clip.w * uPixelShift.y,
+                       2.0 * clip.z - clip.w,
+                       clip.w);
+    vColor = aColor;
+    vTexCoord = aTexCoord;
+}
+)";
+
+// Texture stage 0: 0 modulate, 1 the texture, 2 the vertex colour (TextureOp order).
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform sampler2D uSampler;
+uniform bool uHasTexture;
+uniform int uColorOp;
+uniform int uAlphaOp;
+out vec4 oColor;
+vec4 Combine(int op, vec4 texel, vec4 diffuse)
+{
+    if (op == 1) {
+        return texel;
+    }
+    if (op == 2) {
+        return diffuse;
+    }
+    return texel * diffuse;
+}
+void main()
+{
+    vec4 texel = uHasTexture ? texture(uSampler, vTexCoord) : vec4(1.0);
+    oColor = vec4(Combine(uColorOp, texel, vColor).rgb, Combine(uAlphaOp, texel, vColor).a);
+}
+)";
+
+GLuint CompileShader(GLenum eKind, const char* pSource, std::string& rsError)
+{
+    GLuint uShader = glCreateShader(eKind);
+    glShaderSource(uShader, 1, &pSource, nullptr);
+    glCompileShader(uShader);
+    GLint iOk = 0;
+    glGetShaderiv(uShader, GL_COMPILE_STATUS, &iOk);
+    if (!iOk) {
+        char aLog[1024] = {};
+        glGetShaderInfoLog(uShader, sizeof aLog, nullptr, aLog);
+        rsError = std::string("shader compile failed: ") + aLog;
+        glDeleteShader(uShader);
+        return 0;
+    }
+    return uShader;
+}
+
+} // namespace
+
+bool BuildGlProgram(GlProgram& rProgram, std::string& rsError)
+{
+    const GLuint uVertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, rsError);
+    const GLuint uFragment = uVertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, rsError) : 0;
+    if (uFragment == 0) {
+        glDeleteShader(uVertex);
+        return false;
+    }
+    rProgram.program = glCreateProgram();
+    glAttachShader(rProgram.program, uVertex);
+    glAttachShader(rProgram.program, uFragment);
+    glLinkProgram(rProgram.program);
+    glDeleteShader(uVertex);
+    glDeleteShader(uFragment);
+    GLint iOk = 0;
+    glGetProgramiv(rProgram.program, GL_LINK_STATUS, &iOk);
+    if (!iOk) {
+        char aLog[1024] = {};
+        glGetProgramInfoLog(rProgram.program, sizeof aLog, nullptr, aLog);
+        rsError = std::string("shader link failed: ") + aLog;
+        glDeleteProgram(rProgram.program);
+        rProgram.program = 0;
+        return false;
+    }
+    rProgram.transform = glGetUniformLocation(rProgram.program, "uTransform");
+    rProgram.pixelShift = glGetUniformLocation(rProgram.program, "uPixelShift");
+    rProgram.hasTexture = glGetUniformLocation(rProgram.program, "uHasTexture");
+    rProgram.colorOp = glGetUniformLocation(rProgram.program, "uColorOp");
+    rProgram.alphaOp = glGetUniformLocation(rProgram.program, "uAlphaOp");
+    rProgram.sampler = glGetUniformLocation(rProgram.program, "uSampler");
+    return true;
+}
+
+} // namespace bvhost::gpu

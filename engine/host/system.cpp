@@ -1,0 +1,212 @@
+#include "host/system.h"
+
+#include "host/system_sdl.h"
+
+#include <SDL.h>
+
+#include <pthread.h>
+#include <pwd.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace bvhost {
+
+namespace {
+
+std::string Environment(const char* pName)
+{
+    const char* pValue = std::getenv(pName);
+    return pValue ? pValue : "";
+}
+
+// An XDG base folder from the environment counts only when it is absolute.
+std::string AbsoluteEnvironment(const char* pName)
+{
+    std::string sValue = Environment(pName);
+    return !sValue.empty() && sValue.front() == '/' ? sValue : std::string();
+}
+
+std::string HomeFolder()
+{
+    std::string sHome = Environment("HOME");
+    if (!sHome.empty())
+        return sHome;
+    passwd entry{};
+    passwd* pEntry = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &pEntry) == 0 && pEntry && pEntry->pw_dir)
+        return pEntry->pw_dir;
+    return "/";
+}
+
+std::string ConfigFolder()
+{
+    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
+    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
+}
+
+// The Documents entry of user-dirs.dirs: a quoted path that is either absolute
+// or starts with $HOME. The file is read as data, never handed to a shell.
+std::string DocumentsFromUserDirs()
+{
+    std::ifstream file(ConfigFolder() + "/user-dirs.dirs");
+    const std::string sKey = "XDG_DOCUMENTS_DIR=\"";
+    std::string sLine;
+    while (std::getline(file, sLine)) {
+        if (sLine.rfind(sKey, 0) != 0)
+            continue;
+        const std::size_t uEnd = sLine.find('"', sKey.size());
+        if (uEnd == std::string::npos)
+            return "";
+        const std::string sValue = sLine.substr(sKey.size(), uEnd - sKey.size());
+        if (sValue.rfind("$HOME", 0) == 0 && (sValue.size() == 5 || sValue[5] == '/'))
+            return HomeFolder() + sValue.substr(5);
+        return !sValue.empty() && sValue.front() == '/' ? sValue : std::string();
+    }
+    return "";
+}
+
+struct MessageBoxSink {
+    MessageBoxHandler pHandler = nullptr;
+    void* pContext = nullptr;
+};
+
+MessageBoxSink& BoxSink()
+{
+    static MessageBoxSink s_sink;
+    return s_sink;
+}
+
+bool HasDisplay()
+{
+    return !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+}
+
+Uint32 BoxFlags(MessageBoxIcon icon)
+{
+    switch (icon) {
+    case MessageBoxIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    case MessageBoxIcon::Information: return SDL_MESSAGEBOX_INFORMATION;
+    case MessageBoxIcon::Error: break;
+    }
+    return SDL_MESSAGEBOX_ERROR;
+}
+
+DisplayModeInfo ToInfo(const SDL_DisplayMode& mode)
+{
+    return DisplayModeInfo{mode.w, mode.h, mode.refresh_rate};
+}
+
+} // namespace
+
+std::string ProgramFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
+std::string CurrentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+bool SetCurrentFolder(const std::string& sPath)
+{
+    std::error_code error;
+    std::filesystem::current_path(sPath, error);
+    return !error;
+}
+
+std::string UserDataFolder()
+{
+    std::string sFolder = AbsoluteEnvironment("XDG_DATA_HOME");
+    return sFolder.empty() ? HomeFolder() + "/.local/share" : sFolder;
+}
+
+std::string DocumentsFolder()
+{
+    std::string sFolder = DocumentsFromUserDirs();
+    return sFolder.empty() ? HomeFolder() + "/Documents" : sFolder;
+}
+
+bool PinCallingThreadToOneProcessor()
+{
+    // The first processor this thread may use, which need not be processor 0
+    // inside a container or under taskset.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+        return false;
+    for (int iCpu = 0; iCpu < CPU_SETSIZE; ++iCpu) {
+        if (!CPU_ISSET(iCpu, &allowed))
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(iCpu, &one);
+        return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
+    }
+    return false;
+}
+
+void ShowMessageBox(const MessageBoxRequest& request)
+{
+    const MessageBoxSink& sink = BoxSink();
+    if (sink.pHandler) {
+        sink.pHandler(request, sink.pContext);
+        return;
+    }
+    if (HasDisplay()
+        && SDL_ShowSimpleMessageBox(BoxFlags(request.icon), request.sTitle.c_str(), request.sText.c_str(), nullptr) == 0)
+        return;
+    std::fprintf(stderr, "%s: %s\n", request.sTitle.c_str(), request.sText.c_str());
+    std::fflush(stderr);
+}
+
+void SetMessageBoxHandler(MessageBoxHandler pHandler, void* pContext)
+{
+    BoxSink() = MessageBoxSink{pHandler, pContext};
+}
+
+DisplayModeInfo DesktopMode()
+{
+    SDL_DisplayMode mode{};
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return {};
+    return ToInfo(mode);
+}
+
+std::vector<DisplayModeInfo> DisplayModes()
+{
+    std::vector<DisplayModeInfo> vModes;
+    if (!StartVideo())
+        return vModes;
+    const int iCount = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < iCount; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) == 0)
+            vModes.push_back(ToInfo(mode));
+    }
+    return vModes;
+}
+
+int AudioOutputCount()
+{
+    SdlSubsystem audio(SDL_INIT_AUDIO);
+    if (!audio.IsOpen())
+        return 0;
+    // Some outputs (a sound server, the disk writer) cannot list their devices
+    // but still play through their default one.
+    const int iCount = SDL_GetNumAudioDevices(0);
+    return iCount < 0 ? 1 : iCount;
+}
+
+} // namespace bvhost

@@ -1,0 +1,43 @@
+// Needs a display (run under xvfb-run). No window is created here: the display
+// queries must work before one exists.
+
+#include "host/system.h"
+#include "support/DesktopTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The root window's size as the X server itself reports it.
+bool RootSize(int& iWidth, int& iHeight)
+{
+    std::istringstream output(CommandOutput("xwininfo -root 2>/dev/null"));
+    iWidth = iHeight = 0;
+    for (std::string sLine; std::getline(output, sLine);) {
+        std::sscanf(sLine.c_str(), " Width: %d", &iWidth);
+        std::sscanf(sLine.c_str(), " Height: %d", &iHeight);
+    }
+    return iWidth > 0 && iHeight > 0;
+}
+
+TEST(SystemDisplay, DesktopModeIsThePrimaryScreenBeforeAnyWindow)
+{
+    int iWidth = 0, iHeight = 0;
+    if (!RootSize(iWidth, iHeight))
+        GTEST_SKIP() << "xwininfo (x11-utils) is not installed";
+    const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
+    EXPECT_EQ(desktop.iWidth, iWidth);
+    EXPECT_EQ(desktop.iHeight, iHeight);
+
+    const std::vector<bvhost::DisplayModeInfo> vModes = bvhost::DisplayModes();
+    EXPECT_TRUE(std::any_of(vModes.begin(), vModes.end(), [&](const bvhost::DisplayModeInfo& mode) {
+        return mode.iWidth == iWidth && mode.iHeight == iHeight;
+    })) << "the desktop's own mode is among the modes";
+}
+
+} // namespace

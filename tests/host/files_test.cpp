@@ -1,0 +1,148 @@
+#include "host/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "support/FileSandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class HostFilesTest : public ::testing::Test
+{
+protected:
+    std::string Path(const std::string& sRelative) const { return m_temp.GetPath() + "/" + sRelative; }
+    TempFolder m_temp;
+};
+
+TEST_F(HostFilesTest, MatchPathFindsEachSegmentWhateverItsCase)
+{
+    WriteWholeFile(Path("Assets/Textures/Hero.PNG"), "png");
+    WriteWholeFile(Path("data/exact.txt"), "exact");
+
+    struct Case
+    {
+        std::string sAsked;
+        std::string sFound;
+    };
+    const Case aCases[] = {
+        { "Assets/Textures/Hero.PNG", "Assets/Textures/Hero.PNG" },
+        { "assets/textures/hero.png", "Assets/Textures/Hero.PNG" },
+        { "ASSETS/TEXTURES/HERO.png", "Assets/Textures/Hero.PNG" },
+        { "data/exact.txt", "data/exact.txt" },
+        // Only the segments that exist are matched; the rest stays as asked.
+        { "assets/textures/Missing/File.txt", "Assets/Textures/Missing/File.txt" },
+    };
+    for (const Case& c : aCases)
+        EXPECT_EQ(bvhost::MatchPath(Path(c.sAsked)), Path(c.sFound)) << c.sAsked;
+    EXPECT_TRUE(bvhost::PathExists(Path("assets/textures/hero.png")));
+    EXPECT_FALSE(bvhost::PathExists(Path("assets/textures/hero.jpg")));
+}
+
+TEST_F(HostFilesTest, OpenForReadOpensRegularFilesOnly)
+{
+    WriteWholeFile(Path("folder/file.bin"), "abc");
+    FILE* pFile = bvhost::OpenForRead(Path("FOLDER/FILE.BIN"));
+    ASSERT_NE(pFile, nullptr);
+    char aText[4] = {};
+    EXPECT_EQ(std::fread(aText, 1, 3, pFile), 3u);
+    EXPECT_STREQ(aText, "abc");
+    std::fclose(pFile);
+
+    EXPECT_EQ(bvhost::OpenForRead(Path("folder")), nullptr);
+    EXPECT_EQ(bvhost::OpenForRead(Path("folder/none.bin")), nullptr);
+    EXPECT_EQ(bvhost::OpenForRead(""), nullptr);
+}
+
+TEST_F(HostFilesTest, WriteFileReplacingLeavesNoTemporaryFiles)
+{
+    const std::string sTarget = Path("save.json");
+    ASSERT_TRUE(bvhost::WriteFileReplacing(sTarget, reinterpret_cast<const unsigned char*>("first"), 5));
+    ASSERT_TRUE(bvhost::WriteFileReplacing(sTarget, reinterpret_cast<const unsigned char*>("2nd"), 3));
+    EXPECT_EQ(ReadWholeFile(sTarget), "2nd");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_temp.GetPath()), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostFilesTest, FailedReplaceKeepsTheOldFile)
+{
+    const std::string sTarget = Path("profile.json");
+    WriteWholeFile(sTarget, "old content");
+
+    // Over a folder: the rename fails after the data was written.
+    fs::create_directories(Path("taken"));
+    EXPECT_FALSE(bvhost::WriteFileReplacing(Path("taken"), reinterpret_cast<const unsigned char*>("x"), 1));
+    EXPECT_TRUE(fs::is_directory(Path("taken")));
+
+    // A file-size limit makes the data itself fail to reach the disk.
+    rlimit oldLimit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string sNew(100, 'n');
+    const bool bWritten =
+        bvhost::WriteFileReplacing(sTarget, reinterpret_cast<const unsigned char*>(sNew.data()), sNew.size());
+    const bool bAppended =
+        bvhost::AppendToFile(sTarget, reinterpret_cast<const unsigned char*>(sNew.data()), sNew.size());
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(bWritten);
+    EXPECT_FALSE(bAppended);
+    EXPECT_EQ(ReadWholeFile(sTarget), "old content");
+    // Neither failure left a temporary file behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_temp.GetPath()), fs::directory_iterator()), 2);
+}
+
+TEST_F(HostFilesTest, AppendAddsToTheEnd)
+{
+    const std::string sTarget = Path("log.txt");
+    ASSERT_TRUE(bvhost::AppendToFile(sTarget, reinterpret_cast<const unsigned char*>("a\n"), 2));
+    ASSERT_TRUE(bvhost::AppendToFile(sTarget, reinterpret_cast<const unsigned char*>("b\n"), 2));
+    EXPECT_EQ(ReadWholeFile(sTarget), "a\nb\n");
+    EXPECT_FALSE(bvhost::AppendToFile(Path("no/such/folder/log.txt"), reinterpret_cast<const unsigned char*>("a"), 1));
+}
+
+TEST_F(HostFilesTest, FolderOperationsReportTheirRealResult)
+{
+    EXPECT_TRUE(bvhost::CreateFolder(Path("made")));
+    EXPECT_FALSE(bvhost::CreateFolder(Path("made")));
+    EXPECT_FALSE(bvhost::CreateFolder(Path("no/parent")));
+
+    WriteWholeFile(Path("made/inner/file.txt"), "x");
+    EXPECT_FALSE(bvhost::RemoveFile(Path("made/inner")));
+    EXPECT_TRUE(bvhost::RemoveFile(Path("made/inner/FILE.txt")));
+    EXPECT_FALSE(bvhost::RemoveFile(Path("made/inner/file.txt")));
+
+    WriteWholeFile(Path("made/inner/again.txt"), "x");
+    EXPECT_FALSE(bvhost::RemoveFolderTree(Path("made/inner/again.txt")));
+    EXPECT_TRUE(bvhost::RemoveFolderTree(Path("made")));
+    EXPECT_FALSE(fs::exists(Path("made")));
+    EXPECT_FALSE(bvhost::RemoveFolderTree(Path("made")));
+}
+
+TEST_F(HostFilesTest, FreeSpaceIsFoundForPathsNotYetCreated)
+{
+    std::uint64_t uBytes = 0;
+    ASSERT_TRUE(bvhost::GetFreeSpace(Path("not/yet/there.json"), uBytes));
+    EXPECT_GT(uBytes, 0u);
+    EXPECT_FALSE(bvhost::GetFreeSpace("", uBytes));
+}
+
+TEST_F(HostFilesTest, OpenFileSizeIsTheFileSize)
+{
+    WriteWholeFile(Path("sized.bin"), std::string(1234, 'z'));
+    FILE* pFile = bvhost::OpenForRead(Path("sized.bin"));
+    ASSERT_NE(pFile, nullptr);
+    std::uint64_t uSize = 0;
+    EXPECT_TRUE(bvhost::GetOpenFileSize(pFile, uSize));
+    EXPECT_EQ(uSize, 1234u);
+    std::fclose(pFile);
+    EXPECT_FALSE(bvhost::GetOpenFileSize(nullptr, uSize));
+}
+}

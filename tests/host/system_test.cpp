@@ -1,0 +1,259 @@
+// Needs no display: every test here runs as if none were there.
+
+#include "host/system.h"
+#include "host/window.h"
+
+#include "support/FileSandbox.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Canonical(const std::string& sPath)
+{
+    return fs::weakly_canonical(sPath).string();
+}
+
+TEST(SystemFolders, ProgramFolderIsTheExecutablesFolder)
+{
+    EXPECT_EQ(Canonical(bvhost::ProgramFolder()), Canonical(BV_BINARY_DIR "/tests"));
+}
+
+TEST(SystemFolders, CurrentFolderChangesOnlyToAnExistingFolder)
+{
+    const std::string sStart = bvhost::CurrentFolder();
+    TempFolder temp;
+    ASSERT_TRUE(bvhost::SetCurrentFolder(temp.GetPath()));
+    EXPECT_EQ(Canonical(bvhost::CurrentFolder()), Canonical(temp.GetPath()));
+    EXPECT_FALSE(bvhost::SetCurrentFolder(temp.GetPath() + "/missing"));
+    EXPECT_EQ(Canonical(bvhost::CurrentFolder()), Canonical(temp.GetPath()));
+    ASSERT_TRUE(bvhost::SetCurrentFolder(sStart));
+}
+
+TEST(SystemFolders, UserDataFolderFollowsXdgDataHome)
+{
+    TempFolder home;
+    ScopedEnv homeEnv("HOME", home.GetPath());
+    {
+        ScopedEnv data("XDG_DATA_HOME", home.GetPath() + "/data");
+        EXPECT_EQ(bvhost::UserDataFolder(), home.GetPath() + "/data");
+    }
+    for (const char* pIgnored : {"", "relative/data"}) {
+        ScopedEnv data("XDG_DATA_HOME", pIgnored);
+        EXPECT_EQ(bvhost::UserDataFolder(), home.GetPath() + "/.local/share") << pIgnored;
+    }
+}
+
+TEST(SystemFolders, DocumentsFolderComesFromTheUserDirsFile)
+{
+    TempFolder home;
+    ScopedEnv homeEnv("HOME", home.GetPath());
+    ScopedEnv config("XDG_CONFIG_HOME", home.GetPath() + "/config");
+    fs::create_directories(home.GetPath() + "/config");
+    const std::string sFallback = home.GetPath() + "/Documents";
+    EXPECT_EQ(bvhost::DocumentsFolder(), sFallback) << "without a user-dirs file";
+
+    struct Case {
+        const char* pLine;
+        std::string sExpected;
+    };
+    const Case vCases[] = {
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", home.GetPath() + "/Papers"},
+        {"XDG_DOCUMENTS_DIR=\"/srv/docs\"", "/srv/docs"},
+        {"XDG_DOCUMENTS_DIR=\"Papers\"", sFallback},               // neither absolute nor under $HOME
+        {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"", sFallback},          // another variable
+        {"XDG_DOCUMENTS_DIR=\"$(touch pwned)\"", sFallback},       // never run by a shell
+        {"# XDG_DOCUMENTS_DIR=\"/commented\"", sFallback},
+        {"XDG_DOCUMENTS_DIR=\"/unterminated", sFallback},
+    };
+    for (const Case& c : vCases) {
+        std::ofstream(home.GetPath() + "/config/user-dirs.dirs")
+            << "# written by a test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" << c.pLine << "\n";
+        EXPECT_EQ(bvhost::DocumentsFolder(), c.sExpected) << c.pLine;
+    }
+    EXPECT_FALSE(fs::exists(home.GetPath() + "/config/pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+cpu_set_t ThreadAffinity()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+    return set;
+}
+
+TEST(SystemAffinity, PinsOnlyTheCallingThreadToOneAllowedProcessor)
+{
+    const cpu_set_t before = ThreadAffinity();
+    bool bPinned = false;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    std::thread worker([&] {
+        bPinned = bvhost::PinCallingThreadToOneProcessor();
+        pinned = ThreadAffinity();
+    });
+    worker.join();
+    ASSERT_TRUE(bPinned);
+    ASSERT_EQ(CPU_COUNT(&pinned), 1);
+    cpu_set_t common;
+    CPU_AND(&common, &pinned, &before);
+    EXPECT_EQ(CPU_COUNT(&common), 1) << "the processor is one the thread was allowed";
+    const cpu_set_t after = ThreadAffinity();
+    EXPECT_TRUE(CPU_EQUAL(&after, &before)) << "other threads keep every processor";
+}
+
+TEST(SystemMessageBox, GoesToTheHandlerOrWithoutDisplayToStderr)
+{
+    struct Seen {
+        int iCount = 0;
+        bvhost::MessageBoxRequest last;
+    } seen;
+    bvhost::SetMessageBoxHandler(
+        [](const bvhost::MessageBoxRequest& request, void* pContext) {
+            auto* pSeen = static_cast<Seen*>(pContext);
+            ++pSeen->iCount;
+            pSeen->last = request;
+        },
+        &seen);
+    bvhost::ShowMessageBox({"Loading Error", "Game assets is corrupted.", bvhost::MessageBoxIcon::Error});
+    EXPECT_EQ(seen.iCount, 1);
+    EXPECT_EQ(seen.last.sTitle, "Loading Error");
+    EXPECT_EQ(seen.last.sText, "Game assets is corrupted.");
+    EXPECT_EQ(seen.last.icon, bvhost::MessageBoxIcon::Error);
+
+    bvhost::SetMessageBoxHandler(nullptr, nullptr);
+    ScopedEnv display("DISPLAY", "");
+    ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    testing::internal::CaptureStderr();
+    bvhost::ShowMessageBox({"Error", "Game may not display correctly", bvhost::MessageBoxIcon::Warning});
+    const std::string sOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sOutput, "Error: Game may not display correctly\n");
+    EXPECT_EQ(seen.iCount, 1);
+}
+
+TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
+{
+    ScopedEnv display("DISPLAY", "");
+    ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
+    EXPECT_EQ(desktop.iWidth, 0);
+    EXPECT_EQ(desktop.iHeight, 0);
+    EXPECT_TRUE(bvhost::DisplayModes().empty());
+    bvhost::Window window;
+    EXPECT_FALSE(window.Create({"no display", 640, 480, false}));
+    EXPECT_FALSE(window.LastError().empty());
+    EXPECT_FALSE(window.Exists());
+}
+
+TEST(SystemAudio, CountsOutputsOfTheAudioDriver)
+{
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        EXPECT_GE(bvhost::AudioOutputCount(), 1);
+    }
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    EXPECT_EQ(bvhost::AudioOutputCount(), 0);
+}
+
+class InstanceTest : public ::testing::Test {
+protected:
+    TempFolder m_runtime;
+    ScopedEnv m_runtimeEnv{"XDG_RUNTIME_DIR", m_runtime.GetPath()};
+
+    // The socket the beacon listens on: the only file of its kind in the folder.
+    std::string SocketPath() const
+    {
+        for (const auto& entry : fs::directory_iterator(m_runtime.GetPath()))
+            if (entry.is_socket())
+                return entry.path().string();
+        return "";
+    }
+};
+
+TEST_F(InstanceTest, ShowRequestTravelsFromOneInstanceToTheOther)
+{
+    bvhost::InstanceBeacon running;
+    ASSERT_TRUE(running.Open("Brimvault", "Sample Game"));
+    EXPECT_TRUE(running.IsOpen());
+    EXPECT_FALSE(running.PollShowRequest());
+
+    EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", "Sample Game"));
+    EXPECT_FALSE(bvhost::FindRunningWindow("Brimvault", "Sample Game Collector's Edition"));
+    EXPECT_FALSE(bvhost::FindRunningWindow("Other", "Sample Game"));
+
+    ASSERT_TRUE(bvhost::ShowRunningWindow("Brimvault", "Sample Game"));
+    EXPECT_TRUE(running.PollShowRequest());
+    EXPECT_FALSE(running.PollShowRequest()) << "one request, one answer";
+
+    bvhost::InstanceBeacon second;
+    EXPECT_FALSE(second.Open("Brimvault", "Sample Game")) << "the pair is taken while the first runs";
+    EXPECT_FALSE(second.IsOpen());
+
+    running.Close();
+    EXPECT_FALSE(bvhost::FindRunningWindow("Brimvault", "Sample Game"));
+    EXPECT_FALSE(bvhost::ShowRunningWindow("Brimvault", "Sample Game"));
+    EXPECT_FALSE(running.PollShowRequest());
+    EXPECT_TRUE(second.Open("Brimvault", "Sample Game")) << "free again once the first is gone";
+}
+
+TEST_F(InstanceTest, OnlyAWholeShowRequestCounts)
+{
+    bvhost::InstanceBeacon running;
+    ASSERT_TRUE(running.Open("Brimvault", "Title with \"quotes\" / slashes and \xC3\xA9"));
+    const std::string sSocket = SocketPath();
+    ASSERT_FALSE(sSocket.empty());
+    struct stat info{};
+    ASSERT_EQ(stat(sSocket.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u) << "nobody else may connect";
+
+    auto connectPeer = [&] {
+        const int iPeer = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", sSocket.c_str());
+        EXPECT_EQ(connect(iPeer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        return iPeer;
+    };
+    const int iGarbage = connectPeer();
+    ASSERT_EQ(send(iGarbage, "quit\n", 5, 0), 5);
+    close(iGarbage);
+    EXPECT_FALSE(running.PollShowRequest());
+
+    // A peer that connected but has not written yet is kept until it does.
+    const int iSlow = connectPeer();
+    EXPECT_FALSE(running.PollShowRequest());
+    ASSERT_EQ(send(iSlow, "show\n", 5, 0), 5);
+    EXPECT_TRUE(running.PollShowRequest());
+    close(iSlow);
+
+    const int iSilent = connectPeer();
+    close(iSilent);
+    EXPECT_FALSE(running.PollShowRequest());
+}
+
+TEST_F(InstanceTest, AnUnsafeRuntimeFolderIsNotUsed)
+{
+    ASSERT_EQ(chmod(m_runtime.GetPath().c_str(), 0777), 0);
+    bvhost::InstanceBeacon running;
+    ASSERT_TRUE(running.Open("Brimvault", "Open folder " + std::to_string(getpid())));
+    EXPECT_TRUE(fs::is_empty(m_runtime.GetPath())) << "a folder others can write to is passed over";
+    EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", "Open folder " + std::to_string(getpid())));
+    ASSERT_TRUE(bvhost::ShowRunningWindow("Brimvault", "Open folder " + std::to_string(getpid())));
+    EXPECT_TRUE(running.PollShowRequest());
+}
+
+} // namespace

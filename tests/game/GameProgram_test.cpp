@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/system.h"
-#include "platform/host/window.h"
+#include "host/system.h"
+#include "host/window.h"
 #include "support/VirtualDisplay.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.

@@ -5,6 +5,7 @@
 
 #include "support/FileSandbox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -13,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -157,6 +160,31 @@ TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
     EXPECT_FALSE(window.Create({"no display", 640, 480, false}));
     EXPECT_FALSE(window.LastError().empty());
     EXPECT_FALSE(window.Exists());
+}
+
+// Without a display SDL falls back to drivers that show nothing. Video starts once
+// per process, so each case runs in a process of its own, which reports what it got:
+// the driver of its window (none when refused), the reason, the desktop width.
+TEST(SystemDisplayDeathTest, NoInvisibleVideoDriverUnlessTheUserNamesOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv display("DISPLAY", "");
+    ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    const auto createWindow = [] {
+        bvhost::Window window;
+        const bool bMade = window.Create({"invisible driver test", 64, 48, false});
+        std::fprintf(stderr, "[%s] %s; desktop %d\n", bMade ? SDL_GetCurrentVideoDriver() : "",
+                     window.LastError().c_str(), bvhost::DesktopMode().iWidth);
+        std::_Exit(bMade ? 0 : 1);
+    };
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", "");
+        EXPECT_EXIT(createWindow(), testing::ExitedWithCode(1), "\\[\\] .*\"offscreen\".*SDL_VIDEODRIVER.*; desktop 0");
+    }
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+        EXPECT_EXIT(createWindow(), testing::ExitedWithCode(0), "\\[offscreen\\] ; desktop [1-9]");
+    }
 }
 
 TEST(SystemAudio, CountsOutputsOfTheAudioDriver)

@@ -660,6 +660,8 @@ TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)
     EXPECT_EQ(engine.GetApplication(), nullptr);
     ASSERT_EQ(boxes.GetBoxes().size(), 1u);
     EXPECT_EQ(boxes.GetBoxes()[0].rfind("Error|", 0), 0u);
+    EXPECT_NE(boxes.GetBoxes()[0].find("refused by the test"), std::string::npos) << "the box tells why";
+    EXPECT_TRUE(engine.HasStartFailed()) << "the program ends with a failure code";
 
     boxes.Clear();
     LoopEngine idle;

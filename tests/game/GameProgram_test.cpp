@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "host/system.h"
 #include "host/window.h"
+#include "support/FileSandbox.h"
 #include "support/VirtualDisplay.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
@@ -124,11 +126,16 @@ protected:
         fs::create_directories(m_home / "run");
         fs::permissions(m_home / "run", fs::perms::owner_all);
         // The window's single-instance beacon lives here; the test looks it up here too.
-        setenv("XDG_RUNTIME_DIR", (m_home / "run").c_str(), 1);
+        m_pRuntime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", (m_home / "run").string());
     }
-    void TearDown() override { fs::remove_all(m_home); }
+    void TearDown() override
+    {
+        m_pRuntime.reset();
+        fs::remove_all(m_home);
+    }
 
     fs::path m_home;
+    std::unique_ptr<ScopedEnv> m_pRuntime;
 };
 
 // Waits for a condition that the program reaches on its own; the limit only keeps a

@@ -212,6 +212,25 @@ protected:
     }
 };
 
+// Every window a test opens claims a beacon; in the user's own runtime folder their
+// lock files would pile up run after run. Test programs get a folder of their own,
+// which they remove at their end.
+TEST(InstanceFolder, TestProgramsKeepTheirBeaconsInAFolderOfTheirOwn)
+{
+    const char* pRuntime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(pRuntime, nullptr);
+    const fs::path runtime(pRuntime);
+    EXPECT_EQ(runtime.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(runtime.filename().string().rfind("bv-test-runtime-", 0), 0u) << runtime;
+    struct stat info{};
+    ASSERT_EQ(stat(pRuntime, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    bvhost::InstanceBeacon beacon;
+    ASSERT_TRUE(beacon.Open("Brimvault", "runtime folder test " + std::to_string(getpid())));
+    EXPECT_FALSE(fs::is_empty(runtime)) << "the beacon's files are in the private folder";
+}
+
 TEST_F(InstanceTest, ShowRequestTravelsFromOneInstanceToTheOther)
 {
     bvhost::InstanceBeacon running;

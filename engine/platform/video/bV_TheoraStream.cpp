@@ -8,6 +8,10 @@ namespace
 {
 constexpr int kChunkSize = 4096;
 constexpr int kHeaderPackets = 3;
+
+// Pictures carry Theora's own chroma layout numbers.
+static_assert(int{TH_PF_420} == int{bV_VideoChroma420} && int{TH_PF_422} == int{bV_VideoChroma422} &&
+              int{TH_PF_444} == int{bV_VideoChroma444});
 }  // namespace
 
 bV_TheoraStream::bV_TheoraStream(std::shared_ptr<bV_InStreamInterface> pStream) : m_pStream(std::move(pStream))

@@ -198,6 +198,17 @@ std::vector<DisplayModeInfo> DisplayModes()
     return vModes;
 }
 
+bool PointerScreenPosition(int& riX, int& riY)
+{
+    if (!StartVideo())
+        return false;
+    // SDL reads the pointer anew only after its event pump has seen the pointer's
+    // device move; without a pump since, it answers an older position.
+    SDL_PumpEvents();
+    SDL_GetGlobalMouseState(&riX, &riY);
+    return true;
+}
+
 int AudioOutputCount()
 {
     SdlSubsystem audio(SDL_INIT_AUDIO);

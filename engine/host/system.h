@@ -38,6 +38,10 @@ struct DisplayModeInfo {
 DisplayModeInfo DesktopMode();                   // the primary display's current mode
 std::vector<DisplayModeInfo> DisplayModes();     // the primary display's modes, as the system lists them
 
+// Where the pointer is on the screen (not inside a window). False when no display
+// is there.
+bool PointerScreenPosition(int& riX, int& riY);
+
 // Audio outputs the system offers; 0 when audio output cannot be opened at all.
 int AudioOutputCount();
 

@@ -156,6 +156,8 @@ TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
     EXPECT_EQ(desktop.iWidth, 0);
     EXPECT_EQ(desktop.iHeight, 0);
     EXPECT_TRUE(bvhost::DisplayModes().empty());
+    int iX = 0, iY = 0;
+    EXPECT_FALSE(bvhost::PointerScreenPosition(iX, iY));
     bvhost::Window window;
     EXPECT_FALSE(window.Create({"no display", 640, 480, false}));
     EXPECT_FALSE(window.LastError().empty());

@@ -1,27 +1,18 @@
 #include "bG_Application.h"
 
-#include "core/config/bV_Config.h"
-#include "core/files/bV_FileManager.h"
+#include "core/shell/SaveFolderName.h"
 #include "core/strings/bV_StringTable.h"
-#include "host/system.h"
-#include "host/window.h"
 #include "platform/engine/Brimvault.h"
+#include "platform/shell/bV_DisplayChoice.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
-    Brimvault::GetEngine()->SetGameName(GetConfig()->GetRequiredString("save_settings.folder"));
+    Brimvault::GetEngine()->SetGameName(GetSaveFolderName());
 }
 
-bool bG_Application::CheckStart()
+bV_StartCheck bG_Application::CheckStart()
 {
-    if (bvhost::ShowRunningWindow(bvhost::kWindowClassName, GetTitle()))
-        return false;
-    if (GetFileManager()->Exists("assets/config.json") != 0)
-    {
-        ShowAssetsCorruptedBox();
-        return false;
-    }
-    return true;
+    return ::CheckStart(GetTitle());
 }
 
 bV_DisplayMode bG_Application::GetDisplayMode()
@@ -29,9 +20,15 @@ bV_DisplayMode bG_Application::GetDisplayMode()
     return GetDisplayModeFor(false);
 }
 
+// The sample scene has no widescreen layout.
 bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 {
-    return bV_DisplayMode{bFullscreen, m_iWindowWidth, m_iWindowHeight, GetTitle()};
+    bV_DisplayMode mode{bFullscreen, 0, 0, GetTitle()};
+    bool bWidescreen = false;
+    ChooseDisplayMode(mode, bWidescreen);
+    m_iWindowWidth = mode.width;
+    m_iWindowHeight = mode.height;
+    return mode;
 }
 
 void bG_Application::AfterInit()
@@ -63,10 +60,4 @@ std::string bG_Application::GetTitle() const
     const bV_StringTable* pStrings = GetStringTable();
     const std::string sTitle = pStrings ? pStrings->Get("window_title") : std::string();
     return sTitle.empty() || sTitle == "window_title" ? kDefaultTitle : sTitle;
-}
-
-void ShowAssetsCorruptedBox()
-{
-    bvhost::ShowMessageBox({"Loading Error", "Game assets is corrupted.\nPlease reinstall the game to fix the problem.",
-                            bvhost::MessageBoxIcon::Error});
 }

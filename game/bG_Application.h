@@ -3,11 +3,13 @@
 #include <string>
 
 #include "bG_SampleScene.h"
+#include "core/shell/StartCheck.h"
 #include "platform/engine/bV_Application.h"
 
 // The sample game's application until the game layer exists: a window of the size
-// it was made with, titled from the string tables, showing the sample scene. The
-// game layer's levels, settings and profiles take its place as they are built.
+// the desktop allows for the normal layout, titled from the string tables, showing
+// the sample scene. The game layer's levels, settings and profiles take its place as
+// they are built.
 class bG_Application : public bV_Application
 {
 public:
@@ -19,7 +21,7 @@ public:
 
     // Whether this start may go on: not when the game already runs (its window is
     // brought to the front instead) or when its assets are missing (reported).
-    bool CheckStart();
+    bV_StartCheck CheckStart();
 
     bV_DisplayMode GetDisplayMode() override;
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override;
@@ -35,6 +37,3 @@ private:
     int m_iWindowHeight;
     bG_SampleScene m_oScene;
 };
-
-// The box that ends a start without usable assets.
-void ShowAssetsCorruptedBox();

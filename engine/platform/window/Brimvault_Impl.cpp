@@ -110,6 +110,12 @@ void Brimvault_Impl::Quit()
         m_bQuitPosted = true;
 }
 
+bV_Vec3 Brimvault_Impl::GetDesktopSize()
+{
+    const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
+    return bV_Vec3(static_cast<float>(desktop.iWidth), static_cast<float>(desktop.iHeight), 0.0f);
+}
+
 bool Brimvault_Impl::SetDisplayMode(const bV_DisplayMode& mode)
 {
     if (!CreateAppWindow(mode) || !CreateDevice(mode))

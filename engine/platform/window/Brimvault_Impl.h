@@ -29,6 +29,8 @@ public:
     std::string GetInterfaceParadigm() override;
     // Asks the window to close; it goes at the next message pump, after the frame.
     void Quit() override;
+    // The primary display's current mode, {0, 0, 0} without a display.
+    bV_Vec3 GetDesktopSize() override;
     bool SetDisplayMode(const bV_DisplayMode& mode) override;
     bool ApplyDisplayMode(const bV_DisplayMode& mode) override;
     void RunMainLoop() override;

@@ -98,12 +98,23 @@ TEST_F(ScriptHubTest, ValuesRoundTripIntoLua)
     EXPECT_TRUE(Global("ok")->ToBool());
 }
 
-TEST_F(ScriptHubTest, ATableThatHoldsItselfConvertsWithoutEndlessRecursion)
+TEST_F(ScriptHubTest, ATableMetAgainInsideItselfBecomesNull)
 {
-    Run("loop = {name = 'x'}; loop.self = loop");
+    // The shared table appears twice side by side (converted twice), and once inside itself.
+    Run("shared = {1}; loop = {name = 'x', a = shared, b = shared}; loop.self = loop; shared[2] = loop");
     const auto pLoop = Global("loop");
     ASSERT_NE(pLoop->AsTable(), nullptr);
-    EXPECT_EQ(pLoop->Get("self")->Get("self")->Get("name")->ToString(), "x");
+    EXPECT_EQ(pLoop->Get("name")->ToString(), "x");
+    ASSERT_NE(pLoop->Get("self"), nullptr);
+    EXPECT_EQ(pLoop->Get("self")->GetType(), Data_Null);
+    for (const char* sKey : {"a", "b"})
+    {
+        const bV_Data* pShared = pLoop->Get(sKey);
+        ASSERT_NE(pShared, nullptr) << sKey;
+        ASSERT_NE(pShared->AsArray(), nullptr) << sKey;
+        EXPECT_EQ(pShared->At(0)->ToInt(), 1) << sKey;
+        EXPECT_EQ(pShared->At(1)->GetType(), Data_Null) << sKey;
+    }
 }
 
 TEST_F(ScriptHubTest, CodeChunksGetTheirParamsAndDropALeadingStar)

@@ -23,17 +23,6 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
 {
     return dynamic_cast<const bV_LuaScript*>(fn.GetCallable().get());
 }
-
-// Pushes the message handler of a protected call and answers its stack index; 0 (no
-// handler) when a script has replaced "__breakpoint" with something that cannot be called.
-int PushErrorHandler(lua_State* L)
-{
-    lua_getglobal(L, kScriptErrorReporterName);
-    if (lua_isfunction(L, -1))
-        return lua_gettop(L);
-    lua_pop(L, 1);
-    return 0;
-}
 }
 
 bV_ScriptHub::bV_ScriptHub()
@@ -103,7 +92,10 @@ bool bV_ScriptHub::Execute(const bV_DataScriptFunction& fn, const bV_DataArray* 
 
     lua_State* L = m_pState;
     const int iTop = lua_gettop(L);
-    const int iHandler = PushErrorHandler(L);
+    // A script that replaced the reporter with something uncallable turns every failure
+    // into an error in error handling: still caught, still logged.
+    lua_getglobal(L, kScriptErrorReporterName);
+    const int iHandler = lua_gettop(L);
     pScript->Push(L);
     if (!lua_isfunction(L, -1))
     {

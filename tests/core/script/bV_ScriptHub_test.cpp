@@ -224,6 +224,12 @@ TEST_F(ScriptHubTest, DeferredCallsRunInTheNextFlushInQueueOrder)
     EXPECT_EQ(Global("order")->ToString(), "ab");
     m_hub.FlushDeferredCalls();
     EXPECT_EQ(Global("order")->ToString(), "abc");
+
+    // Every flush counts, an empty one too.
+    const uint64_t uFlushes = m_hub.GetFlushCount();
+    EXPECT_EQ(uFlushes, 2u);
+    m_hub.FlushDeferredCalls();
+    EXPECT_EQ(m_hub.GetFlushCount(), uFlushes + 1);
 }
 
 TEST_F(ScriptHubTest, SetGlobalIfNilKeepsExistingValues)

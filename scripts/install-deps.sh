@@ -20,6 +20,8 @@ packages=(
   x11-utils
   # the game program test reads its window's title and pixels through Xlib
   libx11-dev
+  # fonts made into the sample game's and the font tests' font files at build time
+  fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
 )
 
 missing=()

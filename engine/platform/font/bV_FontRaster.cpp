@@ -1,0 +1,130 @@
+// Drawing of bV_Font: shadow, outline and text passes over the laid-out records.
+#include <ft2build.h>
+#include FT_GLYPH_H
+
+#include "platform/font/bV_Font.h"
+#include "platform/font/bV_FreeType.h"
+#include "platform/font/bV_TextStyle.h"
+
+namespace
+{
+// The glyph in the face's slot, outlined by the stroker, as a bitmap glyph; null
+// when the glyph cannot be stroked. The caller frees it with FT_Done_Glyph.
+FT_BitmapGlyph StrokedBitmap(FT_GlyphSlot pSlot, FT_Stroker pStroker)
+{
+    FT_Glyph pGlyph = nullptr;
+    if (FT_Get_Glyph(pSlot, &pGlyph) != 0)
+        return nullptr;
+    if (FT_Glyph_Stroke(&pGlyph, pStroker, 1) != 0 || FT_Glyph_To_Bitmap(&pGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
+    {
+        FT_Done_Glyph(pGlyph);
+        return nullptr;
+    }
+    return reinterpret_cast<FT_BitmapGlyph>(pGlyph);
+}
+
+// Draws the glyph in the slot outlined, its bitmap's origin at the pen.
+void BlendStroked(const bV_TextCanvas& rCanvas, FT_GlyphSlot pSlot, FT_Stroker pStroker, int iPenX, int iBaseline,
+                  const float* pColor, float fAlpha)
+{
+    FT_BitmapGlyph pStroked = StrokedBitmap(pSlot, pStroker);
+    if (!pStroked)
+        return;
+    BlendBitmap(rCanvas, pStroked->bitmap, iPenX + pStroked->left, iBaseline - pStroked->top, pColor, fAlpha);
+    FT_Done_Glyph(reinterpret_cast<FT_Glyph>(pStroked));
+}
+
+// Draws the glyph in the slot filled.
+void BlendFilled(const bV_TextCanvas& rCanvas, FT_GlyphSlot pSlot, int iPenX, int iBaseline, const float* pColor,
+                 float fAlpha)
+{
+    if (FT_Render_Glyph(pSlot, FT_RENDER_MODE_NORMAL) != 0)
+        return;
+    BlendBitmap(rCanvas, pSlot->bitmap, iPenX + pSlot->bitmap_left, iBaseline - pSlot->bitmap_top, pColor, fAlpha);
+}
+}
+
+void bV_Font::RasterizeText(const bV_TextCanvas& rCanvas, const bV_GlyphList& rGlyphs, const bV_TextStyle& rStyle)
+{
+    FT_Stroker pStroker = nullptr;
+    if (rStyle.display_outline && FT_Stroker_New(GetFreeTypeLibrary(), &pStroker) == 0)
+    {
+        // Radius in 26.6 units: half a pixel per unit of outline size.
+        FT_Stroker_Set(pStroker, static_cast<FT_Fixed>(rStyle.outline_size) * 32, FT_STROKER_LINECAP_ROUND,
+                       FT_STROKER_LINEJOIN_ROUND, 0);
+    }
+    if (rStyle.display_shadow)
+        DrawPass(Pass::Shadow, rCanvas, rGlyphs, rStyle, pStroker);
+    if (pStroker)
+        DrawPass(Pass::Outline, rCanvas, rGlyphs, rStyle, pStroker);
+    DrawPass(Pass::Main, rCanvas, rGlyphs, rStyle, pStroker);
+    if (pStroker)
+        FT_Stroker_Done(pStroker);
+}
+
+int bV_Font::LineStart(const bV_GlyphList& rGlyphs, size_t uStart, int iCanvasWidth, const bV_TextStyle& rStyle)
+{
+    int iPenX = rStyle.fontsize / 4;
+    if (rStyle.align == 1)
+        iPenX = (iCanvasWidth - MeasureLine(rGlyphs, uStart)) / 2;
+    else if (rStyle.align == 2)
+        iPenX = iCanvasWidth - rStyle.fontsize / 4 - MeasureLine(rGlyphs, uStart);
+    return iPenX < 0 ? 0 : iPenX;
+}
+
+void bV_Font::DrawPass(Pass ePass, const bV_TextCanvas& rCanvas, const bV_GlyphList& rGlyphs,
+                       const bV_TextStyle& rStyle, FT_Stroker pStroker)
+{
+    const float aShadow[3] = {rStyle.shadow_color_r, rStyle.shadow_color_g, rStyle.shadow_color_b};
+    const float aOutline[3] = {rStyle.outline_color_r, rStyle.outline_color_g, rStyle.outline_color_b};
+    const float aText[3] = {rStyle.fontcolor_r, rStyle.fontcolor_g, rStyle.fontcolor_b};
+    const int iShadowX = static_cast<int>(rStyle.shadow_pos_x);
+    const int iShadowY = static_cast<int>(rStyle.shadow_pos_y);
+    const int iLineStep = static_cast<int>(rStyle.fontsize * rStyle.linespacing);
+
+    int iBaseline = rStyle.fontsize;
+    int iPenX = 0;
+    bool bLineStart = true;
+    for (size_t i = 0; i < rGlyphs.size(); ++i)
+    {
+        const bV_Glyph& rGlyph = rGlyphs[i];
+        if (rGlyph.code == kGlyphEnd)
+            continue;
+        if (rGlyph.code == kGlyphLineBreak)
+        {
+            iBaseline += iLineStep;
+            bLineStart = true;
+            continue;
+        }
+        if (bLineStart)
+        {
+            iPenX = LineStart(rGlyphs, i, rCanvas.iWidth, rStyle);
+            bLineStart = false;
+        }
+        FT_Face pFace = FaceOf(rGlyph.style);
+        if (!pFace || FT_Get_Char_Index(pFace, rGlyph.code) == 0 ||
+            FT_Load_Char(pFace, rGlyph.code, FT_LOAD_NO_HINTING) != 0)
+            continue;
+        FT_GlyphSlot pSlot = pFace->glyph;
+        const int iAdvance = static_cast<int>(pSlot->advance.x >> 6);
+        switch (ePass)
+        {
+        case Pass::Shadow:
+            if (pStroker)
+                BlendStroked(rCanvas, pSlot, pStroker, iPenX + iShadowX, iBaseline + iShadowY, aShadow,
+                             rStyle.shadow_alpha);
+            BlendFilled(rCanvas, pSlot, iPenX + iShadowX, iBaseline + iShadowY, aShadow, rStyle.shadow_alpha);
+            break;
+        case Pass::Outline:
+            BlendStroked(rCanvas, pSlot, pStroker, iPenX, iBaseline, aOutline, rStyle.outline_alpha);
+            break;
+        case Pass::Main:
+        {
+            const float aMarkup[3] = {rGlyph.r, rGlyph.g, rGlyph.b};
+            BlendFilled(rCanvas, pSlot, iPenX, iBaseline, rGlyph.hasColor ? aMarkup : aText, 1.0f);
+            break;
+        }
+        }
+        iPenX += iAdvance;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+// Where text is rasterized: 32-bit pixels in memory order blue, green, red, alpha,
+// straight (not premultiplied) alpha, rows of iWidth pixels, top row first.
+struct bV_TextCanvas
+{
+    uint8_t* pPixels;
+    int iWidth;
+    int iHeight;
+};
+
+// Lays a colour (components 0..1) with alpha iCoverage / 255 over one pixel. A
+// coverage outside 0..255 is held at the nearer end.
+void BlendCoverage(uint8_t* pPixel, float fR, float fG, float fB, int iCoverage);
+
+// Blends an 8-bit coverage bitmap with its top-left pixel at (iX, iY), each
+// coverage scaled by fAlpha (and truncated). Pixels outside the canvas are
+// dropped at every edge. Bitmaps of other pixel modes draw nothing.
+void BlendBitmap(const bV_TextCanvas& rCanvas, const FT_Bitmap& rBitmap, int iX, int iY, const float* pColor,
+                 float fAlpha);

@@ -95,6 +95,10 @@ FT_Face bV_Font::FaceOf(int iStyle) const
 
 void bV_Font::SetCharSize(int iFontSize)
 {
+    if (iFontSize == m_iCharSize)
+        return;
+    m_iCharSize = iFontSize;
+    m_glyphs.Clear();
     for (auto& [iStyle, face] : m_mFaces)
         FT_Set_Char_Size(face.pFace, 0, static_cast<FT_F26Dot6>(iFontSize) * 64, 72, 72);
 }

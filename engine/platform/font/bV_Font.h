@@ -11,6 +11,7 @@
 #include FT_STROKER_H
 
 #include "platform/font/bV_GlyphBlend.h"
+#include "platform/font/bV_GlyphCache.h"
 #include "platform/font/bV_TextMarkup.h"
 #include "platform/resources/bV_Resource.h"
 
@@ -97,4 +98,6 @@ private:
     int LineStart(const bV_GlyphList& rGlyphs, size_t uStart, int iCanvasWidth, const bV_TextStyle& rStyle);
 
     std::map<int, Face> m_mFaces;
+    int m_iCharSize = 0;  // the faces' size in pixels; 0 before any was set
+    bV_GlyphCache m_glyphs;  // glyphs at that size
 };

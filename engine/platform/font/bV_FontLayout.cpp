@@ -52,11 +52,7 @@ void bV_Font::ResolveFaces(bV_GlyphList& rGlyphs, int iDefaultStyle) const
 int bV_Font::GetAdvance(uint32_t uCode, int iStyle)
 {
     FT_Face pFace = FaceOf(iStyle);
-    if (!pFace || FT_Get_Char_Index(pFace, uCode) == 0)
-        return 0;
-    if (FT_Load_Char(pFace, uCode, FT_LOAD_NO_HINTING) != 0)
-        return 0;
-    return static_cast<int>(pFace->glyph->advance.x >> 6);
+    return pFace ? m_glyphs.Advance(pFace, iStyle, uCode) : 0;
 }
 
 int bV_Font::MeasureLine(const bV_GlyphList& rGlyphs, size_t uStart)

@@ -1,48 +1,7 @@
 // Drawing of bV_Font: shadow, outline and text passes over the laid-out records.
-#include <ft2build.h>
-#include FT_GLYPH_H
-
 #include "platform/font/bV_Font.h"
 #include "platform/font/bV_FreeType.h"
 #include "platform/font/bV_TextStyle.h"
-
-namespace
-{
-// The glyph in the face's slot, outlined by the stroker, as a bitmap glyph; null
-// when the glyph cannot be stroked. The caller frees it with FT_Done_Glyph.
-FT_BitmapGlyph StrokedBitmap(FT_GlyphSlot pSlot, FT_Stroker pStroker)
-{
-    FT_Glyph pGlyph = nullptr;
-    if (FT_Get_Glyph(pSlot, &pGlyph) != 0)
-        return nullptr;
-    if (FT_Glyph_Stroke(&pGlyph, pStroker, 1) != 0 || FT_Glyph_To_Bitmap(&pGlyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0)
-    {
-        FT_Done_Glyph(pGlyph);
-        return nullptr;
-    }
-    return reinterpret_cast<FT_BitmapGlyph>(pGlyph);
-}
-
-// Draws the glyph in the slot outlined, its bitmap's origin at the pen.
-void BlendStroked(const bV_TextCanvas& rCanvas, FT_GlyphSlot pSlot, FT_Stroker pStroker, int iPenX, int iBaseline,
-                  const float* pColor, float fAlpha)
-{
-    FT_BitmapGlyph pStroked = StrokedBitmap(pSlot, pStroker);
-    if (!pStroked)
-        return;
-    BlendBitmap(rCanvas, pStroked->bitmap, iPenX + pStroked->left, iBaseline - pStroked->top, pColor, fAlpha);
-    FT_Done_Glyph(reinterpret_cast<FT_Glyph>(pStroked));
-}
-
-// Draws the glyph in the slot filled.
-void BlendFilled(const bV_TextCanvas& rCanvas, FT_GlyphSlot pSlot, int iPenX, int iBaseline, const float* pColor,
-                 float fAlpha)
-{
-    if (FT_Render_Glyph(pSlot, FT_RENDER_MODE_NORMAL) != 0)
-        return;
-    BlendBitmap(rCanvas, pSlot->bitmap, iPenX + pSlot->bitmap_left, iBaseline - pSlot->bitmap_top, pColor, fAlpha);
-}
-}
 
 void bV_Font::RasterizeText(const bV_TextCanvas& rCanvas, const bV_GlyphList& rGlyphs, const bV_TextStyle& rStyle)
 {
@@ -81,6 +40,7 @@ void bV_Font::DrawPass(Pass ePass, const bV_TextCanvas& rCanvas, const bV_GlyphL
     const int iShadowX = static_cast<int>(rStyle.shadow_pos_x);
     const int iShadowY = static_cast<int>(rStyle.shadow_pos_y);
     const int iLineStep = static_cast<int>(rStyle.fontsize * rStyle.linespacing);
+    const int iOutline = rStyle.outline_size;
 
     int iBaseline = rStyle.fontsize;
     int iPenX = 0;
@@ -102,29 +62,31 @@ void bV_Font::DrawPass(Pass ePass, const bV_TextCanvas& rCanvas, const bV_GlyphL
             bLineStart = false;
         }
         FT_Face pFace = FaceOf(rGlyph.style);
-        if (!pFace || FT_Get_Char_Index(pFace, rGlyph.code) == 0 ||
-            FT_Load_Char(pFace, rGlyph.code, FT_LOAD_NO_HINTING) != 0)
+        if (!pFace)
             continue;
-        FT_GlyphSlot pSlot = pFace->glyph;
-        const int iAdvance = static_cast<int>(pSlot->advance.x >> 6);
+        const uint32_t uCode = rGlyph.code;
+        const int iStyle = rGlyph.style;
         switch (ePass)
         {
         case Pass::Shadow:
             if (pStroker)
-                BlendStroked(rCanvas, pSlot, pStroker, iPenX + iShadowX, iBaseline + iShadowY, aShadow,
-                             rStyle.shadow_alpha);
-            BlendFilled(rCanvas, pSlot, iPenX + iShadowX, iBaseline + iShadowY, aShadow, rStyle.shadow_alpha);
+                BlendBitmap(rCanvas, m_glyphs.Stroked(pFace, iStyle, uCode, pStroker, iOutline), iPenX + iShadowX,
+                            iBaseline + iShadowY, aShadow, rStyle.shadow_alpha);
+            BlendBitmap(rCanvas, m_glyphs.Filled(pFace, iStyle, uCode), iPenX + iShadowX, iBaseline + iShadowY,
+                        aShadow, rStyle.shadow_alpha);
             break;
         case Pass::Outline:
-            BlendStroked(rCanvas, pSlot, pStroker, iPenX, iBaseline, aOutline, rStyle.outline_alpha);
+            BlendBitmap(rCanvas, m_glyphs.Stroked(pFace, iStyle, uCode, pStroker, iOutline), iPenX, iBaseline,
+                        aOutline, rStyle.outline_alpha);
             break;
         case Pass::Main:
         {
             const float aMarkup[3] = {rGlyph.r, rGlyph.g, rGlyph.b};
-            BlendFilled(rCanvas, pSlot, iPenX, iBaseline, rGlyph.hasColor ? aMarkup : aText, 1.0f);
+            BlendBitmap(rCanvas, m_glyphs.Filled(pFace, iStyle, uCode), iPenX, iBaseline,
+                        rGlyph.hasColor ? aMarkup : aText, 1.0f);
             break;
         }
         }
-        iPenX += iAdvance;
+        iPenX += m_glyphs.Advance(pFace, iStyle, uCode);
     }
 }

@@ -29,20 +29,18 @@ void BlendCoverage(uint8_t* pPixel, float fR, float fG, float fB, int iCoverage)
         pPixel[k] = ChannelByte((pPixel[k] / 255.0 * h * (1.0 - f) / a + f * aColor[k] / a) * 255.0);
 }
 
-void BlendBitmap(const bV_TextCanvas& rCanvas, const FT_Bitmap& rBitmap, int iX, int iY, const float* pColor,
-                 float fAlpha)
+void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int iPenX, int iBaseline,
+                 const float* pColor, float fAlpha)
 {
-    if (rBitmap.pixel_mode != FT_PIXEL_MODE_GRAY || rBitmap.pitch < 0 || !rBitmap.buffer)
-        return;
-    const int iRows = static_cast<int>(rBitmap.rows);
-    const int iColumns = static_cast<int>(rBitmap.width);
+    const int iX = iPenX + rBitmap.iLeft;
+    const int iY = iBaseline - rBitmap.iTop;
     const int iFirstRow = std::max(0, -iY);
-    const int iLastRow = std::min(iRows, rCanvas.iHeight - iY);
+    const int iLastRow = std::min(rBitmap.iRows, rCanvas.iHeight - iY);
     const int iFirstColumn = std::max(0, -iX);
-    const int iLastColumn = std::min(iColumns, rCanvas.iWidth - iX);
+    const int iLastColumn = std::min(rBitmap.iWidth, rCanvas.iWidth - iX);
     for (int row = iFirstRow; row < iLastRow; ++row)
     {
-        const uint8_t* pSource = rBitmap.buffer + static_cast<size_t>(row) * rBitmap.pitch;
+        const uint8_t* pSource = rBitmap.vCoverage.data() + static_cast<size_t>(row) * rBitmap.iWidth;
         uint8_t* pRow = rCanvas.pPixels + static_cast<size_t>(iY + row) * rCanvas.iWidth * 4;
         for (int column = iFirstColumn; column < iLastColumn; ++column)
         {

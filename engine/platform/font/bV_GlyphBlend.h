@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "platform/font/bV_GlyphCache.h"
 
 // Where text is rasterized: 32-bit pixels in memory order blue, green, red, alpha,
 // straight (not premultiplied) alpha, rows of iWidth pixels, top row first.
@@ -18,8 +17,8 @@ struct bV_TextCanvas
 // coverage outside 0..255 is held at the nearer end.
 void BlendCoverage(uint8_t* pPixel, float fR, float fG, float fB, int iCoverage);
 
-// Blends an 8-bit coverage bitmap with its top-left pixel at (iX, iY), each
+// Blends a glyph whose pen is at (iPenX, iBaseline) in the colour (r, g, b), each
 // coverage scaled by fAlpha (and truncated). Pixels outside the canvas are
-// dropped at every edge. Bitmaps of other pixel modes draw nothing.
-void BlendBitmap(const bV_TextCanvas& rCanvas, const FT_Bitmap& rBitmap, int iX, int iY, const float* pColor,
-                 float fAlpha);
+// dropped at every edge.
+void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int iPenX, int iBaseline,
+                 const float* pColor, float fAlpha);

@@ -410,6 +410,32 @@ TEST_F(FontTest, OutlineAndShadowAreDrawnUnderTheText)
     }
 }
 
+TEST_F(FontTest, EachRenderUsesTheGlyphsOfItsOwnSizeAndOutline)
+{
+    // One font renders at one size after another: nothing of an earlier size or
+    // outline may show in a later text.
+    const struct
+    {
+        int iSize;
+        int iOutline;
+    } aRenders[] = {{20, 3}, {31, 3}, {20, 1}, {20, 3}};
+    for (const auto& r : aRenders)
+    {
+        const ReferenceFace face(TestFace::Sans, r.iSize);
+        bV_TextStyle style = Style();
+        style.fontsize = r.iSize;
+        style.display_outline = true;
+        style.outline_size = r.iOutline;
+        AlphaMap expected(EvenUp(face.Width(U"Ho") + r.iSize / 2), EvenUp(static_cast<int>(r.iSize * 1.5f)));
+        const int aPens[2] = {r.iSize / 4, r.iSize / 4 + face.Advance(U'H')};
+        expected.LayGlyph(face.Stroked(U'H', r.iOutline), aPens[0], r.iSize);
+        expected.LayGlyph(face.Stroked(U'o', r.iOutline), aPens[1], r.iSize);
+        expected.LayGlyph(face.Filled(U'H'), aPens[0], r.iSize);
+        expected.LayGlyph(face.Filled(U'o'), aPens[1], r.iSize);
+        EXPECT_ALPHA_MATCHES(Render("Ho", 0, style), expected, "size " << r.iSize << ", outline " << r.iOutline);
+    }
+}
+
 TEST_F(FontTest, OutlineAndShadowHaveTheirColoursWhereOnlyTheyCover)
 {
     const ReferenceFace& rSans = Face(TestFace::Sans);

@@ -22,6 +22,8 @@ packages=(
   libx11-dev
   # Theora test videos and the sample game's video are encoded with its libtheora encoder
   ffmpeg
+  # fonts made into the sample game's and the font tests' font files at build time
+  fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
 )
 
 missing=()

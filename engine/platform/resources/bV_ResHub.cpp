@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "core/files/bV_FileManager.h"
+#include "core/files/bV_QuietFiles.h"
 #include "core/log/bV_Log.h"
+#include "platform/font/bV_Font.h"
 #include "platform/texture/bV_FrameTexture.h"
 #include "platform/texture/bV_Texture.h"
 
@@ -23,23 +24,6 @@ const char* KindName(bV_ResourceKind eKind)
     }
     return "resource";
 }
-
-// Quiet file-manager reads for the scope: the atlas description a plain image lacks
-// is not an error worth a line.
-class QuietFiles
-{
-public:
-    QuietFiles()
-    {
-        if (bV_FileManager* pFiles = GetFileManager())
-            pFiles->SetQuiet(true);
-    }
-    ~QuietFiles()
-    {
-        if (bV_FileManager* pFiles = GetFileManager())
-            pFiles->SetQuiet(false);
-    }
-};
 }  // namespace
 
 bV_ResHub* GetResHub()
@@ -83,7 +67,8 @@ std::shared_ptr<bV_Resource> bV_ResHub::CreateOfKind(int iKind)
     {
     case bV_ResKind_FileTexture: return std::shared_ptr<bV_Resource>(CreateFileTexture());
     case bV_ResKind_FrameTexture: return std::shared_ptr<bV_Resource>(CreateFrameTexture());
-    default: return nullptr;  // fonts are created here once the font family exists
+    case bV_ResKind_Font: return std::make_shared<bV_Font>();
+    default: return nullptr;
     }
 }
 
@@ -122,7 +107,8 @@ std::shared_ptr<bV_Texture> bV_ResHub::GetTexture(const std::string& sPath)
 {
     std::shared_ptr<bV_Resource> pResource;
     {
-        QuietFiles quiet;
+        // The atlas description a plain image lacks is not an error worth a line.
+        bV_QuietFiles quiet;
         pResource = Get(sPath, bV_ResKind_FrameTexture);
     }
     if (!pResource)
@@ -138,6 +124,11 @@ std::shared_ptr<bV_Texture> bV_ResHub::GetFrameTexture(const std::string& sPath)
 std::shared_ptr<bV_Texture> bV_ResHub::GetFileTexture(const std::string& sPath)
 {
     return std::static_pointer_cast<bV_Texture>(Get(sPath, bV_ResKind_FileTexture));
+}
+
+std::shared_ptr<bV_Font> bV_ResHub::GetFont(const std::string& sPath)
+{
+    return std::static_pointer_cast<bV_Font>(Get(sPath, bV_ResKind_Font));
 }
 
 std::shared_ptr<bV_Resource> bV_ResHub::Find(const std::string& sPath) const

@@ -1,6 +1,7 @@
 #include "platform/resources/bV_ResHub.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/files/bV_QuietFiles.h"
 #include "core/log/bV_Log.h"
@@ -45,9 +46,34 @@ bV_ResHub::~bV_ResHub()
 
 std::string bV_ResHub::NormalizePath(const std::string& sPath)
 {
-    std::string sResult = sPath;
-    std::replace(sResult.begin(), sResult.end(), '\\', '/');
-    return sResult;
+    std::string sSlashes = sPath;
+    std::replace(sSlashes.begin(), sSlashes.end(), '\\', '/');
+    // Folder steps that name the same folder again ("." and empty ones) go, and a
+    // parent step takes back the folder before it: every spelling of one file must
+    // give one key, or an atlas whose page names the atlas itself through such
+    // steps loads itself under ever longer names. The last segment is a file name
+    // that extensions are added to, so it stays as written.
+    const size_t uLastSlash = sSlashes.rfind('/');
+    if (uLastSlash == std::string::npos)
+        return sSlashes;
+    std::vector<std::string> vFolders;
+    size_t uStart = 0;
+    while (uStart <= uLastSlash)
+    {
+        const size_t uEnd = sSlashes.find('/', uStart);
+        const std::string sFolder = sSlashes.substr(uStart, uEnd - uStart);
+        uStart = uEnd + 1;
+        if (sFolder == "." || (sFolder.empty() && !vFolders.empty()))
+            continue;
+        if (sFolder == ".." && !vFolders.empty() && vFolders.back() != ".." && !vFolders.back().empty())
+            vFolders.pop_back();
+        else
+            vFolders.push_back(sFolder);
+    }
+    std::string sKey;
+    for (const std::string& sFolder : vFolders)
+        sKey += sFolder + '/';
+    return sKey + sSlashes.substr(uLastSlash + 1);
 }
 
 bV_ResourceKind bV_ResHub::KindOfRequest(int iKind)

@@ -58,7 +58,8 @@ public:
 
     size_t GetCount() const { return m_mResources.size(); }
 
-    // Paths are keyed with every '\' turned into '/'; letter case is kept.
+    // Paths are keyed with every '\' turned into '/' and their folder part without
+    // "." steps, doubled separators and "name/.." pairs; letter case is kept.
     static std::string NormalizePath(const std::string& sPath);
 
 private:

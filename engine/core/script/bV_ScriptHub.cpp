@@ -148,6 +148,7 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
 
 void bV_ScriptHub::FlushDeferredCalls()
 {
+    ++m_uFlushCount;
     if (m_vPending.empty())
         return;
     std::vector<PendingCall> vCalls;

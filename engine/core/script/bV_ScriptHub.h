@@ -2,6 +2,7 @@
 
 #include "core/values/bV_Data.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ public:
     bool CallFunction(const bV_DataScriptFunction& fn, const std::string& sSender, bool bDeferred);
     // Runs the calls queued so far; calls they queue wait for the next flush.
     void FlushDeferredCalls();
+    // How many flushes have begun, empty ones included: a call queued when the count was
+    // n has run once the count is above n and that flush has returned.
+    uint64_t GetFlushCount() const { return m_uFlushCount; }
 
 private:
     struct PendingCall
@@ -81,6 +85,7 @@ private:
 
     std::vector<PendingCall> m_vPending;
     lua_State* m_pState = nullptr;
+    uint64_t m_uFlushCount = 0;
 };
 
 // RegisterFunction on the engine's hub; nothing without one.

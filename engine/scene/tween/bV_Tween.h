@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // A keyframed track of one to three float channels, advanced by frame time. Keys

@@ -2,9 +2,9 @@
 // animations, the render state it hands down, drawing and picking.
 //
 // Whatever a pass calls (an object's own step, a script run from it) may delete
-// objects, the walking one included. Child lists are walked by index over the live
-// list, or over a copy that is checked once anything was deleted, and a walk stops
-// as soon as its own object is gone.
+// objects, the walking one included. Child lists are walked over the live list (the
+// pick over a copy that is checked once anything was deleted), and a walk stops as
+// soon as its own object is gone.
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +38,30 @@ void bV_Object::Update(const bV_FrameInfo& frameInfo)
         return;
     const bV_WalkGuard guard(this);
     Process(frameInfo);
-    if (!guard.IsAlive() || !m_bUpdateChildren)
-        return;
+    if (guard.IsAlive() && m_bUpdateChildren)
+        ForEachLiveChild([&frameInfo](bV_Object* pChild) { pChild->Update(frameInfo); });
+}
+
+// By index over the live list. When a child's turn took it or earlier siblings out
+// of the list, the walk goes on behind where the child was, so that its next sibling
+// is not skipped.
+template <typename Step>
+void bV_Object::ForEachLiveChild(Step step)
+{
+    const bV_WalkGuard guard(this);
     for (size_t i = 0; i < m_vChildren.size(); ++i)
     {
-        m_vChildren[i]->Update(frameInfo);
+        bV_Object* pChild = m_vChildren[i];
+        step(pChild);
         if (!guard.IsAlive())
             return;
+        if (i < m_vChildren.size() && m_vChildren[i] == pChild)
+            continue;
+        const auto it = std::find(m_vChildren.begin(), m_vChildren.end(), pChild);
+        if (it != m_vChildren.end())
+            i = static_cast<size_t>(it - m_vChildren.begin());
+        else
+            i = std::min(i, m_vChildren.size()) - 1; // wraps for 0; the loop's ++i brings it back
     }
 }
 
@@ -264,13 +281,7 @@ void bV_Object::Draw(bV_Render* pRender, const bV_RenderState& parentState)
 
 void bV_Object::DrawChildren(bV_Render* pRender, const bV_RenderState& state)
 {
-    const bV_WalkGuard guard(this);
-    for (size_t i = 0; i < m_vChildren.size(); ++i)
-    {
-        m_vChildren[i]->Draw(pRender, state);
-        if (!guard.IsAlive())
-            return;
-    }
+    ForEachLiveChild([pRender, &state](bV_Object* pChild) { pChild->Draw(pRender, state); });
 }
 
 bV_Object* bV_Object::Pick(const bV_InputEvent& event, bV_Object* pPicked, const bV_RenderState& parentState)

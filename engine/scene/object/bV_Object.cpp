@@ -235,7 +235,8 @@ void bV_Object::Reset()
     m_fScaleY = 1.0f;
     m_fBlurRadius = 0.0f;
     m_bGrayscale = false;
-    m_animMul = bV_RenderState();
+    m_animMul = Multipliers();
+    m_bAnimationOffsets = false;
     m_fOffsetX = m_fOffsetY = m_fOffsetZ = m_fOffsetAngle = 0.0f;
     m_fScaleMulX = m_fScaleMulY = 1.0f;
     m_iAttachType = 0;

@@ -139,7 +139,8 @@ public:
 
     // This object's world render state under parentState. iKind 0 is drawing and
     // picking (full local transform, cached); 1 scale and move, 2 move only, 3 none:
-    // the partial transforms that attach types 1 to 3 take from the parent.
+    // the partial transforms that attach types 1 to 3 take from the parent. out and
+    // parentState must be two states.
     bV_RenderState& ComputeRenderState(bV_RenderState& out, const bV_RenderState& parentState, int iKind);
     bV_Mat4 GetWorldMatrix();
     // Whether the input rectangles of both objects overlap in the world.
@@ -188,36 +189,34 @@ protected:
     void FinishAnimations();
     bV_Mat4 LocalMatrix(int iKind);
 
-    std::string m_sName;
+    // The fields every frame reads come first, those of the update pass, then those
+    // of drawing and picking, so that a walk over many objects touches few cache
+    // lines of each.
     std::vector<bV_Object*> m_vChildren;
     bV_Object* m_pParent = nullptr;
-    bool m_bResLoaded = false;
-    bool m_bGraphicsLoaded = false;
-    bool m_bGraphicsLock = false;
-    std::string m_sRes;
-    bool m_bInputRectInit = false;
-    bV_Rect m_inputRect;
-    bool m_bCropRectInit = false;
-    bV_Rect m_cropRect;
     bool m_bActive = true;
     bool m_bInput = true;
     bool m_bVisible = true;
-    bool m_bDrag = false;
-    bool m_bRealDrag = false;
     bool m_bUpdateChildren = true;
     bool m_bPickChildren = true;
     bool m_bDrawChildren = true;
-    std::array<bV_DataScriptFunction, kObjectEventCount> m_aHandlers;
-    std::vector<bV_ObjectAnimation> m_vAnimations;
+    bool m_bLocalDirty = true;
+    bool m_bGrayscale = false;
+    bool m_bInputRectInit = false;
+    bool m_bCropRectInit = false;
+    bool m_bDrag = false;
+    bool m_bRealDrag = false;
+    bool m_bResLoaded = false;
+    bool m_bGraphicsLoaded = false;
+    bool m_bGraphicsLock = false;
+    // Set while additive animations may have moved the offsets or multipliers off rest.
+    bool m_bAnimationOffsets = false;
     float m_fPosX = 0.0f;
     float m_fPosY = 0.0f;
     float m_fPosZ = 0.0f;
     float m_fAngle = 0.0f;
     float m_fScaleX = 1.0f;
     float m_fScaleY = 1.0f;
-    float m_fBlurRadius = 0.0f;
-    bool m_bGrayscale = false;
-    bV_RenderState m_state;
     // What the additive animations add to the transform this frame.
     float m_fOffsetX = 0.0f;
     float m_fOffsetY = 0.0f;
@@ -226,14 +225,27 @@ protected:
     float m_fScaleMulX = 1.0f;
     float m_fScaleMulY = 1.0f;
     // Alpha and colour multipliers of the additive animations this frame.
-    bV_RenderState m_animMul;
+    struct Multipliers
+    {
+        float alpha = 1.0f;
+        float colorR = 1.0f;
+        float colorG = 1.0f;
+        float colorB = 1.0f;
+    } m_animMul;
+    std::vector<bV_ObjectAnimation> m_vAnimations;
+    int m_iAttachType = 0;
+    float m_fBlurRadius = 0.0f;
     float m_fDragX = 0.0f;
     float m_fDragY = 0.0f;
     float m_fDragZ = 0.0f;
-    int m_iAttachType = 0;
-    std::string m_sAnimTag;
-    bV_Mat4 m_mWorldCache;
-    bool m_bLocalDirty = true;
+    bV_Rect m_inputRect;
+    bV_Rect m_cropRect;
+    bV_RenderState m_state;
     bV_Mat4 m_mLocal;
+    bV_Mat4 m_mWorldCache;
+    std::string m_sName;
+    std::string m_sRes;
+    std::string m_sAnimTag;
+    std::array<bV_DataScriptFunction, kObjectEventCount> m_aHandlers;
     std::unique_ptr<bV_DataTable> m_pUserData;
 };

@@ -68,6 +68,8 @@ void bV_Object::ForEachLiveChild(Step step)
 void bV_Object::Process(const bV_FrameInfo& frameInfo)
 {
     ResetAnimationOffsets();
+    if (m_vAnimations.empty())
+        return;
     // By index: a custom property may reach an object type's own SetProperties.
     for (size_t i = 0; i < m_vAnimations.size(); ++i)
     {
@@ -81,17 +83,19 @@ void bV_Object::Process(const bV_FrameInfo& frameInfo)
 // local matrix; taking them out must rebuild it.
 void bV_Object::ResetAnimationOffsets()
 {
-    if (m_fOffsetX != 0.0f || m_fOffsetY != 0.0f || m_fOffsetAngle != 0.0f || m_fScaleMulX != 1.0f ||
-        m_fScaleMulY != 1.0f)
-        m_bLocalDirty = true;
+    if (!m_bAnimationOffsets)
+        return;
+    m_bAnimationOffsets = false;
+    m_bLocalDirty = true;
     m_fOffsetX = m_fOffsetY = m_fOffsetZ = m_fOffsetAngle = 0.0f;
     m_fScaleMulX = m_fScaleMulY = 1.0f;
-    m_animMul.alpha = m_animMul.colorR = m_animMul.colorG = m_animMul.colorB = 1.0f;
+    m_animMul = Multipliers();
 }
 
 void bV_Object::ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Tween::Values& values)
 {
     const bool bAdd = animation.additive;
+    m_bAnimationOffsets = m_bAnimationOffsets || bAdd;
     // Absolute animations set the property; additive ones add to this frame's offset
     // or multiply this frame's multiplier.
     const auto move = [bAdd](float& fProperty, float& fOffset, float fValue) {
@@ -213,8 +217,7 @@ bV_Mat4 bV_Object::LocalMatrix(int iKind)
 
 bV_RenderState& bV_Object::ComputeRenderState(bV_RenderState& out, const bV_RenderState& parentState, int iKind)
 {
-    // A copy, so that a caller may pass one state as both.
-    const bV_RenderState parent = parentState;
+    const bV_RenderState& parent = parentState;
     out = m_state;
     const bV_Mat4 mLocal = LocalMatrix(iKind);
     out.alpha = m_animMul.alpha * m_state.alpha * parent.alpha;

@@ -225,6 +225,21 @@ TEST_F(ObjectFrameTest, TheCropRectangleClipsDrawingAndPicking)
     EXPECT_EQ(PickAt(bV_InputEvent::PointerDown, 110, 105), pChild);
 }
 
+TEST_F(ObjectFrameTest, ObjectsIntersectWhereTheirInputRectanglesMeetInTheWorld)
+{
+    // Each probe takes input on the 20 x 20 square around its position.
+    bV_Object* pGroup = AddProbe(*Origin(), "group", 100, 0);
+    Probe* pInGroup = AddProbe(*pGroup, "in_group", 0, 0);
+    Probe* pNear = AddProbe(*Origin(), "near", 115, 5);
+    Probe* pFar = AddProbe(*Origin(), "far", 60, 0);
+    EXPECT_TRUE(pInGroup->Intersects(pNear));
+    EXPECT_TRUE(pNear->Intersects(pInGroup));
+    EXPECT_FALSE(pInGroup->Intersects(pFar)) << "apart once the parent's move counts";
+    pGroup->SetScale(3.0f, 3.0f);
+    EXPECT_TRUE(pInGroup->Intersects(pFar)) << "and together once its scale does";
+    EXPECT_FALSE(pInGroup->Intersects(nullptr));
+}
+
 TEST_F(ObjectFrameTest, ThePickFindsTheFrontMostObjectThatTakesInput)
 {
     Probe* pBack = AddProbe(*Origin(), "back", 50, 50);

@@ -62,9 +62,16 @@ void DescribeLevel(lua_State* L, lua_Debug& ar, bV_DataTable& level)
 
 void LineHook(lua_State* L, lua_Debug* /*pAr*/);
 
+// True while a report is being delivered. A script listening to reports that fails
+// itself would otherwise raise a report inside the report, each carrying the one before
+// it among its locals, without end; its failure is still logged by the call that ran it.
+bool g_bDelivering = false;
+
 // Reads the first two stack slots of the running function.
 void SendReport(lua_State* L)
 {
+    if (g_bDelivering)
+        return;
     bV_DataTable report;
     int iFirstLevel = 0;
     if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TNUMBER)
@@ -86,8 +93,12 @@ void SendReport(lua_State* L)
     for (int iLevel = iFirstLevel; lua_getstack(L, iLevel, &ar) != 0; ++iLevel)
         DescribeLevel(L, ar, *pCallStack->PushNewTable());
 
-    if (bV_Mediator* pMediator = bV_Mediator::GetMediator())
-        pMediator->Send(Event_Brimvault_ScriptHub_Script_Error, &report);
+    bV_Mediator* pMediator = bV_Mediator::GetMediator();
+    if (!pMediator)
+        return;
+    g_bDelivering = true;
+    pMediator->Send(Event_Brimvault_ScriptHub_Script_Error, &report);
+    g_bDelivering = false;
 }
 
 void LineHook(lua_State* L, lua_Debug* /*pAr*/)

@@ -23,17 +23,6 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
 {
     return dynamic_cast<const bV_LuaScript*>(fn.GetCallable().get());
 }
-
-// Pushes the message handler of a protected call and answers its stack index; 0 (no
-// handler) when a script has replaced "__breakpoint" with something that cannot be called.
-int PushErrorHandler(lua_State* L)
-{
-    lua_getglobal(L, kScriptErrorReporterName);
-    if (lua_isfunction(L, -1))
-        return lua_gettop(L);
-    lua_pop(L, 1);
-    return 0;
-}
 }
 
 bV_ScriptHub::bV_ScriptHub()
@@ -95,21 +84,41 @@ bV_DataScriptFunction bV_ScriptHub::CompileFunction(const std::string& sCode)
     return bV_DataScriptFunction(std::make_shared<bV_LuaScript>(sCode, m_pState));
 }
 
-bool bV_ScriptHub::Execute(const bV_DataScriptFunction& fn, const bV_DataArray* pArgs)
+bool bV_ScriptHub::PushCall(const bV_DataScriptFunction& fn)
 {
     const bV_LuaScript* pScript = AsLuaScript(fn);
     if (fn.IsEmpty() || !pScript || pScript->GetState() != m_pState)
         return false;
+    lua_State* L = m_pState;
+    // A script that replaced the reporter with something uncallable turns every failure
+    // into an error in error handling: still caught, still logged.
+    lua_getglobal(L, kScriptErrorReporterName);
+    pScript->Push(L);
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 2);
+    return false;
+}
 
+bool bV_ScriptHub::RunCall(int iTop, int iArgs)
+{
+    lua_State* L = m_pState;
+    const bool bOk = lua_pcall(L, iArgs, 0, iTop + 1) == 0;
+    if (!bOk)
+    {
+        const char* sError = lua_tostring(L, -1);
+        Log("Error: you try to execute code - lua error: %s", sError ? sError : "");
+    }
+    lua_settop(L, iTop);
+    return bOk;
+}
+
+bool bV_ScriptHub::Execute(const bV_DataScriptFunction& fn, const bV_DataArray* pArgs)
+{
     lua_State* L = m_pState;
     const int iTop = lua_gettop(L);
-    const int iHandler = PushErrorHandler(L);
-    pScript->Push(L);
-    if (!lua_isfunction(L, -1))
-    {
-        lua_settop(L, iTop);
+    if (!PushCall(fn))
         return false;
-    }
     const int iArgs = pArgs ? static_cast<int>(pArgs->Count()) : 0;
     if (!lua_checkstack(L, iArgs))
     {
@@ -122,16 +131,11 @@ bool bV_ScriptHub::Execute(const bV_DataScriptFunction& fn, const bV_DataArray* 
         for (const auto& pItem : *pArgs)
             PushData(pItem.get(), L);
     }
-    const bool bOk = lua_pcall(L, iArgs, 0, iHandler) == 0;
-    if (!bOk)
-    {
-        const char* sError = lua_tostring(L, -1);
-        Log("Error: you try to execute code - lua error: %s", sError ? sError : "");
-    }
-    lua_settop(L, iTop);
-    return bOk;
+    return RunCall(iTop, iArgs);
 }
 
+// The same as Execute with the one argument {sender = sSender}, built in Lua directly:
+// every object event and deferred call comes this way.
 bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::string& sSender, bool bDeferred)
 {
     if (fn.IsEmpty())
@@ -141,9 +145,14 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
         m_vPending.push_back({fn, sSender});
         return true;
     }
-    bV_DataArray args;
-    args.PushNewTable()->SetString("sender", sSender);
-    return Execute(fn, &args);
+    lua_State* L = m_pState;
+    const int iTop = lua_gettop(L);
+    if (!PushCall(fn))
+        return false;
+    lua_createtable(L, 0, 1);
+    lua_pushlstring(L, sSender.data(), sSender.size());
+    lua_setfield(L, -2, "sender");
+    return RunCall(iTop, 1);
 }
 
 void bV_ScriptHub::FlushDeferredCalls()

@@ -83,6 +83,13 @@ private:
         std::string sender;
     };
 
+    // Pushes the error reporter and the Lua function of fn; false, with the stack as it
+    // was, when fn holds no function of this state.
+    bool PushCall(const bV_DataScriptFunction& fn);
+    // Calls the function that PushCall left above iTop with the iArgs values pushed after
+    // it, protected; a failure is logged. The stack goes back to iTop.
+    bool RunCall(int iTop, int iArgs);
+
     std::vector<PendingCall> m_vPending;
     lua_State* m_pState = nullptr;
     uint64_t m_uFlushCount = 0;

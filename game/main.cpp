@@ -17,9 +17,13 @@ int RunGame()
     try
     {
         auto pApp = std::make_unique<bG_Application>(1024, 768);
-        if (pApp->CheckStart())
-            Brimvault::GetEngine()->Run(pApp.get());
-        return 0;
+        if (!pApp->CheckStart())
+            return 0;
+        Brimvault* pEngine = Brimvault::GetEngine();
+        pEngine->Run(pApp.get());
+        // Without a window (no display) the player has been told why; scripts that
+        // started the game learn it from the code.
+        return pEngine->HasStartFailed() ? 1 : 0;
     }
     catch (const bV_Exception&)
     {

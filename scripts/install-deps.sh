@@ -20,6 +20,8 @@ packages=(
   x11-utils
   # the game program test reads its window's title and pixels through Xlib
   libx11-dev
+  # Theora test videos and the sample game's video are encoded with its libtheora encoder
+  ffmpeg
 )
 
 missing=()

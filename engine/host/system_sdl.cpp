@@ -19,6 +19,19 @@ void PrepareHints()
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
 }
 
+// Drivers that show nothing. SDL falls back to them when no display answers; a
+// game running there is unseen, busy, and holds its single-instance claim.
+bool IsInvisibleDriver(const char* pDriver)
+{
+    return pDriver && (SDL_strcmp(pDriver, "offscreen") == 0 || SDL_strcmp(pDriver, "dummy") == 0);
+}
+
+bool DriverNamedByUser()
+{
+    const char* pNamed = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return pNamed && *pNamed;
+}
+
 } // namespace
 
 bool StartVideo(std::string* pError)
@@ -27,10 +40,21 @@ bool StartVideo(std::string* pError)
     if (s_bStarted)
         return true;
     PrepareHints();
-    s_bStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!s_bStarted && pError)
-        *pError = SDL_GetError();
-    return s_bStarted;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (pError)
+            *pError = SDL_GetError();
+        return false;
+    }
+    const char* pDriver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(pDriver) && !DriverNamedByUser()) {
+        if (pError)
+            *pError = std::string("no display could be opened: neither DISPLAY nor WAYLAND_DISPLAY names one that answers; "
+                                  "SDL's invisible \"") + pDriver + "\" video driver is used only when SDL_VIDEODRIVER names it";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s_bStarted = true;
+    return true;
 }
 
 SdlSubsystem::SdlSubsystem(std::uint32_t uFlags) : m_uFlags(uFlags)

@@ -11,7 +11,9 @@ namespace bvhost {
 // display queries made before any window exists, the window itself and its
 // re-creation then share one connection to the display server instead of
 // opening and closing it (and reloading its libraries) each time. False, with
-// the reason, when no display can be reached; the next call tries again.
+// the reason, when no display can be reached; the next call tries again. SDL's
+// invisible drivers ("offscreen", "dummy") count as no display unless the user
+// names a driver in SDL_VIDEODRIVER.
 bool StartVideo(std::string* pError = nullptr);
 
 // Holds one SDL subsystem open for as long as it lives (SDL counts the users).

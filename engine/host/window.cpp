@@ -8,8 +8,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace bvhost {
@@ -25,6 +27,12 @@ struct Window::Impl {
     int iRequestedWidth = 0;
     int iRequestedHeight = 0;
     std::uint16_t uKeyMods = 0;  // modifiers as of the last key event translated
+    SDL_Keycode lastKeyDown = SDLK_UNKNOWN;
+    // A key pressed with Right Alt alone. Whether Right Alt is Alt or AltGr on the
+    // layout shows only in the text that follows the key, so the key waits for it.
+    std::optional<SDL_KeyboardEvent> pendingRightAltKey;
+    // Keys that went down as AltGr characters: they come up as plain keys too.
+    std::bitset<SDL_NUM_SCANCODES> typedWithAltGr;
     std::uint32_t uButtons = 0;  // mouse buttons held, as mk:: flags
     std::deque<Message> queue;
     InstanceBeacon beacon;
@@ -37,10 +45,13 @@ struct Window::Impl {
     std::uint32_t MinimisedFlag() const { return bMinimised ? 0x10000u : 0u; }
     std::uint32_t MouseFlags() const;
     bool IsInClient(int iX, int iY) const;
+    std::uint32_t PicturePoint(int iX, int iY) const;
 
     void Translate(const SDL_Event& event);
     void TranslateWindowEvent(const SDL_WindowEvent& event);
     void TranslateKey(const SDL_KeyboardEvent& event);
+    void PushKeyDown(const SDL_KeyboardEvent& event, bool bSystem);
+    void FlushRightAltKey();
     void TranslateText(const char* pUtf8);
     void TranslateButton(const SDL_MouseButtonEvent& event);
     void TranslateWheel(const SDL_MouseWheelEvent& event);
@@ -103,6 +114,9 @@ void PumpDisplayEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Route(event);
+    // A key still waiting for its text gets none: Right Alt was a plain Alt for it.
+    for (Window::Impl* pWindow : LiveWindows())
+        pWindow->FlushRightAltKey();
 }
 
 std::uint32_t MouseFlagOf(std::uint8_t uButton)
@@ -182,8 +196,26 @@ bool Window::Impl::IsInClient(int iX, int iY) const
     return iX >= 0 && iY >= 0 && iX < iWidth && iY < iHeight;
 }
 
+// The picture (the size asked for) is stretched over the whole client area when
+// the two differ, in full screen or when the window manager sized the window: a
+// client pixel maps to the picture pixel under its centre.
+std::uint32_t Window::Impl::PicturePoint(int iX, int iY) const
+{
+    int iWidth = 0;
+    int iHeight = 0;
+    SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+    const auto scale = [](int iClient, int iClientSize, int iPictureSize) {
+        if (iClientSize <= 0 || iPictureSize <= 0 || iClientSize == iPictureSize)
+            return iClient;
+        return static_cast<int>((2 * static_cast<long long>(iClient) + 1) * iPictureSize / (2 * static_cast<long long>(iClientSize)));
+    };
+    return MakePointParam(scale(iX, iWidth, iRequestedWidth), scale(iY, iHeight, iRequestedHeight));
+}
+
 void Window::Impl::Translate(const SDL_Event& event)
 {
+    if (event.type != SDL_TEXTINPUT)
+        FlushRightAltKey();
     switch (event.type) {
     case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
     case SDL_KEYDOWN:
@@ -192,7 +224,7 @@ void Window::Impl::Translate(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID && IsInClient(event.motion.x, event.motion.y)) {
             uButtons = MouseFlagsOfState(event.motion.state);
-            Push(MessageKind::MouseMove, MouseFlags(), MakePointParam(event.motion.x, event.motion.y));
+            Push(MessageKind::MouseMove, MouseFlags(), PicturePoint(event.motion.x, event.motion.y));
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -238,12 +270,23 @@ void Window::Impl::TranslateKey(const SDL_KeyboardEvent& event)
     const bool bAlt = (uKeyMods & KMOD_ALT) != 0;
     const bool bCtrl = (uKeyMods & KMOD_CTRL) != 0;
     const std::uint32_t uKey = VirtualKeyOf(event.keysym.sym, event.keysym.scancode);
-    const bool bSystem = IsSystemKey(uKey, bAlt, bCtrl);
     if (event.type == SDL_KEYUP) {
+        const auto uCode = static_cast<std::size_t>(event.keysym.scancode);
+        const bool bAltGr = uCode < typedWithAltGr.size() && typedWithAltGr[uCode];
+        if (bAltGr)
+            typedWithAltGr[uCode] = false;
+        const bool bSystem = !bAltGr && IsSystemKey(uKey, bAlt, bCtrl);
         Push(bSystem ? MessageKind::SysKeyUp : MessageKind::KeyUp, uKey, 1u | kKeyWasDown | kKeyReleased);
         return;
     }
-    Push(bSystem ? MessageKind::SysKeyDown : MessageKind::KeyDown, uKey, 1u | (event.repeat ? kKeyWasDown : 0u));
+    lastKeyDown = event.keysym.sym;
+    const bool bRightAltAlone = (uKeyMods & KMOD_RALT) && !(uKeyMods & KMOD_LALT) && !bCtrl;
+    if (bRightAltAlone && uKey != vk::kAlt) {
+        pendingRightAltKey = event;
+        return;
+    }
+    const bool bSystem = IsSystemKey(uKey, bAlt, bCtrl);
+    PushKeyDown(event, bSystem);
     // Keys that type no text of their own still send their control character
     // after the key, as desktop systems do; with Alt held nothing is typed.
     if (!bSystem && !bAlt)
@@ -251,12 +294,41 @@ void Window::Impl::TranslateKey(const SDL_KeyboardEvent& event)
             Push(MessageKind::Char, uChar);
 }
 
+void Window::Impl::PushKeyDown(const SDL_KeyboardEvent& event, bool bSystem)
+{
+    Push(bSystem ? MessageKind::SysKeyDown : MessageKind::KeyDown,
+         VirtualKeyOf(event.keysym.sym, event.keysym.scancode), 1u | (event.repeat ? kKeyWasDown : 0u));
+}
+
+void Window::Impl::FlushRightAltKey()
+{
+    if (pendingRightAltKey) {
+        PushKeyDown(*pendingRightAltKey, true);
+        pendingRightAltKey.reset();
+    }
+}
+
 void Window::Impl::TranslateText(const char* pUtf8)
 {
+    const std::vector<std::uint32_t> vUnits = Utf8ToUtf16(pUtf8);
+    const bool bCtrl = (uKeyMods & KMOD_CTRL) != 0;
+    bool bTyped = !(uKeyMods & KMOD_ALT) || bCtrl;
+    if (!bTyped && !(uKeyMods & KMOD_LALT)) {
+        // Right Alt alone: AltGr when it made the key type another character than
+        // its own, as a desktop system with such a layout sends it.
+        bTyped = !(vUnits.size() == 1 && TypesItsOwnCharacter(lastKeyDown, vUnits[0]));
+        if (pendingRightAltKey) {
+            PushKeyDown(*pendingRightAltKey, !bTyped);
+            const auto uCode = static_cast<std::size_t>(pendingRightAltKey->keysym.scancode);
+            if (bTyped && uCode < typedWithAltGr.size())
+                typedWithAltGr[uCode] = true;
+            pendingRightAltKey.reset();
+        }
+    }
     // Alt+key makes a menu accelerator on the desktop, not text.
-    if ((uKeyMods & KMOD_ALT) && !(uKeyMods & KMOD_CTRL))
+    if (!bTyped)
         return;
-    for (std::uint32_t uUnit : Utf8ToUtf16(pUtf8))
+    for (std::uint32_t uUnit : vUnits)
         Push(MessageKind::Char, uUnit);
 }
 
@@ -279,7 +351,7 @@ void Window::Impl::TranslateButton(const SDL_MouseButtonEvent& event)
     case SDL_BUTTON_MIDDLE: kind = bDown ? MessageKind::MButtonDown : MessageKind::MButtonUp; break;
     default: return;
     }
-    Push(kind, MouseFlags(), MakePointParam(event.x, event.y));
+    Push(kind, MouseFlags(), PicturePoint(event.x, event.y));
 }
 
 void Window::Impl::TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -293,7 +365,7 @@ void Window::Impl::TranslateWheel(const SDL_MouseWheelEvent& event)
     if (lDelta == 0)
         return;
     Push(MessageKind::MouseWheel, MakeWheelParam(static_cast<int>(lDelta), MouseFlags()),
-         MakePointParam(event.mouseX, event.mouseY));
+         PicturePoint(event.mouseX, event.mouseY));
 }
 
 void Window::Impl::ShowAndRaise()
@@ -317,6 +389,8 @@ void Window::Impl::Retire()
     bCloseRequested = false;
     bFocused = false;
     bMinimised = false;
+    pendingRightAltKey.reset();
+    typedWithAltGr.reset();
     Unregister(this);
     beacon.Close();
     SDL_HideWindow(pWindow);

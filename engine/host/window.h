@@ -30,6 +30,11 @@ struct WindowSpec {
 // queue would give them: events of the display system are translated at the
 // moment the queue runs dry, posted messages keep their order behind those
 // already queued.
+//
+// Right Alt is Alt or AltGr depending on the keyboard layout, which shows in what
+// a key pressed with it types: a character other than the key's own (AltGr)
+// arrives as plain typing; the key's own character (Alt) is a system key, as with
+// Left Alt, which is always Alt.
 class Window {
 public:
     Window();

@@ -101,4 +101,13 @@ bool IsSystemKey(std::uint32_t uVirtualKey, bool bAlt, bool bCtrl)
     return (bAlt || uVirtualKey == vk::kAlt) && !bCtrl;
 }
 
+bool TypesItsOwnCharacter(SDL_Keycode keycode, std::uint32_t uCodePoint)
+{
+    // A key that types text has its unshifted character as its key code.
+    if (keycode <= 0 || (keycode & SDLK_SCANCODE_MASK))
+        return false;
+    const auto uOwn = static_cast<std::uint32_t>(keycode);
+    return uCodePoint == uOwn || (uOwn >= 'a' && uOwn <= 'z' && uCodePoint == uOwn - 'a' + 'A');
+}
+
 } // namespace bvhost

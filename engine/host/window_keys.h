@@ -20,4 +20,9 @@ std::uint32_t ControlCharOf(std::uint32_t uVirtualKey, bool bCtrl);
 // held without Ctrl.
 bool IsSystemKey(std::uint32_t uVirtualKey, bool bAlt, bool bCtrl);
 
+// Whether a character is the one the key types by itself (or, for a letter, its
+// capital): typed with Right Alt held, such a character shows Right Alt acting as
+// a plain Alt; any other shows it acting as AltGr.
+bool TypesItsOwnCharacter(SDL_Keycode keycode, std::uint32_t uCodePoint);
+
 } // namespace bvhost

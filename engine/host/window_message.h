@@ -16,7 +16,7 @@ enum class MessageKind : std::uint8_t {
     SysKeyDown,    // Alt, F10, and keys pressed while Alt is held without Ctrl
     SysKeyUp,
     Char,          // wParam: one UTF-16 code unit
-    MouseMove,     // wParam: button flags; lParam: client point (below)
+    MouseMove,     // wParam: button flags; lParam: picture point (below)
     LButtonDown,
     LButtonUp,
     RButtonDown,
@@ -24,7 +24,7 @@ enum class MessageKind : std::uint8_t {
     MButtonDown,
     MButtonUp,
     MouseWheel,    // wParam: signed delta x 120 in the high 16 bits, button flags in the low 16;
-                   // lParam: client point of the pointer
+                   // lParam: picture point of the pointer
     MouseLeave,    // the pointer left the client area
 };
 
@@ -61,7 +61,10 @@ struct Message {
     std::uint32_t lParam = 0;
 };
 
-// Mouse points travel as x in the low 16 bits and y in the high 16 bits.
+// Mouse points travel as x in the low 16 bits and y in the high 16 bits. They are
+// pixels of the picture, the client size asked for: where the client area has
+// another size (full screen, or a window manager's choice) and the picture is
+// stretched over it, a point is mapped back the same way.
 constexpr std::uint32_t MakePointParam(int iX, int iY)
 {
     return (static_cast<std::uint32_t>(iX) & 0xFFFFu) | ((static_cast<std::uint32_t>(iY) & 0xFFFFu) << 16);

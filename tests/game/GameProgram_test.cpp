@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "host/system.h"
 #include "host/window.h"
+#include "support/FileSandbox.h"
 #include "support/VirtualDisplay.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
@@ -34,11 +36,13 @@ const char* const kTitle = "Brimvault Sample: Moonlit Hill";
 
 // The game program started in its own process, with its per-user folders inside
 // a private folder of the test. Its standard error goes to a file. It runs on the
-// display named by pDisplay, or without any display when that is null.
+// display named by pDisplay, or without any display when that is null; SDL picks
+// its video driver itself unless pVideoDriver names one.
 class GameProcess
 {
 public:
-    GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay)
+    GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay,
+                const char* pVideoDriver = nullptr)
         : m_errFile(home / "stderr.txt")
     {
         m_pid = fork();
@@ -55,6 +59,15 @@ public:
             setenv("DISPLAY", pDisplay, 1);
         else
             unsetenv("DISPLAY");
+        if (pVideoDriver)
+        {
+            setenv("SDL_VIDEODRIVER", pVideoDriver, 1);
+            // The GL driver behind SDL's offscreen video keeps allocations of its
+            // own to the end; the leak checker of sanitizer builds would count them.
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        }
+        else
+            unsetenv("SDL_VIDEODRIVER");
         execl(kGamePath, kGamePath, static_cast<char*>(nullptr));
         _exit(121);
     }
@@ -113,11 +126,16 @@ protected:
         fs::create_directories(m_home / "run");
         fs::permissions(m_home / "run", fs::perms::owner_all);
         // The window's single-instance beacon lives here; the test looks it up here too.
-        setenv("XDG_RUNTIME_DIR", (m_home / "run").c_str(), 1);
+        m_pRuntime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", (m_home / "run").string());
     }
-    void TearDown() override { fs::remove_all(m_home); }
+    void TearDown() override
+    {
+        m_pRuntime.reset();
+        fs::remove_all(m_home);
+    }
 
     fs::path m_home;
+    std::unique_ptr<ScopedEnv> m_pRuntime;
 };
 
 // Waits for a condition that the program reaches on its own; the limit only keeps a
@@ -443,6 +461,31 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// Without a display SDL would fall back to a video driver that shows nothing: the game
+// would run unseen and take every later start's single-instance claim.
+TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
+{
+    GameProcess game(m_home, m_home, nullptr);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game runs without a display";
+    EXPECT_NE(*exitCode, 0);
+    const std::string sErrors = game.ErrorOutput();
+    EXPECT_NE(sErrors.find("The game could not open its window."), std::string::npos) << sErrors;
+    EXPECT_NE(sErrors.find("SDL_VIDEODRIVER"), std::string::npos) << "the reason names the way out: " << sErrors;
+    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// Named by the user, the invisible driver is taken: the game runs there until closed.
+TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
+{
+    GameProcess game(m_home, m_home, nullptr, "offscreen");
+    ASSERT_TRUE(WaitFor([&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
+        << game.ErrorOutput();
+    ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
+    game.RequestClose();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)

@@ -5,6 +5,7 @@
 
 #include "support/FileSandbox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -13,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -159,6 +162,31 @@ TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
     EXPECT_FALSE(window.Exists());
 }
 
+// Without a display SDL falls back to drivers that show nothing. Video starts once
+// per process, so each case runs in a process of its own, which reports what it got:
+// the driver of its window (none when refused), the reason, the desktop width.
+TEST(SystemDisplayDeathTest, NoInvisibleVideoDriverUnlessTheUserNamesOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv display("DISPLAY", "");
+    ScopedEnv wayland("WAYLAND_DISPLAY", "");
+    const auto createWindow = [] {
+        bvhost::Window window;
+        const bool bMade = window.Create({"invisible driver test", 64, 48, false});
+        std::fprintf(stderr, "[%s] %s; desktop %d\n", bMade ? SDL_GetCurrentVideoDriver() : "",
+                     window.LastError().c_str(), bvhost::DesktopMode().iWidth);
+        std::_Exit(bMade ? 0 : 1);
+    };
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", "");
+        EXPECT_EXIT(createWindow(), testing::ExitedWithCode(1), "\\[\\] .*\"offscreen\".*SDL_VIDEODRIVER.*; desktop 0");
+    }
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+        EXPECT_EXIT(createWindow(), testing::ExitedWithCode(0), "\\[offscreen\\] ; desktop [1-9]");
+    }
+}
+
 TEST(SystemAudio, CountsOutputsOfTheAudioDriver)
 {
     {
@@ -183,6 +211,25 @@ protected:
         return "";
     }
 };
+
+// Every window a test opens claims a beacon; in the user's own runtime folder their
+// lock files would pile up run after run. Test programs get a folder of their own,
+// which they remove at their end.
+TEST(InstanceFolder, TestProgramsKeepTheirBeaconsInAFolderOfTheirOwn)
+{
+    const char* pRuntime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(pRuntime, nullptr);
+    const fs::path runtime(pRuntime);
+    EXPECT_EQ(runtime.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(runtime.filename().string().rfind("bv-test-runtime-", 0), 0u) << runtime;
+    struct stat info{};
+    ASSERT_EQ(stat(pRuntime, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    bvhost::InstanceBeacon beacon;
+    ASSERT_TRUE(beacon.Open("Brimvault", "runtime folder test " + std::to_string(getpid())));
+    EXPECT_FALSE(fs::is_empty(runtime)) << "the beacon's files are in the private folder";
+}
 
 TEST_F(InstanceTest, ShowRequestTravelsFromOneInstanceToTheOther)
 {

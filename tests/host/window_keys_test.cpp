@@ -8,6 +8,7 @@ namespace {
 
 using bvhost::ControlCharOf;
 using bvhost::IsSystemKey;
+using bvhost::TypesItsOwnCharacter;
 using bvhost::VirtualKeyOf;
 
 TEST(WindowKeys, KeysMapToDesktopVirtualKeyCodes)
@@ -77,6 +78,23 @@ TEST(WindowKeys, AltAndF10AreSystemKeys)
     EXPECT_FALSE(IsSystemKey(bvhost::vk::kReturn, false, false));
     EXPECT_FALSE(IsSystemKey(bvhost::vk::kReturn, true, true));
     EXPECT_FALSE(IsSystemKey(bvhost::vk::kAlt, true, true));
+}
+
+TEST(WindowKeys, AKeysOwnCharacterIsItsCodeOrItsCapital)
+{
+    struct Case {
+        SDL_Keycode keycode;
+        std::uint32_t uCodePoint;
+        bool bOwn;
+    };
+    const Case vCases[] = {
+        {SDLK_q, 'q', true},      {SDLK_q, 'Q', true},     {SDLK_q, '@', false},
+        {SDLK_a, 0x105, false},   {SDLK_1, '1', true},     {SDLK_1, '!', false},
+        {SDLK_e, 0x20AC, false},  {0xE9, 0xE9, true},      {0xE9, '~', false},
+        {SDLK_RETURN, '\r', true}, {SDLK_F1, 'P', false},   {SDLK_UNKNOWN, 0, false},
+    };
+    for (const Case& c : vCases)
+        EXPECT_EQ(TypesItsOwnCharacter(c.keycode, c.uCodePoint), c.bOwn) << c.keycode << " " << c.uCodePoint;
 }
 
 } // namespace

@@ -256,6 +256,28 @@ TEST_F(WindowTest, KeysBecomeVirtualKeyMessagesWithTheirCharacters)
          {{MessageKind::SysKeyDown, 121, kDownFirst}, {MessageKind::SysKeyUp, 121, kUp}}},
         {"Ctrl+Alt is not a system key", {KeyEvent(true, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT | KMOD_LCTRL)},
          {{MessageKind::KeyDown, 18, kDownFirst}}},
+        {"Left Alt+F4", {KeyEvent(true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT)}, {{MessageKind::SysKeyDown, 115, kDownFirst}}},
+        // Right Alt as AltGr (German '@', Polish capital 'A' with ogonek): the key and its character
+        // arrive as plain typing, up to the key's release.
+        {"AltGr character", {KeyEvent(true, SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT),
+                             KeyEvent(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT), TextEvent("@"),
+                             KeyEvent(false, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT)},
+         {{MessageKind::SysKeyDown, 18, kDownFirst}, {MessageKind::KeyDown, 'Q', kDownFirst},
+          {MessageKind::Char, '@', 0}, {MessageKind::KeyUp, 'Q', kUp}}},
+        {"AltGr with Shift", {KeyEvent(true, SDLK_a, SDL_SCANCODE_A, KMOD_RALT | KMOD_LSHIFT), TextEvent("\xC4\x84")},
+         {{MessageKind::KeyDown, 'A', kDownFirst}, {MessageKind::Char, 0x104, 0}}},
+        {"AltGr auto-repeat", {KeyEvent(true, SDLK_e, SDL_SCANCODE_E, KMOD_RALT, true), TextEvent("\xE2\x82\xAC")},
+         {{MessageKind::KeyDown, 'E', kDownRepeat}, {MessageKind::Char, 0x20AC, 0}}},
+        // Right Alt as a plain Alt (US layout): the key types its own character, which is no text.
+        {"Right Alt+letter", {KeyEvent(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT), TextEvent("q"),
+                              KeyEvent(false, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT)},
+         {{MessageKind::SysKeyDown, 'Q', kDownFirst}, {MessageKind::SysKeyUp, 'Q', kUp}}},
+        {"Right Alt+capital", {KeyEvent(true, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT | KMOD_LSHIFT), TextEvent("Q")},
+         {{MessageKind::SysKeyDown, 'Q', kDownFirst}}},
+        {"Right Alt+Enter", {KeyEvent(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT)},
+         {{MessageKind::SysKeyDown, 13, kDownFirst}}},
+        {"Left Alt with another character stays Alt", {KeyEvent(true, SDLK_q, SDL_SCANCODE_Q, KMOD_LALT), TextEvent("@")},
+         {{MessageKind::SysKeyDown, 'Q', kDownFirst}}},
         {"layout letter", {KeyEvent(true, SDLK_z, SDL_SCANCODE_Y, 0)}, {{MessageKind::KeyDown, 'Z', kDownFirst}}},
         {"unknown key", {KeyEvent(true, SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY, 0)}, {{MessageKind::KeyDown, 0, kDownFirst}}},
         {"text beyond ASCII as UTF-16 units", {TextEvent("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
@@ -304,6 +326,46 @@ TEST_F(WindowTest, PointerMessagesCarryClientPointsAndNothingFromOutside)
                     {MessageKind::MButtonUp, 0, MakePointParam(3, 4)},
                     {MessageKind::MouseLeave, 0, 0}},
                    "pointer");
+}
+
+// Full screen at another size than the display's, the picture is stretched over the
+// whole display: a pointer position on it arrives where it is in the picture.
+TEST_F(WindowTest, FullScreenPointerPositionsFollowTheStretchedPicture)
+{
+    using bvhost::MakePointParam;
+    constexpr int kPictureWidth = 1024;
+    constexpr int kPictureHeight = 768;
+    ASSERT_TRUE(m_window.Restyle(true, kPictureWidth, kPictureHeight)) << m_window.LastError();
+    int iWidth = 0, iHeight = 0;
+    for (int iRound = 0; iRound < 300 && (iWidth == 0 || iWidth == kWidth); ++iRound) {
+        Settle(m_window);
+        m_window.GetClientSize(iWidth, iHeight);
+    }
+    ASSERT_TRUE(iWidth > kPictureWidth && iHeight > kPictureHeight)
+        << "needs a display larger than the picture; the client is " << iWidth << " x " << iHeight;
+
+    struct Case {
+        const char* pWhere;
+        int iX, iY;               // on the display
+        int iPictureX, iPictureY; // in the picture
+    };
+    const Case vCases[] = {
+        {"top left", 0, 0, 0, 0},
+        {"top right", iWidth - 1, 0, kPictureWidth - 1, 0},
+        {"bottom left", 0, iHeight - 1, 0, kPictureHeight - 1},
+        {"bottom right", iWidth - 1, iHeight - 1, kPictureWidth - 1, kPictureHeight - 1},
+        {"centre", iWidth / 2, iHeight / 2, kPictureWidth / 2, kPictureHeight / 2},
+    };
+    for (const Case& c : vCases) {
+        const std::uint32_t uPicture = MakePointParam(c.iPictureX, c.iPictureY);
+        ExpectMessages(Feed({MotionEvent(c.iX, c.iY), ButtonEvent(true, SDL_BUTTON_LEFT, c.iX, c.iY),
+                             ButtonEvent(false, SDL_BUTTON_LEFT, c.iX, c.iY), WheelEvent(1.0f, false, c.iX, c.iY)}),
+                       {{MessageKind::MouseMove, 0, uPicture},
+                        {MessageKind::LButtonDown, bvhost::mk::kLButton, uPicture},
+                        {MessageKind::LButtonUp, 0, uPicture},
+                        {MessageKind::MouseWheel, 0x00780000u, uPicture}},
+                       c.pWhere);
+    }
 }
 
 TEST_F(WindowTest, WheelCarriesTheRawDeltaAndButtons)

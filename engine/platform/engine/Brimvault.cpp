@@ -129,7 +129,8 @@ void Brimvault::Shutdown()
 
 void Brimvault::Run(bV_Application* pApp)
 {
-    if (!Start(pApp))
+    m_bStartFailed = !Start(pApp);
+    if (m_bStartFailed)
         return;
     RunMainLoop();
     Shutdown();

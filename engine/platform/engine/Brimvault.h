@@ -42,6 +42,9 @@ public:
     virtual void Shutdown();
     // Start, main loop, Shutdown. Returns at once when Start fails.
     virtual void Run(bV_Application* pApp);
+    // Whether the last Run ended because Start failed: the program then ends with
+    // a failure code.
+    bool HasStartFailed() const { return m_bStartFailed; }
     virtual void Update(const bV_FrameInfo& frameInfo);
     virtual void Render();
     virtual void Input(const bV_InputEvent& event);
@@ -128,6 +131,7 @@ protected:
     std::string m_sPublisherName;
     std::string m_sGameName;
     bV_Render* m_pRender = nullptr;
+    bool m_bStartFailed = false;
     std::array<float, kFrameTimeCount> m_aFrameTimes{};
     int m_iFrameTimeIndex = 0;
 };

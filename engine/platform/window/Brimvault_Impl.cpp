@@ -71,8 +71,11 @@ bool Brimvault_Impl::Start(bV_Application* pApp)
     if (!Brimvault::Start(pApp))
     {
         if (bHadApplication)
-            bvhost::ShowMessageBox({"Error", "The game could not open its window.\nThe game will now close.",
+        {
+            const std::string sWhy = m_sDisplayError.empty() ? std::string() : m_sDisplayError + "\n";
+            bvhost::ShowMessageBox({"Error", "The game could not open its window.\n" + sWhy + "The game will now close.",
                                     bvhost::MessageBoxIcon::Error});
+        }
         return false;
     }
     m_uLastFrameMs = NowMs();
@@ -148,7 +151,8 @@ bool Brimvault_Impl::CreateAppWindow(const bV_DisplayMode& mode)
     auto pWindow = std::make_unique<bvhost::Window>();
     if (!pWindow->Create(bvhost::WindowSpec{mode.title, mode.width, mode.height, mode.fullscreen}))
     {
-        Log("Error: Could not create the window: %s", pWindow->LastError().c_str());
+        m_sDisplayError = pWindow->LastError();
+        Log("Error: Could not create the window: %s", m_sDisplayError.c_str());
         return false;
     }
     m_pWindow = std::move(pWindow);
@@ -171,6 +175,7 @@ bool Brimvault_Impl::CreateDevice(const bV_DisplayMode& mode)
             static_cast<int>(eResult), mode.width, mode.height, kHardwareDeviceType);
         if (!sError.empty())
             Log("Error. %s", sError.c_str());
+        m_sDisplayError = "The drawing device could not be made: " + (sError.empty() ? std::string("no reason given") : sError);
         return false;
     }
     SetTextureDevice(m_pDevice.get());

@@ -100,6 +100,8 @@ private:
     bool m_bActive = false;
     bool m_bQuitPosted = false;
     bool m_bScreensaverMode = false;
+    // Why the window or the device could not be made, for the player.
+    std::string m_sDisplayError;
     // The last picture of the scene taken for the desktop's window previews.
     bV_BitmapData m_bitmapData;
 };

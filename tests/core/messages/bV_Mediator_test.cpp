@@ -233,10 +233,20 @@ TEST_F(MediatorTest, ListenersOutliveTheMediatorSafely)
     m_pMediator->Subscribe(Test_Ping, pRecorder.get());
     m_pMediator.reset();
     EXPECT_EQ(bV_Mediator::GetMediator(), nullptr);
-    // Both destructors unsubscribe; with no mediator that must do nothing.
+    // The handler unsubscribes in its destructor; with no mediator that does nothing.
     pHandler.reset();
+
+    // A mediator made afterwards starts without the old subscriptions, and a listener
+    // that outlived the old one leaves the new one clean when it goes.
+    bV_Mediator next;
+    bV_Mediator::SetMediator(&next);
+    EXPECT_EQ(next.CountListeners(Test_Ping), 0u);
+    next.Subscribe(Test_Pong, pRecorder.get());
+    next.Send(Test_Ping);
+    next.Send(Test_Pong);
+    EXPECT_EQ(m_vLog, std::vector<std::string>{"r:Test_Pong"});
     pRecorder.reset();
-    SUCCEED();
+    EXPECT_EQ(next.CountListeners(Test_Pong), 0u);
 }
 
 TEST_F(MediatorTest, GetOrCreateIdFindsRegisteredNamesAndOwnsNewOnes)

@@ -31,16 +31,18 @@ TEST(Exception, KeepsAtMost499CharactersAndCopiesWhole)
     EXPECT_NE(copy.what(), exact.what());
 }
 
-TEST(Exception, IsAStandardException)
+TEST(Exception, IsCaughtAsAStandardExceptionWithItsText)
 {
+    std::string sCaught;
     try
     {
         throw bV_Exception("code %u", 7u);
     }
     catch (const std::exception& e)
     {
-        EXPECT_STREQ(e.what(), "code 7");
+        sCaught = e.what();
     }
+    EXPECT_EQ(sCaught, "code 7") << "nothing was caught as a std::exception";
 }
 
 TEST(Exception, NumbersAreFormattedInTheCLocale)

@@ -470,6 +470,7 @@ TEST_F(FacadeTest, RunStartsLoopsAndShutsDownInOrder)
     EXPECT_EQ(m_engine.GetRender(), nullptr);
     EXPECT_EQ(m_engine.GetWidth(), 800);
     EXPECT_EQ(m_engine.GetApplication(), &app);
+    EXPECT_FALSE(m_engine.HasStartFailed());
 }
 
 TEST_F(FacadeTest, RunReturnsWithoutAnApplicationOrADisplayMode)
@@ -485,6 +486,7 @@ TEST_F(FacadeTest, RunReturnsWithoutAnApplicationOrADisplayMode)
     EXPECT_EQ(m_engine.GetRender(), nullptr) << "no renderer over no device";
     EXPECT_EQ(m_engine.GetApplication(), nullptr);
     EXPECT_TRUE(m_log.empty());
+    EXPECT_TRUE(m_engine.HasStartFailed()) << "the program ends with a failure code";
 }
 
 TEST(FacadeLifetime, ListenersMayOutliveOrPredeceaseTheEngine)

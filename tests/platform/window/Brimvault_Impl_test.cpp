@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/messages/bV_EngineMessages.h"
@@ -182,6 +184,23 @@ protected:
         m_engine.PumpMessages();
     }
 
+    // Hands display-system events to the host pump and returns the input events made.
+    std::vector<bV_InputEvent> InjectEvents(std::vector<SDL_Event> vEvents)
+    {
+        const Uint32 uId = SDL_GetWindowID(bvhost::SdlWindowOf(*m_engine.GetWindow()));
+        for (SDL_Event& event : vEvents)
+        {
+            if (event.type == SDL_TEXTINPUT)
+                event.text.windowID = uId;
+            else if (event.type == SDL_MOUSEBUTTONDOWN)
+                event.button.windowID = uId;
+            else
+                event.key.windowID = uId;
+            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        return Feed({});
+    }
+
     MessageBoxCapture m_boxes;
     RecordingSoundHub m_sounds;
     bV_Mediator m_mediator;
@@ -341,6 +360,82 @@ TEST_F(PlatformEngineTest, AltEnterTogglesTellsEveryoneAndResetsOnlyOnSuccess)
         EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), iWidth);
         EXPECT_EQ(m_engine.GetDevice()->GetPresentParams().fullscreen, c.fullscreenAfter);
     }
+}
+
+SDL_Event KeyDownEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 uMods)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = uMods;
+    return event;
+}
+
+SDL_Event TextEvent(const char* pUtf8)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", pUtf8);
+    return event;
+}
+
+TEST_F(PlatformEngineTest, AltGrTypesItsCharactersAndLeftAltStaysAlt)
+{
+    // Right Alt as AltGr on a German layout: AltGr+E types the euro sign.
+    const std::vector<bV_InputEvent> vEvents = InjectEvents({KeyDownEvent(SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT),
+                                                             KeyDownEvent(SDLK_e, SDL_SCANCODE_E, KMOD_RALT),
+                                                             TextEvent("\xE2\x82\xAC")});
+    ASSERT_EQ(vEvents.size(), 3u);
+    EXPECT_EQ(vEvents[0].type, bV_InputEvent::KeyDown);
+    EXPECT_EQ(vEvents[0].key, 18);
+    EXPECT_EQ(vEvents[1].type, bV_InputEvent::KeyDown);
+    EXPECT_EQ(vEvents[1].key, 'E');
+    EXPECT_EQ(vEvents[2].type, bV_InputEvent::Char);
+    EXPECT_EQ(vEvents[2].value, 0x20AC);
+    EXPECT_FALSE(m_engine.IsFullscreen());
+
+    const int iMessages = m_app.m_iAltEnterMessages;
+    InjectEvents({KeyDownEvent(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT)});
+    EXPECT_TRUE(m_engine.IsFullscreen()) << "Left Alt+Enter toggles the display mode";
+    EXPECT_EQ(m_app.m_iAltEnterMessages, iMessages + 1);
+    InjectEvents({KeyDownEvent(SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT)});
+    EXPECT_FALSE(m_engine.PumpMessages()) << "Left Alt+F4 closes the window";
+}
+
+SDL_Event ButtonDownEvent(int iX, int iY)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    event.button.x = iX;
+    event.button.y = iY;
+    return event;
+}
+
+TEST_F(PlatformEngineTest, InFullScreenAClickLandsWhereItIsInThePicture)
+{
+    Feed({{MessageKind::SysKeyDown, 13, 0}}); // full screen at 800 x 600
+    ASSERT_TRUE(m_engine.IsFullscreen());
+    SDL_Window* pWindow = bvhost::SdlWindowOf(*m_engine.GetWindow());
+    int iWidth = 0, iHeight = 0;
+    for (int iRound = 0; iRound < 300 && iWidth <= 800; ++iRound) // the display server answers in its own time
+    {
+        Feed({});
+        SDL_Delay(10);
+        SDL_GetWindowSize(pWindow, &iWidth, &iHeight);
+    }
+    ASSERT_TRUE(iWidth > 800 && iHeight > 600) << "needs a display larger than the mode: " << iWidth << " x " << iHeight;
+
+    const std::vector<bV_InputEvent> vEvents = InjectEvents(
+        {ButtonDownEvent(iWidth / 2, iHeight / 2), ButtonDownEvent(0, 0), ButtonDownEvent(iWidth - 1, iHeight - 1)});
+    std::vector<std::pair<float, float>> vPoints;
+    for (const bV_InputEvent& event : vEvents)
+        if (event.type == bV_InputEvent::PointerDown)
+            vPoints.emplace_back(event.x, event.y);
+    EXPECT_EQ(vPoints, (std::vector<std::pair<float, float>>{{400.0f, 300.0f}, {0.0f, 0.0f}, {799.0f, 599.0f}}));
 }
 
 TEST_F(PlatformEngineTest, TheLimiterWaitsForTheTargetFrameTimeAndClampsDt)
@@ -565,6 +660,8 @@ TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)
     EXPECT_EQ(engine.GetApplication(), nullptr);
     ASSERT_EQ(boxes.GetBoxes().size(), 1u);
     EXPECT_EQ(boxes.GetBoxes()[0].rfind("Error|", 0), 0u);
+    EXPECT_NE(boxes.GetBoxes()[0].find("refused by the test"), std::string::npos) << "the box tells why";
+    EXPECT_TRUE(engine.HasStartFailed()) << "the program ends with a failure code";
 
     boxes.Clear();
     LoopEngine idle;

@@ -5,7 +5,6 @@
 #include "core/log/bV_Log.h"
 #include "core/math/bV_MathUtil.h"
 #include "core/script/bV_ScriptHub.h"
-#include "platform/texture/bV_Texture.h"
 #include "scene/object/bV_ObjectRegistry.h"
 #include "scene/object/bV_WalkGuard.h"
 

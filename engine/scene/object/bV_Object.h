@@ -150,7 +150,6 @@ public:
     void UnloadGraphicRecursive();
     void SetGraphicsLock(bool bLock) { m_bGraphicsLock = bLock; }
     bool IsGraphicsLoaded() const { return m_bGraphicsLoaded; }
-    bool IsResLoaded() const { return m_bResLoaded; }
     void LogInfoTree(bool bSkip, int iDepth);
 
     // Starts an animation of param 0..12 over iCount floats of keys, replacing one of

@@ -31,6 +31,31 @@ bV_Rect CropRectOnScreen(const bV_Rect& crop, const bV_Mat4& mWorld)
 }
 } // namespace
 
+// By index over the live list. When a child's turn took it or earlier siblings out
+// of the list, the walk goes on behind where the child now is, or at the place it
+// left, where its next sibling has moved up; so no sibling is skipped.
+template <typename Step>
+void bV_Object::ForEachLiveChild(Step step)
+{
+    const bV_WalkGuard guard(this);
+    size_t i = 0;
+    while (i < m_vChildren.size())
+    {
+        bV_Object* pChild = m_vChildren[i];
+        step(pChild);
+        if (!guard.IsAlive())
+            return;
+        if (i < m_vChildren.size() && m_vChildren[i] == pChild)
+        {
+            ++i;
+            continue;
+        }
+        const auto it = std::find(m_vChildren.begin(), m_vChildren.end(), pChild);
+        if (it != m_vChildren.end())
+            i = static_cast<size_t>(it - m_vChildren.begin()) + 1;
+    }
+}
+
 void bV_Object::Update(const bV_FrameInfo& frameInfo)
 {
     SortChildren();
@@ -40,29 +65,6 @@ void bV_Object::Update(const bV_FrameInfo& frameInfo)
     Process(frameInfo);
     if (guard.IsAlive() && m_bUpdateChildren)
         ForEachLiveChild([&frameInfo](bV_Object* pChild) { pChild->Update(frameInfo); });
-}
-
-// By index over the live list. When a child's turn took it or earlier siblings out
-// of the list, the walk goes on behind where the child was, so that its next sibling
-// is not skipped.
-template <typename Step>
-void bV_Object::ForEachLiveChild(Step step)
-{
-    const bV_WalkGuard guard(this);
-    for (size_t i = 0; i < m_vChildren.size(); ++i)
-    {
-        bV_Object* pChild = m_vChildren[i];
-        step(pChild);
-        if (!guard.IsAlive())
-            return;
-        if (i < m_vChildren.size() && m_vChildren[i] == pChild)
-            continue;
-        const auto it = std::find(m_vChildren.begin(), m_vChildren.end(), pChild);
-        if (it != m_vChildren.end())
-            i = static_cast<size_t>(it - m_vChildren.begin());
-        else
-            i = std::min(i, m_vChildren.size()) - 1; // wraps for 0; the loop's ++i brings it back
-    }
 }
 
 void bV_Object::Process(const bV_FrameInfo& frameInfo)

@@ -67,7 +67,9 @@ void LineHook(lua_State* L, lua_Debug* /*pAr*/);
 // it among its locals, without end; its failure is still logged by the call that ran it.
 bool g_bDelivering = false;
 
-// Reads the first two stack slots of the running function.
+// Builds and sends one report. The first two stack slots of the running function decide
+// its kind: a module name and a line number mark a script breakpoint (which also starts
+// the line hook); anything else is a crash.
 void SendReport(lua_State* L)
 {
     if (g_bDelivering)

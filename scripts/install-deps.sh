@@ -24,6 +24,8 @@ packages=(
   libxtst-dev
   # Theora test videos and the sample game's video are encoded with its libtheora encoder
   ffmpeg
+  # fonts made into the sample game's and the font tests' font files at build time
+  fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
 )
 
 missing=()

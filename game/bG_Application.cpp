@@ -5,10 +5,12 @@
 #include "core/shell/SaveFolderName.h"
 #include "core/strings/bV_StringTable.h"
 #include "platform/engine/Brimvault.h"
+#include "platform/shell/bV_ApplicationParams.h"
 #include "platform/shell/bV_DisplayChoice.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
+#include "scene/shell/bV_RootPlacement.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
@@ -44,7 +46,13 @@ void bG_Application::AfterInit()
 
 void bG_Application::LoadStartModule()
 {
-    bV_SceneManager::Get()->AddToOrigin(new bV_Object("bg_application"));
+    auto* pRoot = new bV_Object("bg_application");
+    bV_SceneManager::Get()->AddToOrigin(pRoot);
+    // The root maps the layout onto the window, which in the game's 4:3 windows is
+    // how the sample scene is drawn: pointer input meets the module's objects where
+    // the scene shows them, in a small window too.
+    const bV_DisplayMode mode = GetDisplayModeFor(Brimvault::GetEngine()->IsFullscreen());
+    PlaceApplicationRoot(*pRoot, GetApplicationInfo(mode, false));
     const std::string sModule = GetConfig()->GetString("start_point.module", "");
     if (!sModule.empty())
         LoadModule(sModule);

@@ -15,9 +15,9 @@ struct bV_ApplicationParams
 };
 
 // The placement for a picture of iWidth x iHeight pixels. The layout's height fills
-// the picture. The normal layout's width fills it as well; the widescreen layout keeps
-// its proportions on a picture at least as wide as 1366:768, and otherwise fills the
-// width too (the few rows of difference on a 16:9 picture are not worth bars).
+// the picture. The normal layout's width fills it as well. The widescreen layout keeps
+// its proportions on a picture at least as wide as 1366:768 (wider ones show bars at
+// the sides); on a narrower picture its width is fitted to the picture's.
 bV_ApplicationParams ComputeApplicationParams(int iWidth, int iHeight, bool bWidescreen);
 
 // The placement for the display mode that the application chose, logged.

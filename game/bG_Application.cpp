@@ -6,6 +6,8 @@
 #include "host/system.h"
 #include "host/window.h"
 #include "platform/engine/Brimvault.h"
+#include "platform/sound/bV_SoundHub.h"
+#include "platform/window/bV_InputEvent.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
@@ -37,6 +39,8 @@ bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 void bG_Application::AfterInit()
 {
     m_oScene.Load();
+    if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+        pSounds->Play(kMusic, "soundtrack", true, false, 1.0f);
 }
 
 // The textures go while the renderer and its device still exist.
@@ -48,6 +52,14 @@ void bG_Application::BeforeShutdown()
 void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
 {
     m_oScene.Advance(frameInfo.dt);
+}
+
+bool bG_Application::BeforeInput(const bV_InputEvent& event)
+{
+    if (event.type == bV_InputEvent::PointerDown)
+        if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+            pSounds->Play(kClick, "sfx", false, false, 0.0f);
+    return true;
 }
 
 // Drawn under whatever the scene manager holds, which is nothing yet.

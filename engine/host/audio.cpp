@@ -22,11 +22,12 @@ using detail::Stream;
 constexpr int kDefaultFrequency = 44100;
 // One mixed block: about 23 ms at 44.1 kHz.
 constexpr Uint16 kBlockFrames = 1024;
-// How far the decoding thread stays ahead of the output: about 0.37 s.
-constexpr std::size_t kAheadFrames = 16384;
+// How far the decoding thread stays ahead of the output: about 0.74 s, so that a
+// busy machine may keep it from running for a good while before anything is heard.
+constexpr std::size_t kAheadFrames = 32768;
 // What the creating (or restarting) call decodes itself, so that a stream is
-// heard from the next block on.
-constexpr std::size_t kStartFrames = 4096;
+// heard from the next block on: about 0.19 s.
+constexpr std::size_t kStartFrames = 8192;
 // The decoding thread also looks round this often when the mixer has not woken it.
 constexpr auto kDecodePoll = std::chrono::milliseconds(10);
 
@@ -48,6 +49,12 @@ struct Player {
 std::unique_ptr<Player> g_pPlayer;
 Handle g_nextHandle = 1;
 std::string g_sLastError;
+
+// An output still open when the process ends is closed before the player goes:
+// its decoding thread must be joined first.
+struct CloseAtExit {
+    ~CloseAtExit() { Free(); }
+} g_closeAtExit;
 
 // Holds the mixer off while the calling thread changes what it reads.
 class OutputLock {

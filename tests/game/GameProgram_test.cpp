@@ -385,11 +385,15 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
-// The background music fades in over a second and goes on while the game runs.
+// The background music fades in over a second and goes on while the game runs. On
+// a display of its own: the window keeps the focus there, which the music needs
+// (losing the focus pauses it).
 TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
 {
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
     const fs::path mixFile = m_home / "mix.raw";
-    GameProcess game(m_home, m_home, std::getenv("DISPLAY"), mixFile.c_str());
+    GameProcess game(m_home, m_home, display.GetName().c_str(), mixFile.c_str());
     ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));

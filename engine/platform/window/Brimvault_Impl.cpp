@@ -14,7 +14,7 @@
 #include "platform/engine/bV_EngineScene.h"
 #include "platform/render/bV_Drawable.h"
 #include "platform/render/bV_Render_Impl.h"
-#include "platform/sound/bV_SoundHub.h"
+#include "platform/sound/bV_SoundHub_Impl.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/window/bV_KeyTable.h"
 #include "platform/window/bV_WindowIcon.h"
@@ -30,10 +30,10 @@ constexpr uint32_t kF4Key = 115;
 // The device type the log line reports: the hardware device (there is no other).
 constexpr int kHardwareDeviceType = 1;
 
-void PauseAllSounds(bool bPause)
+void PauseSoundsForFocus(bool bLost)
 {
     if (bV_SoundHub* pSounds = bV_SoundHub::Get())
-        pSounds->PauseAll(bPause);
+        pSounds->PauseForFocus(bLost);
 }
 } // namespace
 
@@ -114,6 +114,7 @@ bool Brimvault_Impl::SetDisplayMode(const bV_DisplayMode& mode)
 {
     if (!CreateAppWindow(mode) || !CreateDevice(mode))
         return false;
+    bV_SoundHub_Impl::OpenOutput(); // without it the game runs silently
     return StoreDisplayMode(mode);
 }
 
@@ -254,13 +255,13 @@ void Brimvault_Impl::Activate()
 {
     m_bActive = true;
     OnActivate();
-    PauseAllSounds(false);
+    PauseSoundsForFocus(false);
 }
 
 void Brimvault_Impl::Deactivate()
 {
     m_bActive = false;
-    PauseAllSounds(true);
+    PauseSoundsForFocus(true);
     OnDeactivate();
 }
 
@@ -386,7 +387,7 @@ void Brimvault_Impl::WatchFocus()
         if (!m_bActive)
         {
             m_bActive = true;
-            PauseAllSounds(false);
+            PauseSoundsForFocus(false);
             OnActivate();
         }
     }

@@ -226,7 +226,8 @@ TEST_F(DesktopSettings, ANewStoreGetsTheKeyAndItsValueUnderXdgConfigHome)
     ASSERT_TRUE(settings.SetString("SCRNSAVE.EXE", "/home/pat/Documents/Game/scr/saver.scr"));
     EXPECT_FALSE(fs::exists(m_sFile)) << "written by Flush";
     ASSERT_TRUE(settings.Flush());
-    EXPECT_EQ(ReadWholeFile(m_sFile), "[Control Panel\\Desktop]\nSCRNSAVE.EXE=/home/pat/Documents/Game/scr/saver.scr\n");
+    EXPECT_EQ(ReadWholeFile(m_sFile),
+              "[Control Panel\\Desktop]\nSCRNSAVE.EXE=/home/pat/Documents/Game/scr/saver.scr\n");
     settings.Close();
     EXPECT_EQ(fs::directory_iterator(m_home.GetPath() + "/config/brimvault")->path().filename(), "settings.ini")
         << "no temporary file is left";
@@ -241,8 +242,9 @@ TEST_F(DesktopSettings, ValuesAreReplacedOrAddedToTheirKeyAndEveryOtherLineIsKep
     ASSERT_TRUE(settings.SetString("SCRNSAVE.EXE", "C:\\new\nline"));
     ASSERT_TRUE(settings.SetString("ScreenSaveActive", "1"));
     settings.Close(); // writes what is pending
-    EXPECT_EQ(ReadWholeFile(m_sFile), "# kept comment\n[Other]\nSCRNSAVE.EXE=other\n\n[Control Panel\\Desktop]\n"
-                                      "Wallpaper=w\nSCRNSAVE.EXE=C:\\\\new\\nline\nScreenSaveActive=1\n\n[Last]\nx=1\n");
+    EXPECT_EQ(ReadWholeFile(m_sFile),
+              "# kept comment\n[Other]\nSCRNSAVE.EXE=other\n\n[Control Panel\\Desktop]\n"
+              "Wallpaper=w\nSCRNSAVE.EXE=C:\\\\new\\nline\nScreenSaveActive=1\n\n[Last]\nx=1\n");
 }
 
 TEST_F(DesktopSettings, KeysAndNamesThatCannotBeWrittenBackAreRefused)

@@ -85,7 +85,8 @@ std::string Brimvault_Impl::CopyFileToMyDocs(const std::string& sPath)
     // Joined as text: a path that begins with '/' still lies under the working folder.
     const std::string sCopy = sFolder + "/" + sName;
     std::string sError;
-    if (!bvhost::MakeFolders(sFolder, sError) || !bvhost::CopyTree(bvhost::CurrentFolder() + "/" + sSource, sCopy, sError))
+    if (!bvhost::MakeFolders(sFolder, sError) ||
+        !bvhost::CopyTree(bvhost::CurrentFolder() + "/" + sSource, sCopy, sError))
     {
         Log("Error: CopyFileToMyDocs: could not copy \"%s\" to \"%s\": %s", sPath.c_str(), sFolder.c_str(),
             sError.c_str());

@@ -74,8 +74,9 @@ bool Brimvault_Impl::CreateBitmapData(int iWidth, int iHeight, bV_BitmapData& rT
     }
     const std::shared_ptr<bV_DeviceTexture>& pSurface = pTexture->GetDeviceTexture(0);
     std::unique_ptr<gpu::Surface> pCopy;
-    const gpu::Result eMade = pSurface ? m_pDevice->CreateOffscreenSurface(pSurface->GetWidth(), pSurface->GetHeight(), pCopy)
-                                       : gpu::Result::InvalidCall;
+    gpu::Result eMade = gpu::Result::InvalidCall;
+    if (pSurface)
+        eMade = m_pDevice->CreateOffscreenSurface(pSurface->GetWidth(), pSurface->GetHeight(), pCopy);
     if (gpu::Failed(eMade) || !pCopy)
     {
         Log("Error: Brimvault_Impl::CreateBitmapData pSurfDest == NULL res = %d", static_cast<int>(eMade));

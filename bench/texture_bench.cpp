@@ -1,15 +1,18 @@
-// Texture upload of a 1024 x 1024 PNG: the decode alone, and the whole load of a file
-// texture (read, decode, device texture, copy, hit mask) on the recording device and,
-// when a display is available, on the GL device.
+// Texture upload of a 1024 x 1024 PNG: the decode alone (and that of a JPEG of the same
+// size), and the whole load of a file texture (read, decode, device texture, copy, hit
+// mask) on the recording device and, when a display is available, on the GL device.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "core/files/bV_FileManager.h"
 #include "host/gpu/gl/gl_device.h"
@@ -67,6 +70,51 @@ const std::vector<uint8_t>& Png()
     return vPng;
 }
 
+// A photo-like JPEG: smooth colour with some grain, quality 90.
+std::vector<uint8_t> MakeJpeg()
+{
+    std::vector<uint8_t> vRgb(static_cast<size_t>(kSide) * kSide * 3);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            uint8_t* p = &vRgb[(static_cast<size_t>(y) * kSide + x) * 3];
+            const int iGrain = static_cast<int>((static_cast<unsigned>(x * 7919 + y * 104729) >> 3) % 16);
+            p[0] = static_cast<uint8_t>(x / 4 + iGrain);
+            p[1] = static_cast<uint8_t>(y / 4 + iGrain);
+            p[2] = static_cast<uint8_t>((x + y) / 8 + iGrain);
+        }
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* pBuffer = nullptr;
+    unsigned long uSize = 0;
+    jpeg_mem_dest(&info, &pBuffer, &uSize);
+    info.image_width = kSide;
+    info.image_height = kSide;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW pRow = &vRgb[static_cast<size_t>(info.next_scanline) * kSide * 3];
+        jpeg_write_scanlines(&info, &pRow, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> vJpeg(pBuffer, pBuffer + uSize);
+    jpeg_destroy_compress(&info);
+    std::free(pBuffer);
+    return vJpeg;
+}
+
+const std::vector<uint8_t>& Jpeg()
+{
+    static const std::vector<uint8_t> vJpeg = MakeJpeg();
+    return vJpeg;
+}
+
 // A working folder holding assets/bench.png and a file manager serving it.
 class AssetFolder
 {
@@ -122,6 +170,17 @@ static void BM_DecodePng1024(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
 }
 BENCHMARK(BM_DecodePng1024)->Unit(benchmark::kMillisecond);
+
+static void BM_DecodeJpeg1024(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        bV_Image image;
+        benchmark::DoNotOptimize(DecodeJpeg(Jpeg().data(), Jpeg().size(), image));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
+}
+BENCHMARK(BM_DecodeJpeg1024)->Unit(benchmark::kMillisecond);
 
 static void BM_UploadPng1024_Recording(benchmark::State& state)
 {

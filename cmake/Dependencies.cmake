@@ -14,3 +14,13 @@ find_package(Freetype REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
 find_package(Threads REQUIRED)
+
+# Fonts that Debian packages ship (fonts-dejavu-core, fonts-dejavu-extra,
+# fonts-droid-fallback): the sample game's font and the font tests' faces, turned
+# into the engine's font files at build time.
+set(BV_SYSTEM_FONT_DIRS /usr/share/fonts/truetype/dejavu /usr/share/fonts/truetype/droid)
+find_file(BV_FONT_SANS DejaVuSans.ttf PATHS ${BV_SYSTEM_FONT_DIRS} NO_DEFAULT_PATH REQUIRED)
+find_file(BV_FONT_SANS_BOLD DejaVuSans-Bold.ttf PATHS ${BV_SYSTEM_FONT_DIRS} NO_DEFAULT_PATH REQUIRED)
+find_file(BV_FONT_SANS_ITALIC DejaVuSans-Oblique.ttf PATHS ${BV_SYSTEM_FONT_DIRS} NO_DEFAULT_PATH REQUIRED)
+find_file(BV_FONT_SANS_BOLD_ITALIC DejaVuSans-BoldOblique.ttf PATHS ${BV_SYSTEM_FONT_DIRS} NO_DEFAULT_PATH REQUIRED)
+find_file(BV_FONT_CJK DroidSansFallbackFull.ttf PATHS ${BV_SYSTEM_FONT_DIRS} NO_DEFAULT_PATH REQUIRED)

@@ -2,10 +2,14 @@
 
 #include "core/config/bV_Config.h"
 #include "core/files/bV_FileManager.h"
+#include "core/script/bV_ScriptHub.h"
 #include "core/strings/bV_StringTable.h"
 #include "host/system.h"
 #include "host/window.h"
 #include "platform/engine/Brimvault.h"
+#include "scene/manager/bV_SceneManager.h"
+#include "scene/module/bV_Module.h"
+#include "scene/object/bV_Object.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
@@ -37,6 +41,17 @@ bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 void bG_Application::AfterInit()
 {
     m_oScene.Load();
+    LoadStartModule();
+}
+
+void bG_Application::LoadStartModule()
+{
+    bV_SceneManager::Get()->AddToOrigin(new bV_Object("bg_application"));
+    const std::string sModule = GetConfig()->GetString("start_point.module", "");
+    if (!sModule.empty())
+        LoadModule(sModule);
+    bV_ScriptHub* pHub = bV_ScriptHub::Get();
+    pHub->CallFunction(pHub->CompileFunction(GetConfig()->GetString("start_point.func", "")), "bg_application", true);
 }
 
 // The textures go while the renderer and its device still exist.
@@ -50,7 +65,7 @@ void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
     m_oScene.Advance(frameInfo.dt);
 }
 
-// Drawn under whatever the scene manager holds, which is nothing yet.
+// Drawn under whatever the scene manager holds, which has nothing to draw yet.
 bool bG_Application::BeforeDraw(bV_Render* pRender)
 {
     m_oScene.Draw(pRender);

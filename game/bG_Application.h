@@ -6,8 +6,10 @@
 #include "platform/engine/bV_Application.h"
 
 // The sample game's application until the game layer exists: a window of the size
-// it was made with, titled from the string tables, showing the sample scene. The
-// game layer's levels, settings and profiles take its place as they are built.
+// it was made with, titled from the string tables, showing the sample scene, and
+// the start module of the configuration loaded under the root object
+// "bg_application". The game layer's levels, settings and profiles take its place
+// as they are built.
 class bG_Application : public bV_Application
 {
 public:
@@ -31,6 +33,10 @@ public:
     std::string GetTitle() const;
 
 private:
+    // The start module's objects are parked by the loader; its start code, run in
+    // the first flush, brings them into the scene under the root.
+    void LoadStartModule();
+
     int m_iWindowWidth;
     int m_iWindowHeight;
     bG_SampleScene m_oScene;

@@ -15,6 +15,7 @@
 #include "scene/factory/bV_ObjectFactory.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
+#include "scene/script/bV_EngineScriptFunctions.h"
 
 namespace
 {
@@ -46,6 +47,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
         SetConfig(new bV_Config(LoadJsonFile(sConfigPath)));
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
+    RegisterEngineScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
     LoadStringTables();

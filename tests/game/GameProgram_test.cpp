@@ -245,6 +245,37 @@ public:
         XFlush(m_pDisplay);
     }
 
+    // A left click at a point of the window's client area, as the server would report
+    // a real one: the pointer moves there, then the button goes down and up.
+    void Click(Window window, int iX, int iY)
+    {
+        XEvent move{};
+        move.xmotion.type = MotionNotify;
+        move.xmotion.window = window;
+        move.xmotion.root = DefaultRootWindow(m_pDisplay);
+        move.xmotion.x = iX;
+        move.xmotion.y = iY;
+        move.xmotion.same_screen = True;
+        move.xmotion.time = CurrentTime;
+        XSendEvent(m_pDisplay, window, True, PointerMotionMask, &move);
+        for (const int iType : {ButtonPress, ButtonRelease})
+        {
+            XEvent button{};
+            button.xbutton.type = iType;
+            button.xbutton.window = window;
+            button.xbutton.root = DefaultRootWindow(m_pDisplay);
+            button.xbutton.x = iX;
+            button.xbutton.y = iY;
+            button.xbutton.button = Button1;
+            button.xbutton.state = iType == ButtonRelease ? Button1Mask : 0;
+            button.xbutton.same_screen = True;
+            button.xbutton.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &button);
+        }
+        XFlush(m_pDisplay);
+    }
+
 private:
     static int Channel(unsigned long uPixel, unsigned long uMask)
     {
@@ -390,6 +421,41 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
             << probe.pWhat << " at (" << probe.iX << ", " << probe.iY << "): seen " << seen.r << ", " << seen.g
             << ", " << seen.b << "; expected " << probe.colour.r << ", " << probe.colour.g << ", " << probe.colour.b;
     }
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The start module of the configuration is loaded and its start code run; clicks on
+// its objects reach their Lua handlers, which report in the log.
+TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+
+    const fs::path logFile = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt";
+    const auto logHas = [&logFile](const std::string& sLine) {
+        std::ifstream in(logFile);
+        for (std::string sSeen; std::getline(in, sSeen);)
+            if (sSeen == sLine)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    view.Click(window, 360, 690); // the coin
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
+    view.Click(window, 600, 690); // the hill between the star and the ring: nothing
+    view.Click(window, 840, 690); // the button
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

@@ -9,7 +9,9 @@
 // The game's configuration ("assets/config.json"), read once at start-up. Keys
 // are dotted paths into its tree. Text values may refer to other values: a text
 // that is "@path" becomes a copy of the value at that path, and "{@path}" inside
-// a text becomes that value's text.
+// a text becomes that value's text. A reference to a table that holds it (the
+// root included) is refused, and so is one that would make the configuration
+// grow past a bound: such texts stay as they are, with a logged error.
 class bV_Config
 {
 public:
@@ -37,9 +39,14 @@ public:
     const std::shared_ptr<bV_Data>& GetRoot() const { return m_pRoot; }
 
 private:
-    void ResolveReferences(bV_DataTable& table);
-    // The replacement for a text, or null when it has none.
-    bV_Data* ResolveString(const std::string& sText) const;
+    // State of one resolution walk over the tree.
+    struct ResolveWalk;
+
+    void ResolveReferences(bV_DataTable& table, ResolveWalk& rWalk);
+    // The replacement for the text at sKey, or null when it has none or it is refused (logged).
+    bV_Data* ResolveString(const std::string& sKey, const std::string& sText, ResolveWalk& rWalk) const;
+    bV_Data* ResolveWholeReference(const std::string& sKey, const std::string& sText, ResolveWalk& rWalk) const;
+    bV_Data* ResolveEmbeddedReferences(const std::string& sKey, const std::string& sText, ResolveWalk& rWalk) const;
 
     std::shared_ptr<bV_Data> m_pRoot;
 };

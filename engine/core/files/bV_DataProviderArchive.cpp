@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "core/files/bV_FileManager.h"
@@ -22,11 +23,23 @@ std::string ToLowerAscii(std::string sText)
 constexpr uint64_t kMaxExpansion = 1032;
 constexpr uint64_t kMaxEntrySize = static_cast<uint64_t>(std::numeric_limits<int>::max());
 
+// Reads go in steps; up to this much is reserved at once for an entry that claims it.
+constexpr uint64_t kReadStep = 1 << 20;
+constexpr uint64_t kReserveAtOnce = 16 << 20;
+
 bool IsPlausibleSize(const zip_stat_t& stat)
 {
     if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
         return false;
     return stat.size <= kMaxEntrySize && stat.size <= stat.comp_size * kMaxExpansion + 64;
+}
+
+// The length of an open file; its position is left at the start.
+uint64_t FileSize(FILE* pFile)
+{
+    const long lSize = std::fseek(pFile, 0, SEEK_END) == 0 ? std::ftell(pFile) : -1;
+    std::rewind(pFile);
+    return lSize > 0 ? static_cast<uint64_t>(lSize) : 0;
 }
 }
 
@@ -63,6 +76,7 @@ void bV_DataProviderArchive::Open(const std::string& sArchivePath)
         zip_error_fini(&error);
         return;
     }
+    m_uArchiveSize = FileSize(pFile);
     m_pArchive = zip_open_from_source(pSource, ZIP_RDONLY, &error);
     if (!m_pArchive)
     {
@@ -108,45 +122,72 @@ bool bV_DataProviderArchive::ReadAll(const std::string& sPath, std::vector<uint8
 bool bV_DataProviderArchive::ReadEntry(uint64_t uIndex, std::vector<uint8_t>& vOut)
 {
     zip_stat_t stat;
-    if (zip_stat_index(m_pArchive, uIndex, 0, &stat) != 0)
+    if (zip_stat_index(m_pArchive, uIndex, 0, &stat) != 0 || !CanRead(stat))
         return false;
-    if (!IsPlausibleSize(stat))
-    {
-        Log("Error: archive entry %s has an implausible size.", stat.name ? stat.name : "");
-        return false;
-    }
     zip_file_t* pEntry = zip_fopen_index_encrypted(m_pArchive, uIndex, 0,
                                                    m_sPassword.empty() ? nullptr : m_sPassword.c_str());
     if (!pEntry)
         return false;
-
-    bool bOk = true;
+    bool bOk = false;
     try
     {
-        vOut.resize(static_cast<size_t>(stat.size));
+        bOk = ReadOpenEntry(pEntry, stat.size, vOut);
     }
     catch (const std::bad_alloc&)
     {
         bOk = false;
     }
-    size_t uDone = 0;
-    while (bOk && uDone < vOut.size())
-    {
-        const zip_int64_t iRead = zip_fread(pEntry, vOut.data() + uDone, vOut.size() - uDone);
-        if (iRead <= 0)
-            bOk = false;
-        else
-            uDone += static_cast<size_t>(iRead);
-    }
-    // One more read reaches the end of the entry, where the checksum is checked:
-    // a wrong password that slipped past the header check fails here.
-    if (bOk)
-    {
-        uint8_t uProbe = 0;
-        bOk = zip_fread(pEntry, &uProbe, 1) == 0;
-    }
     zip_fclose(pEntry);
     if (!bOk)
         vOut.clear();
     return bOk;
+}
+
+bool bV_DataProviderArchive::CanRead(const zip_stat_t& stat) const
+{
+    const char* sName = stat.name ? stat.name : "";
+    // libzip cannot decrypt any other method, and an entry it fails to open that
+    // way stays open in the archive (and keeps the archive file open with it).
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE &&
+        stat.encryption_method != ZIP_EM_TRAD_PKWARE)
+    {
+        Log("Error: archive entry %s is encrypted with an unsupported method.", sName);
+        return false;
+    }
+    if (!IsPlausibleSize(stat))
+    {
+        Log("Error: archive entry %s has an implausible size.", sName);
+        return false;
+    }
+    if (stat.comp_size > m_uArchiveSize)
+    {
+        Log("Error: archive entry %s claims more data than the archive holds.", sName);
+        return false;
+    }
+    return true;
+}
+
+bool bV_DataProviderArchive::ReadOpenEntry(zip_file_t* pEntry, uint64_t uSize, std::vector<uint8_t>& vOut)
+{
+    // The buffer grows with what the entry really gives: its size comes from the
+    // directory, which a damaged archive may overstate by gigabytes.
+    vOut.clear();
+    vOut.reserve(static_cast<size_t>(std::min(uSize + 1, kReserveAtOnce)));
+    for (;;)
+    {
+        const size_t uDone = vOut.size();
+        // Asking one byte past the size reaches the end of the entry, where its
+        // checksum is checked: a wrong password that slipped past the header check
+        // fails there.
+        const size_t uWant = static_cast<size_t>(std::min(kReadStep, uSize - uDone + 1));
+        vOut.resize(uDone + uWant);
+        const zip_int64_t iRead = zip_fread(pEntry, vOut.data() + uDone, uWant);
+        if (iRead < 0)
+            return false;
+        vOut.resize(uDone + static_cast<size_t>(iRead));
+        if (iRead == 0)
+            return vOut.size() == uSize;
+        if (vOut.size() > uSize)
+            return false;
+    }
 }

@@ -8,6 +8,8 @@
 #include "core/files/bV_DataProviderBase.h"
 
 typedef struct zip zip_t;
+typedef struct zip_file zip_file_t;
+struct zip_stat;
 
 // Serves the entries of an encrypted zip archive. Entries are stored under their
 // full logical path in lower case; a read finds an entry whatever the case of the
@@ -37,8 +39,12 @@ public:
 private:
     void Open(const std::string& sArchivePath);
     bool ReadEntry(uint64_t uIndex, std::vector<uint8_t>& vOut);
+    // Whether the directory record describes an entry this reader can take (logged when not).
+    bool CanRead(const struct zip_stat& stat) const;
+    static bool ReadOpenEntry(zip_file_t* pEntry, uint64_t uSize, std::vector<uint8_t>& vOut);
 
     zip_t* m_pArchive = nullptr;
+    uint64_t m_uArchiveSize = 0;
     std::string m_sPassword;
     // Entry names exactly as stored.
     std::set<std::string> m_setEntries;

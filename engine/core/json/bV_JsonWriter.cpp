@@ -34,11 +34,15 @@ bool ReadsBackAs(const std::string& sText, double dValue, bool bSingle)
     return bSingle ? static_cast<float>(dRead) == static_cast<float>(dValue) : dRead == dValue;
 }
 
-// sUsual when it reads back as the value, else the shortest "%.Ng" that does.
+// sUsual when it reads back as the value, else the shortest "%.Ng" that does; a
+// negative zero is written so that it reads back as a real.
 std::string RoundTripText(std::string sUsual, double dValue, bool bSingle)
 {
     if (!std::isfinite(dValue))
         return "null";
+    // "-0" would read back as the integer 0, without its sign.
+    if (dValue == 0.0 && std::signbit(dValue) && sUsual.find_first_of(".eE") == std::string::npos)
+        return "-0.0";
     if (ReadsBackAs(sUsual, dValue, bSingle))
         return sUsual;
     for (int iDigits = 7; iDigits < kMaxSignificantDigits; ++iDigits)

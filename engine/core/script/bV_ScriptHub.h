@@ -2,18 +2,26 @@
 
 #include "core/values/bV_Data.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct lua_State;
 
+// A native function that scripts call: it reads the call's Lua arguments by index from
+// args (a nil argument is a null element, missing trailing ones are no element), and
+// appends what it returns to results. extra is the pointer given at registration.
+using bV_ScriptNativeFunction = void (*)(const bV_DataArray& args, void* pExtra, bV_DataArray& results);
+
 // The engine's Lua 5.1 host: owns the state in which game logic runs, converts values
-// between bV_Data and Lua, runs script functions protected and keeps the queue of
-// deferred calls that the engine flushes once per frame.
+// between bV_Data and Lua, registers native functions, runs script functions protected
+// with an error reporter, loads the Lua part of modules and keeps the queue of deferred
+// calls that the engine flushes once per frame.
 class bV_ScriptHub
 {
 public:
     bV_ScriptHub();
+    // Drops the pending calls without running them and closes the state.
     ~bV_ScriptHub();
 
     bV_ScriptHub(const bV_ScriptHub&) = delete;
@@ -29,7 +37,8 @@ public:
 
     // Pushes the Lua value for pValue (nil for null).
     static void PushData(const bV_Data* pValue, lua_State* pState);
-    // Converts the value on top of the stack into a new value owned by the caller, and pops it.
+    // Converts the value on top of the stack into a new value owned by the caller, and
+    // pops it. A table met again inside itself becomes a null value.
     static bV_Data* ToData(lua_State* pState);
 
     void SetGlobal(const bV_Data& value, const std::string& sName);
@@ -38,14 +47,34 @@ public:
     // A new value owned by the caller.
     bV_Data* GetGlobal(const std::string& sName);
 
+    // A script function over Lua source text; text that does not compile gives an empty one.
     bV_DataScriptFunction CompileFunction(const std::string& sCode);
 
-    // Calls fn protected with the given arguments; a script error is logged and answers false.
+    // One line per active call level, innermost first: what, source, function name and
+    // current line, each followed by a tab.
+    std::string GetCallStack();
+
+    // Runs a module script so that the global sModuleName holds its public table.
+    void LoadLuaModule(const std::string& sCode, const std::string& sModuleName);
+    // Runs a module script and hands back its public table; sets no global. Empty when
+    // the script does not compile or fails.
+    bV_DataScriptFunction LoadLuaModuleToTable(const std::string& sCode, const std::string& sModuleName);
+
+    // Makes pFunction callable from Lua under each name of sNames, which are separated by
+    // ';' or blanks: a dotted name is a field of nested global tables (made where
+    // missing), a plain name a global. All names share one Lua function.
+    void RegisterFunction(const std::string& sNames, bV_ScriptNativeFunction pFunction, void* pExtra);
+
+    // Calls fn protected with the given arguments; a script error is logged and reported,
+    // and answers false.
     bool Execute(const bV_DataScriptFunction& fn, const bV_DataArray* pArgs);
     // Calls fn with the table {sender = sSender}, at once or in the next flush.
     bool CallFunction(const bV_DataScriptFunction& fn, const std::string& sSender, bool bDeferred);
     // Runs the calls queued so far; calls they queue wait for the next flush.
     void FlushDeferredCalls();
+    // How many flushes have begun, empty ones included: a call queued when the count was
+    // n has run once the count is above n and that flush has returned.
+    uint64_t GetFlushCount() const { return m_uFlushCount; }
 
 private:
     struct PendingCall
@@ -54,6 +83,17 @@ private:
         std::string sender;
     };
 
+    // Pushes the error reporter and the Lua function of fn; false, with the stack as it
+    // was, when fn holds no function of this state.
+    bool PushCall(const bV_DataScriptFunction& fn);
+    // Calls the function that PushCall left above iTop with the iArgs values pushed after
+    // it, protected; a failure is logged. The stack goes back to iTop.
+    bool RunCall(int iTop, int iArgs);
+
     std::vector<PendingCall> m_vPending;
     lua_State* m_pState = nullptr;
+    uint64_t m_uFlushCount = 0;
 };
+
+// RegisterFunction on the engine's hub; nothing without one.
+void RegisterScriptFunction(const std::string& sNames, bV_ScriptNativeFunction pFunction, void* pExtra = nullptr);

@@ -1,9 +1,11 @@
 #include "platform/resources/bV_ResHub.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "core/files/bV_FileManager.h"
+#include "core/files/bV_QuietFiles.h"
 #include "core/log/bV_Log.h"
+#include "platform/font/bV_Font.h"
 #include "platform/texture/bV_FrameTexture.h"
 #include "platform/texture/bV_Texture.h"
 
@@ -23,23 +25,6 @@ const char* KindName(bV_ResourceKind eKind)
     }
     return "resource";
 }
-
-// Quiet file-manager reads for the scope: the atlas description a plain image lacks
-// is not an error worth a line.
-class QuietFiles
-{
-public:
-    QuietFiles()
-    {
-        if (bV_FileManager* pFiles = GetFileManager())
-            pFiles->SetQuiet(true);
-    }
-    ~QuietFiles()
-    {
-        if (bV_FileManager* pFiles = GetFileManager())
-            pFiles->SetQuiet(false);
-    }
-};
 }  // namespace
 
 bV_ResHub* GetResHub()
@@ -61,9 +46,34 @@ bV_ResHub::~bV_ResHub()
 
 std::string bV_ResHub::NormalizePath(const std::string& sPath)
 {
-    std::string sResult = sPath;
-    std::replace(sResult.begin(), sResult.end(), '\\', '/');
-    return sResult;
+    std::string sSlashes = sPath;
+    std::replace(sSlashes.begin(), sSlashes.end(), '\\', '/');
+    // Folder steps that name the same folder again ("." and empty ones) go, and a
+    // parent step takes back the folder before it: every spelling of one file must
+    // give one key, or an atlas whose page names the atlas itself through such
+    // steps loads itself under ever longer names. The last segment is a file name
+    // that extensions are added to, so it stays as written.
+    const size_t uLastSlash = sSlashes.rfind('/');
+    if (uLastSlash == std::string::npos)
+        return sSlashes;
+    std::vector<std::string> vFolders;
+    size_t uStart = 0;
+    while (uStart <= uLastSlash)
+    {
+        const size_t uEnd = sSlashes.find('/', uStart);
+        const std::string sFolder = sSlashes.substr(uStart, uEnd - uStart);
+        uStart = uEnd + 1;
+        if (sFolder == "." || (sFolder.empty() && !vFolders.empty()))
+            continue;
+        if (sFolder == ".." && !vFolders.empty() && vFolders.back() != ".." && !vFolders.back().empty())
+            vFolders.pop_back();
+        else
+            vFolders.push_back(sFolder);
+    }
+    std::string sKey;
+    for (const std::string& sFolder : vFolders)
+        sKey += sFolder + '/';
+    return sKey + sSlashes.substr(uLastSlash + 1);
 }
 
 bV_ResourceKind bV_ResHub::KindOfRequest(int iKind)
@@ -83,7 +93,8 @@ std::shared_ptr<bV_Resource> bV_ResHub::CreateOfKind(int iKind)
     {
     case bV_ResKind_FileTexture: return std::shared_ptr<bV_Resource>(CreateFileTexture());
     case bV_ResKind_FrameTexture: return std::shared_ptr<bV_Resource>(CreateFrameTexture());
-    default: return nullptr;  // fonts are created here once the font family exists
+    case bV_ResKind_Font: return std::make_shared<bV_Font>();
+    default: return nullptr;
     }
 }
 
@@ -122,7 +133,8 @@ std::shared_ptr<bV_Texture> bV_ResHub::GetTexture(const std::string& sPath)
 {
     std::shared_ptr<bV_Resource> pResource;
     {
-        QuietFiles quiet;
+        // The atlas description a plain image lacks is not an error worth a line.
+        bV_QuietFiles quiet;
         pResource = Get(sPath, bV_ResKind_FrameTexture);
     }
     if (!pResource)
@@ -138,6 +150,11 @@ std::shared_ptr<bV_Texture> bV_ResHub::GetFrameTexture(const std::string& sPath)
 std::shared_ptr<bV_Texture> bV_ResHub::GetFileTexture(const std::string& sPath)
 {
     return std::static_pointer_cast<bV_Texture>(Get(sPath, bV_ResKind_FileTexture));
+}
+
+std::shared_ptr<bV_Font> bV_ResHub::GetFont(const std::string& sPath)
+{
+    return std::static_pointer_cast<bV_Font>(Get(sPath, bV_ResKind_Font));
 }
 
 std::shared_ptr<bV_Resource> bV_ResHub::Find(const std::string& sPath) const

@@ -8,6 +8,7 @@
 
 #include "platform/resources/bV_Resource.h"
 
+class bV_Font;
 class bV_Texture;
 
 // Kinds a resource can be requested as (the second argument of bV_ResHub::Get).
@@ -39,6 +40,8 @@ public:
     std::shared_ptr<bV_Texture> GetTexture(const std::string& sPath);
     std::shared_ptr<bV_Texture> GetFrameTexture(const std::string& sPath);
     std::shared_ptr<bV_Texture> GetFileTexture(const std::string& sPath);
+    // The font whose faces are <path>.bvfnt, <path>_b.bvfnt, <path>_i.bvfnt and <path>_bi.bvfnt.
+    std::shared_ptr<bV_Font> GetFont(const std::string& sPath);
 
     // The cached resource of the path, or empty; never loads. The second form
     // also answers empty when the cached resource is of another kind.
@@ -55,7 +58,8 @@ public:
 
     size_t GetCount() const { return m_mResources.size(); }
 
-    // Paths are keyed with every '\' turned into '/'; letter case is kept.
+    // Paths are keyed with every '\' turned into '/' and their folder part without
+    // "." steps, doubled separators and "name/.." pairs; letter case is kept.
     static std::string NormalizePath(const std::string& sPath);
 
 private:

@@ -1,4 +1,9 @@
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include "core/log/bV_Log.h"
 #include "platform/texture/bV_Image.h"
@@ -6,6 +11,9 @@
 
 namespace
 {
+constexpr size_t kReservePerFileByte = 64;
+constexpr size_t kReserveAlways = 1 << 20;
+
 enum class JpegStep
 {
     Ok,
@@ -31,25 +39,51 @@ JpegStep StartJpeg(jpeg_decompress_struct* pInfo, bV_JpegError* pError, const ui
     return pInfo->output_components == 3 ? JpegStep::Ok : JpegStep::NotRgb;
 }
 
-// Decodes every scanline into pRgb (width * 3 bytes per row) and finishes.
-bool ReadJpegRows(jpeg_decompress_struct* pInfo, bV_JpegError* pError, uint8_t* pRgb)
+// Decodes every scanline, appending each as blue, green, red, 255 to *pBgra, and
+// finishes. The picture grows with the rows that really decode: a damaged file
+// may claim far more than it holds.
+bool ReadJpegRows(jpeg_decompress_struct* pInfo, bV_JpegError* pError, uint8_t* pRgbRow, std::vector<uint8_t>* pBgra)
 {
     if (setjmp(pError->jump))
         return false;
-    const size_t uStride = static_cast<size_t>(pInfo->output_width) * 3;
+    const size_t uWidth = pInfo->output_width;
     while (pInfo->output_scanline < pInfo->output_height)
     {
-        JSAMPROW pRow = pRgb + uStride * pInfo->output_scanline;
-        jpeg_read_scanlines(pInfo, &pRow, 1);
+        JSAMPROW pRow = pRgbRow;
+        if (jpeg_read_scanlines(pInfo, &pRow, 1) != 1)
+            return false;
+        const size_t uStart = pBgra->size();
+        pBgra->resize(uStart + uWidth * 4);
+        uint8_t* pOut = pBgra->data() + uStart;
+        for (size_t x = 0; x < uWidth; ++x)
+        {
+            pOut[x * 4 + 0] = pRgbRow[x * 3 + 2];
+            pOut[x * 4 + 1] = pRgbRow[x * 3 + 1];
+            pOut[x * 4 + 2] = pRgbRow[x * 3 + 0];
+            pOut[x * 4 + 3] = 255;
+        }
     }
     jpeg_finish_decompress(pInfo);
     return true;
 }
 
+// libjpeg reports damaged data (a file that ends early, corrupt entropy data) as a
+// warning and decodes on, filling what is missing with grey: here a warning fails
+// the decode. An unknown JFIF revision in the header leaves the pixels whole.
+void FailOnWarning(j_common_ptr pInfo, int iLevel)
+{
+    if (iLevel < 0 && pInfo->err->msg_code != JWRN_JFIF_MAJOR)
+        pInfo->err->error_exit(pInfo);
+}
+
 class JpegDecompressor
 {
 public:
-    JpegDecompressor() { m_info.err = InstallJpegError(m_error); }
+    JpegDecompressor()
+    {
+        m_info.err = InstallJpegError(m_error);
+        m_info.err->emit_message = FailOnWarning;
+    }
     // Safe also when creation failed: the library frees only what it allocated.
     ~JpegDecompressor() { jpeg_destroy_decompress(&m_info); }
 
@@ -57,18 +91,6 @@ public:
     bV_JpegError m_error{};
 };
 
-void RgbToBgra(const std::vector<uint8_t>& vRgb, std::vector<uint8_t>& vBgra)
-{
-    const size_t uPixels = vRgb.size() / 3;
-    vBgra.resize(uPixels * 4);
-    for (size_t i = 0; i < uPixels; ++i)
-    {
-        vBgra[i * 4 + 0] = vRgb[i * 3 + 2];
-        vBgra[i * 4 + 1] = vRgb[i * 3 + 1];
-        vBgra[i * 4 + 2] = vRgb[i * 3 + 0];
-        vBgra[i * 4 + 3] = 255;
-    }
-}
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* pBytes, size_t uSize, bV_Image& rImage)
@@ -97,13 +119,17 @@ bool DecodeJpeg(const uint8_t* pBytes, size_t uSize, bV_Image& rImage)
     }
     const int iWidth = static_cast<int>(decompressor.m_info.output_width);
     const int iHeight = static_cast<int>(decompressor.m_info.output_height);
-    std::vector<uint8_t> vRgb(static_cast<size_t>(iWidth) * iHeight * 3);
-    if (!ReadJpegRows(&decompressor.m_info, &decompressor.m_error, vRgb.data()))
+    std::vector<uint8_t> vRgbRow(static_cast<size_t>(iWidth) * 3);
+    // Room for the whole picture is taken at once where the file is large enough to
+    // be likely to fill it; a small file claiming a huge picture grows row by row.
+    std::vector<uint8_t> vBgra;
+    vBgra.reserve(std::min(static_cast<size_t>(iWidth) * iHeight * 4, uSize * kReservePerFileByte + kReserveAlways));
+    if (!ReadJpegRows(&decompressor.m_info, &decompressor.m_error, vRgbRow.data(), &vBgra))
     {
         Log("Error: JPEG code has signaled an error. File %s", sPath);
         return false;
     }
-    RgbToBgra(vRgb, rImage.vPixels);
+    rImage.vPixels = std::move(vBgra);
     rImage.iWidth = iWidth;
     rImage.iHeight = iHeight;
     return true;

@@ -9,6 +9,8 @@
 namespace
 {
 constexpr size_t kSignatureSize = 8;
+// Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
+constexpr uint64_t kMaxInflation = 1032;
 
 struct PngSource
 {
@@ -124,6 +126,13 @@ bool DecodePng(const uint8_t* pBytes, size_t uSize, bV_Image& rImage)
         png_get_rowbytes(reader.m_pPng, reader.m_pInfo) != static_cast<size_t>(uWidth) * 4)
     {
         Log("Error: Error during init_io");
+        return false;
+    }
+    // Pixels that the file's bytes cannot unpack to mean a damaged header: fail
+    // before zero-filling a claimed gigabyte only for libpng to find the data missing.
+    if (static_cast<uint64_t>(uWidth) * uHeight * 4 > static_cast<uint64_t>(uSize) * kMaxInflation)
+    {
+        Log("Error: Error during read_image");
         return false;
     }
     std::vector<uint8_t> vPixels(static_cast<size_t>(uWidth) * uHeight * 4);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json/bV_JsonParser.h"
+#include "core/json/bV_JsonWriter.h"
 #include "core/values/bV_Exception.h"
 #include "support/FileSandbox.h"
 #include "support/LogCapture.h"
@@ -111,6 +112,70 @@ TEST_F(Config, ResolutionOrderFollowsTheKeys)
     EXPECT_EQ(config.GetInt("b.from_a", -1), 9);
     EXPECT_EQ(config.GetString("b.from_c", ""), "@n");
     EXPECT_EQ(config.GetInt("c.v", -1), 9);
+}
+
+// Tables t00 .. t<N-1>: t00 holds "a" = "x" and "v" = {"x": "x"}; every later
+// table holds "a" and "b" with the given texts, where PREV names the table before it.
+std::string ChainOfTables(int iCount, const std::string& sFirst, const std::string& sSecond)
+{
+    const auto Name = [](int i) { return (i < 10 ? "t0" : "t") + std::to_string(i); };
+    const auto Member = [&](std::string sText, int i) {
+        for (size_t uAt = sText.find("PREV"); uAt != std::string::npos; uAt = sText.find("PREV"))
+            sText.replace(uAt, 4, Name(i - 1));
+        return '"' + sText + '"';
+    };
+    std::string sJson = R"({"n": 1, "t00": {"a": "x", "v": {"x": "x"}})";
+    for (int i = 1; i < iCount; ++i)
+        sJson += ", \"" + Name(i) + "\": {\"a\": " + Member(sFirst, i) + ", \"b\": " + Member(sSecond, i) + "}";
+    return sJson + "}";
+}
+
+TEST_F(Config, ReferencesThatWouldGrowWithoutBoundAreRefusedAndTheRestLoads)
+{
+    const struct
+    {
+        const char* sWhat;
+        std::string sJson;
+        const char* sRefused;  // key whose text stays as it was, or null
+        const char* sKept;
+        const char* sResolved;  // key that still resolves
+        const char* sLogPart;
+    } aCases[] = {
+        {"the root", R"({"n": 1, "a": {"whole": "@"}, "z": "{@n}"})", "a.whole", "@", "z",
+         "Error: the configuration reference \"@\" at a.whole names a table that holds it"},
+        {"the table itself", R"({"n": 1, "t": {"self": "@t", "m": "@n"}})", "t.self", "@t", "t.m",
+         "Error: the configuration reference \"@t\" at t.self names a table that holds it"},
+        {"an outer table", R"({"n": 1, "t": {"u": {"up": "@t"}}, "w": "@t.u"})", "t.u.up", "@t", "w",
+         "Error: the configuration reference \"@t\" at t.u.up names a table that holds it"},
+        // Each table doubles the one before: 2^21 copies of t00 without a bound.
+        {"copies of copies", ChainOfTables(22, "@PREV", "@PREV"), nullptr, nullptr, "t01.a",
+         "would make the configuration too large"},
+        // Each text doubles the one before: 2^21 characters without a bound.
+        {"texts of texts", ChainOfTables(22, "{@PREV.a}{@PREV.a}", "x"), nullptr, nullptr, "t02.a",
+         "would make the configuration too large"},
+    };
+    for (const auto& rCase : aCases)
+    {
+        SCOPED_TRACE(rCase.sWhat);
+        m_log.Clear();
+        const bV_Config config(Json(rCase.sJson));
+        if (rCase.sRefused)
+        {
+            const bV_Data* pRefused = config.GetData(rCase.sRefused);
+            ASSERT_NE(pRefused, nullptr);
+            EXPECT_EQ(pRefused->GetType(), Data_String);
+            EXPECT_EQ(pRefused->ToString(), rCase.sKept);
+        }
+        const bV_Data* pResolved = config.GetData(rCase.sResolved);
+        ASSERT_NE(pResolved, nullptr);
+        EXPECT_TRUE(pResolved->GetType() != Data_String || pResolved->ToString().find('@') == std::string::npos);
+        EXPECT_EQ(config.GetInt("n", -1), 1);
+        EXPECT_LT(bV_JsonWriter(true).Write(config.GetRoot().get()).size(), 4u << 20);
+        bool bLogged = false;
+        for (const std::string& sLine : m_log.Lines())
+            bLogged = bLogged || sLine.find(rCase.sLogPart) != std::string::npos;
+        EXPECT_TRUE(bLogged) << ::testing::PrintToString(m_log.Lines());
+    }
 }
 
 TEST_F(Config, RequiredStringsEndTheProgramWhenMissingOrEmpty)

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 #include "bv_settings.h"
 #include "core/files/bV_FileManager.h"
@@ -28,8 +31,40 @@ protected:
         }
         return ToText(vBytes);
     }
+    // Writes a one-entry encrypted archive and hands its bytes to rPatch before
+    // they are stored: the patch stands for a damaged or foreign archive.
+    template <typename Patch>
+    void WritePatchedArchive(const std::string& sContent, Patch&& rPatch)
+    {
+        ASSERT_TRUE(WriteTestArchive(ArchivePath(), { { "assets/a.txt", sContent } }, bv_settings::kArchivePassword));
+        std::string sArchive = ReadWholeFile(ArchivePath());
+        const size_t uCentral = sArchive.find("PK\x01\x02");
+        ASSERT_NE(uCentral, std::string::npos);
+        rPatch(sArchive, uCentral);
+        WriteWholeFile(ArchivePath(), sArchive);
+    }
+    std::string Log() const { return ReadWholeFile(m_sandbox.GetSaveFolder() + "/logfile.txt"); }
     FileSandbox m_sandbox;
 };
+
+size_t OpenFileCount()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+long PeakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void PutU32(std::string& sBytes, size_t uAt, uint32_t uValue)
+{
+    for (int i = 0; i < 4; ++i)
+        sBytes[uAt + i] = static_cast<char>((uValue >> (8 * i)) & 0xFF);
+}
 
 TEST_F(ArchiveProviderTest, ReadsEncryptedEntriesOfAnyCase)
 {
@@ -122,5 +157,65 @@ TEST_F(ArchiveProviderTest, AnImplausibleEntrySizeFailsCleanly)
     EXPECT_TRUE(provider.Exists("assets/a.txt"));
     ReadEntry(provider, "assets/a.txt", false);
     EXPECT_NE(ReadWholeFile(m_sandbox.GetSaveFolder() + "/logfile.txt").find("implausible size"), std::string::npos);
+}
+
+TEST_F(ArchiveProviderTest, SizesTheDataCannotFillFailWithoutTheirMemory)
+{
+    // A damaged directory whose sizes agree with each other: the reader must not
+    // take either claim for memory before the data is there. (The peak only grows,
+    // so the smaller claim goes first.)
+    std::string sNoise(1 << 20, '\0');
+    std::srand(7);
+    for (char& c : sNoise)
+        c = static_cast<char>(std::rand());
+    const struct
+    {
+        const char* sWhat;
+        std::string sContent;
+        uint32_t uPacked;  // 0: as written
+        uint32_t uSize;
+        const char* sLogLine;
+    } aCases[] = {
+        { "1 GB unpacked from 1 MB packed", sNoise, 0, 0x40000000u, nullptr },
+        { "2 GB packed and unpacked in a small file", "small entry", 0x7FFFFF00u, 0x7FFFFF00u,
+          "Error: archive entry assets/a.txt claims more data than the archive holds." },
+    };
+    for (const auto& rCase : aCases)
+    {
+        WritePatchedArchive(rCase.sContent, [&](std::string& sArchive, size_t uCentral) {
+            if (rCase.uPacked)
+                PutU32(sArchive, uCentral + 20, rCase.uPacked);
+            PutU32(sArchive, uCentral + 24, rCase.uSize);
+        });
+        bV_DataProviderArchive provider("assets/data", bv_settings::kArchivePassword);
+        ASSERT_TRUE(provider.IsOpen()) << rCase.sWhat;
+        const long lPeakBefore = PeakResidentKiB();
+        ReadEntry(provider, "assets/a.txt", false);
+        EXPECT_LT(PeakResidentKiB() - lPeakBefore, 256L * 1024) << rCase.sWhat;
+        if (rCase.sLogLine)
+        {
+            EXPECT_NE(Log().find(rCase.sLogLine), std::string::npos) << Log();
+        }
+    }
+}
+
+TEST_F(ArchiveProviderTest, AnEntryOfAnUnsupportedEncryptionIsRefusedAndLeavesNoFileOpen)
+{
+    // The strong-encryption flag beside the encryption flag names a method the
+    // reader does not know.
+    WritePatchedArchive("small entry", [](std::string& sArchive, size_t uCentral) {
+        sArchive[uCentral + 8] = static_cast<char>(sArchive[uCentral + 8] | 0x40);
+    });
+    const size_t uOpenBefore = OpenFileCount();
+    {
+        bV_DataProviderArchive provider("assets/data", bv_settings::kArchivePassword);
+        ASSERT_TRUE(provider.IsOpen());
+        EXPECT_TRUE(provider.Exists("assets/a.txt"));
+        ReadEntry(provider, "assets/a.txt", false);
+    }
+    EXPECT_EQ(OpenFileCount(), uOpenBefore);
+    EXPECT_NE(Log().find("Error: archive entry assets/a.txt is encrypted with an unsupported method."),
+              std::string::npos)
+        << Log();
 }
 }

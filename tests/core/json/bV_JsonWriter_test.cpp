@@ -92,6 +92,10 @@ TEST(JsonWriter, NumbersThatPercentGLosesGetEnoughDigits)
         {"float 2", std::make_shared<bV_DataFloat>(2.0f), "2", "2"},
         {"double 1e+20", std::make_shared<bV_DataDouble>(1e20), "1e+20", "100000000000000000000.000000"},
         {"double -0.25", std::make_shared<bV_DataDouble>(-0.25), "-0.25", "-0.250000"},
+        // "-0" would read back as the integer 0.
+        {"double -0", std::make_shared<bV_DataDouble>(-0.0), "-0.0", "-0.000000"},
+        {"float -0", std::make_shared<bV_DataFloat>(-0.0f), "-0.0", "-0.0"},
+        {"double 0", std::make_shared<bV_DataDouble>(0.0), "0", "0.000000"},
         // Values that it does not get the fewest digits that do.
         {"float 16777216", std::make_shared<bV_DataFloat>(16777216.0f), "16777216", "16777216"},
         {"float 0.1234567", std::make_shared<bV_DataFloat>(0.1234567f), "0.1234567", "0.1234567"},
@@ -110,6 +114,23 @@ TEST(JsonWriter, NumbersThatPercentGLosesGetEnoughDigits)
         SCOPED_TRACE(c.sName);
         EXPECT_EQ(Compact(*c.pValue), c.sCompact);
         EXPECT_EQ(Indented(*c.pValue), c.sIndented);
+    }
+}
+
+TEST(JsonWriter, NegativeZeroReadsBackAsANegativeZeroDouble)
+{
+    const bV_DataDouble negativeDouble(-0.0);
+    const bV_DataFloat negativeFloat(-0.0f);
+    for (const bV_Data* pValue : {static_cast<const bV_Data*>(&negativeDouble), static_cast<const bV_Data*>(&negativeFloat)})
+    {
+        for (bool bCompact : {true, false})
+        {
+            const std::string sText = bV_JsonWriter(bCompact).Write(pValue);
+            const auto pRead = Read(sText);
+            ASSERT_NE(pRead, nullptr) << sText;
+            EXPECT_EQ(pRead->GetType(), Data_Double) << sText;
+            EXPECT_TRUE(std::signbit(pRead->ToDouble())) << sText;
+        }
     }
 }
 

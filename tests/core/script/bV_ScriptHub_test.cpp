@@ -1,26 +1,89 @@
+#include "core/messages/bV_EngineMessages.h"
+#include "core/messages/bV_Mediator.h"
 #include "core/script/bV_LuaScript.h"
 #include "core/script/bV_ScriptHub.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
+// Keeps a copy of every error report the hub sends.
+class ReportRecorder : public bV_Listener
+{
+public:
+    void OnMessage(const bV_MessageId*, bV_DataTable* pPayload) override
+    {
+        m_vReports.emplace_back(static_cast<bV_DataTable*>(pPayload->Clone()));
+    }
+
+    std::vector<std::unique_ptr<bV_DataTable>> m_vReports;
+};
+
 class ScriptHubTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { bV_ScriptHub::Set(&m_hub); }
-    void TearDown() override { bV_ScriptHub::Set(nullptr); }
+    void SetUp() override
+    {
+        bV_ScriptHub::Set(&m_hub);
+        bV_Mediator::SetMediator(&m_mediator);
+        m_mediator.Subscribe(Event_Brimvault_ScriptHub_Script_Error, &m_reports);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(lua_gettop(m_hub.GetLuaState()), 0) << "an operation left values on the Lua stack";
+        bV_Mediator::SetMediator(nullptr);
+        bV_ScriptHub::Set(nullptr);
+    }
 
     void Run(const std::string& sCode) { ASSERT_TRUE(m_hub.Execute(m_hub.CompileFunction(sCode), nullptr)) << sCode; }
 
     std::unique_ptr<bV_Data> Global(const std::string& sName) { return std::unique_ptr<bV_Data>(m_hub.GetGlobal(sName)); }
 
+    bV_DataScriptFunction GlobalFunction(const std::string& sName)
+    {
+        const auto pValue = Global(sName);
+        if (pValue->GetType() != Data_ScriptFunction)
+            return bV_DataScriptFunction();
+        return static_cast<const bV_DataScriptFunction&>(*pValue);
+    }
+
+    LogCapture m_log;
     bV_ScriptHub m_hub;
+    bV_Mediator m_mediator;
+    ReportRecorder m_reports;
 };
+
+// The call-stack entry of the named function in a report, or null.
+const bV_Data* FindLevel(const bV_DataTable& report, const std::string& sFunction)
+{
+    const bV_Data* pStack = report.Get("callstack");
+    if (!pStack || !pStack->AsArray())
+        return nullptr;
+    for (const auto& pLevel : *pStack->AsArray())
+    {
+        if (pLevel->Get("funcname") && pLevel->Get("funcname")->ToString() == sFunction)
+            return pLevel.get();
+    }
+    return nullptr;
+}
+}
+
+TEST_F(ScriptHubTest, RunsDebiansLua51WithTheStandardLibraries)
+{
+    Run("version = _VERSION; luajit = jit ~= nil; "
+        "libs = type(io.open) == 'function' and type(os.time) == 'function' and type(debug.getlocal) == 'function' "
+        "and type(package.loaded) == 'table' and type(string.format) == 'function' and type(table.insert) == 'function' "
+        "and type(math.floor) == 'function'");
+    EXPECT_EQ(Global("version")->ToString(), "Lua 5.1");
+    EXPECT_FALSE(Global("luajit")->ToBool());
+    EXPECT_TRUE(Global("libs")->ToBool());
 }
 
 TEST_F(ScriptHubTest, LuaNumbersBecomeIntFloatOrDouble)
@@ -37,6 +100,8 @@ TEST_F(ScriptHubTest, LuaNumbersBecomeIntFloatOrDouble)
         {"0.5", Data_Float, 0.5},
         {"-0.5", Data_Double, -0.5},
         {"1e-40 + 1e-41", Data_Double, 1.1e-40},
+        {"1.1754943508222875e-38", Data_Float, 1.1754943508222875e-38},
+        {"1.1e-38", Data_Double, 1.1e-38},
         {"3e9", Data_Int, -2147483648.0},
         {"1/0", Data_Int, -2147483648.0},
     };
@@ -98,12 +163,23 @@ TEST_F(ScriptHubTest, ValuesRoundTripIntoLua)
     EXPECT_TRUE(Global("ok")->ToBool());
 }
 
-TEST_F(ScriptHubTest, ATableThatHoldsItselfConvertsWithoutEndlessRecursion)
+TEST_F(ScriptHubTest, ATableMetAgainInsideItselfBecomesNull)
 {
-    Run("loop = {name = 'x'}; loop.self = loop");
+    // The shared table appears twice side by side (converted twice), and once inside itself.
+    Run("shared = {1}; loop = {name = 'x', a = shared, b = shared}; loop.self = loop; shared[2] = loop");
     const auto pLoop = Global("loop");
     ASSERT_NE(pLoop->AsTable(), nullptr);
-    EXPECT_EQ(pLoop->Get("self")->Get("self")->Get("name")->ToString(), "x");
+    EXPECT_EQ(pLoop->Get("name")->ToString(), "x");
+    ASSERT_NE(pLoop->Get("self"), nullptr);
+    EXPECT_EQ(pLoop->Get("self")->GetType(), Data_Null);
+    for (const char* sKey : {"a", "b"})
+    {
+        const bV_Data* pShared = pLoop->Get(sKey);
+        ASSERT_NE(pShared, nullptr) << sKey;
+        ASSERT_NE(pShared->AsArray(), nullptr) << sKey;
+        EXPECT_EQ(pShared->At(0)->ToInt(), 1) << sKey;
+        EXPECT_EQ(pShared->At(1)->GetType(), Data_Null) << sKey;
+    }
 }
 
 TEST_F(ScriptHubTest, CodeChunksGetTheirParamsAndDropALeadingStar)
@@ -148,6 +224,12 @@ TEST_F(ScriptHubTest, DeferredCallsRunInTheNextFlushInQueueOrder)
     EXPECT_EQ(Global("order")->ToString(), "ab");
     m_hub.FlushDeferredCalls();
     EXPECT_EQ(Global("order")->ToString(), "abc");
+
+    // Every flush counts, an empty one too.
+    const uint64_t uFlushes = m_hub.GetFlushCount();
+    EXPECT_EQ(uFlushes, 2u);
+    m_hub.FlushDeferredCalls();
+    EXPECT_EQ(m_hub.GetFlushCount(), uFlushes + 1);
 }
 
 TEST_F(ScriptHubTest, SetGlobalIfNilKeepsExistingValues)
@@ -170,4 +252,276 @@ TEST(ScriptHubLifetime, ScriptsThatOutliveTheirStateAreReleasedSafely)
     // The state is closed: dropping the last reference must not touch it.
     fn = bV_DataScriptFunction();
     SUCCEED();
+}
+
+TEST_F(ScriptHubTest, ScriptFunctionsReachLuaAsTheValueTheyHold)
+{
+    Run("function f() return 1 end");
+    const bV_DataScriptFunction fn = GlobalFunction("f");
+    ASSERT_FALSE(fn.IsEmpty());
+    EXPECT_EQ(fn.ToString(), "");
+    m_hub.SetGlobal(fn, "g");
+    m_hub.SetGlobal(bV_DataScriptFunction(), "none");
+    m_hub.SetGlobal(m_hub.CompileFunction("not lua"), "broken");
+    Run("same = rawequal(f, g); nothing = none == nil and broken == nil");
+    EXPECT_TRUE(Global("same")->ToBool());
+    EXPECT_TRUE(Global("nothing")->ToBool());
+}
+
+TEST_F(ScriptHubTest, ExecutePassesItsArgumentsAndCallsOnlyFunctionsOfItsOwnState)
+{
+    Run("function add(a, b, t) sum = a + b + t.k end; notfunction = {}");
+    bV_DataArray args;
+    args.PushInt(2);
+    args.PushFloat(3.5f);
+    args.PushNewTable()->SetInt("k", 1);
+    EXPECT_TRUE(m_hub.Execute(GlobalFunction("add"), &args));
+    EXPECT_DOUBLE_EQ(Global("sum")->ToDouble(), 6.5);
+
+    bV_ScriptHub other;
+    EXPECT_FALSE(m_hub.Execute(other.CompileFunction("sum = 0"), nullptr));
+    EXPECT_FALSE(m_hub.Execute(m_hub.LoadLuaModuleToTable("", "table_only"), nullptr));
+    EXPECT_DOUBLE_EQ(Global("sum")->ToDouble(), 6.5);
+}
+
+TEST_F(ScriptHubTest, AFailedCallIsLoggedAndReportedWithItsCallStackAndLocals)
+{
+    Run("function fail(a)\n"
+        "  local n = 42\n"
+        "  local loop = {tag = 'cyc'}; loop.self = loop\n"
+        "  error('boom')\n"
+        "end");
+    m_log.Clear();
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("fail('arg')"), nullptr));
+
+    const auto vLines = m_log.Lines();
+    ASSERT_EQ(vLines.size(), 1u);
+    EXPECT_EQ(vLines[0].rfind("Error: you try to execute code - lua error: ", 0), 0u) << vLines[0];
+    EXPECT_NE(vLines[0].find("boom"), std::string::npos) << vLines[0];
+
+    ASSERT_EQ(m_reports.m_vReports.size(), 1u);
+    const bV_DataTable& report = *m_reports.m_vReports[0];
+    EXPECT_EQ(report.Get("crash")->ToString(), "1");
+    EXPECT_FALSE(report.HasKey("module"));
+
+    // Level 0 is the reporter itself: its one slot, the error message, is a temporary.
+    const bV_Data* pTop = report.Get("callstack")->At(0);
+    EXPECT_EQ(pTop->Get("runtype")->ToString(), "C");
+    const bV_Data* pMessage = pTop->Get("locals")->Get("lb_asterisktemporary_rb");
+    ASSERT_NE(pMessage, nullptr);
+    EXPECT_NE(pMessage->ToString().find("boom"), std::string::npos);
+
+    const bV_Data* pFail = FindLevel(report, "fail");
+    ASSERT_NE(pFail, nullptr);
+    EXPECT_EQ(pFail->Get("runtype")->ToString(), "Lua");
+    EXPECT_EQ(pFail->Get("line")->GetType(), Data_Int);
+    EXPECT_EQ(pFail->Get("line")->ToInt(), 4);
+    EXPECT_NE(pFail->Get("chunkname")->ToString().find("function fail(a)"), std::string::npos);
+    const bV_Data* pLocals = pFail->Get("locals");
+    EXPECT_EQ(pLocals->Get("a")->ToString(), "arg");
+    EXPECT_EQ(pLocals->Get("n")->ToInt(), 42);
+    // The table that holds itself arrives with the inner mention cut off.
+    EXPECT_EQ(pLocals->Get("loop")->Get("tag")->ToString(), "cyc");
+    EXPECT_EQ(pLocals->Get("loop")->Get("self")->GetType(), Data_Null);
+    EXPECT_NE(FindLevel(report, "error"), nullptr);
+
+    Run("after = 1");
+    EXPECT_EQ(Global("after")->ToInt(), 1);
+    EXPECT_EQ(m_reports.m_vReports.size(), 1u);
+}
+
+TEST_F(ScriptHubTest, AScriptBreakpointReportsItsPlaceAndThenEveryLine)
+{
+    Run("where = __breakpoint('level1', 12.7)\n"
+        "w = 1\n"
+        "x = 2");
+    EXPECT_EQ(Global("where")->ToString(), "level1");
+    ASSERT_GE(m_reports.m_vReports.size(), 3u);
+
+    const bV_DataTable& first = *m_reports.m_vReports[0];
+    EXPECT_EQ(first.Get("module")->ToString(), "level1");
+    EXPECT_EQ(first.Get("line")->GetType(), Data_Int);
+    EXPECT_EQ(first.Get("line")->ToInt(), 12);
+    EXPECT_FALSE(first.HasKey("crash"));
+    // The stack starts at the caller, not at the reporter.
+    EXPECT_EQ(first.Get("callstack")->At(0)->Get("runtype")->ToString(), "main");
+    EXPECT_EQ(first.Get("callstack")->At(0)->Get("line")->ToInt(), 1);
+
+    // The line hook now reports each line; the chunk's first slots are no module and line.
+    const bV_DataTable& second = *m_reports.m_vReports[1];
+    EXPECT_EQ(second.Get("crash")->ToString(), "1");
+    EXPECT_EQ(second.Get("callstack")->At(0)->Get("line")->ToInt(), 2);
+    EXPECT_EQ(m_reports.m_vReports[2]->Get("callstack")->At(0)->Get("line")->ToInt(), 3);
+}
+
+TEST_F(ScriptHubTest, VeryDeepTablesConvertWithoutExhaustingTheStack)
+{
+    Run("deep = {}; local cur = deep; for i = 1, 100000 do cur.next = {}; cur = cur.next end");
+    const auto pDeep = Global("deep");
+    int iDepth = 0;
+    const bV_Data* pLevel = pDeep.get();
+    while (pLevel->AsTable())
+    {
+        pLevel = pLevel->Get("next");
+        ASSERT_NE(pLevel, nullptr);
+        ++iDepth;
+    }
+    EXPECT_EQ(pLevel->GetType(), Data_Null);
+    EXPECT_GT(iDepth, 1000);
+
+    // The same table as a local of a failing function reaches the report as well.
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("local t = deep; error('deep')"), nullptr));
+    ASSERT_EQ(m_reports.m_vReports.size(), 1u);
+
+    // A value tree deeper than Lua's stack allows reaches Lua with its innermost levels cut off.
+    bV_DataTable root;
+    bV_DataTable* pNode = &root;
+    for (int i = 0; i < 4000; ++i)
+        pNode = pNode->NewTable("next");
+    m_hub.SetGlobal(root, "back");
+    Run("local n = 0; local cur = back; while type(cur) == 'table' do cur = cur.next; n = n + 1 end; backdepth = n");
+    EXPECT_GT(Global("backdepth")->ToInt(), 1000);
+    EXPECT_LT(Global("backdepth")->ToInt(), 4000);
+}
+
+TEST_F(ScriptHubTest, AReportListenerThatFailsIsLoggedButNotReportedAgain)
+{
+    // Each report would otherwise carry the one before it among the listener's locals.
+    Run("function onerror(name, report) error('listener fails too') end");
+    m_mediator.SubscribeScript("Event_Brimvault_ScriptHub_Script_Error", GlobalFunction("onerror"));
+    m_log.Clear();
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("error('first')"), nullptr));
+    m_mediator.RemoveScriptListeners();
+
+    EXPECT_EQ(m_reports.m_vReports.size(), 1u);
+    const auto vLines = m_log.Lines();
+    ASSERT_EQ(vLines.size(), 2u);
+    EXPECT_NE(vLines[0].find("listener fails too"), std::string::npos) << vLines[0];
+    EXPECT_NE(vLines[1].find("first"), std::string::npos) << vLines[1];
+
+    // Reporting works again once the delivery is over.
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("error('second')"), nullptr));
+    EXPECT_EQ(m_reports.m_vReports.size(), 2u);
+}
+
+TEST_F(ScriptHubTest, CallStackTextNamesEachLevel)
+{
+    static std::string s_sStack;
+    m_hub.RegisterFunction(
+        "probe", [](const bV_DataArray&, void* pExtra, bV_DataArray&) { s_sStack = static_cast<bV_ScriptHub*>(pExtra)->GetCallStack(); },
+        &m_hub);
+    const std::string sCode = "function outer()\n  probe()\nend\nouter()";
+    Run(sCode);
+    // A chunk compiled from text has that text as its source.
+    EXPECT_EQ(s_sStack, "C\t=[C]\tprobe\t-1\t\n"
+                        "Lua\t" + sCode + "\touter\t2\t\n"
+                        "main\t" + sCode + "\tunknown\t4\t\n");
+    EXPECT_EQ(m_hub.GetCallStack(), "");
+}
+
+namespace
+{
+// Answers the argument count, then the arguments themselves; remembers its extra pointer.
+void* g_pEchoExtra = nullptr;
+void Echo(const bV_DataArray& args, void* pExtra, bV_DataArray& results)
+{
+    g_pEchoExtra = pExtra;
+    results.PushInt(static_cast<int32_t>(args.Count()));
+    for (const auto& pArg : args)
+        results.PushClone(pArg.get());
+}
+}
+
+TEST_F(ScriptHubTest, RegisteredFunctionsConvertArgumentsAndResults)
+{
+    int iMarker = 0;
+    m_hub.RegisterFunction("echo", Echo, &iMarker);
+    Run("n, a, b, c, d = echo(1.5, nil, 'x', {k = true}); none = echo(); trailing = echo(1, nil)");
+    EXPECT_EQ(g_pEchoExtra, &iMarker);
+    EXPECT_EQ(Global("n")->ToInt(), 4);
+    EXPECT_DOUBLE_EQ(Global("a")->ToDouble(), 1.5);
+    EXPECT_EQ(Global("b")->GetType(), Data_Null);
+    EXPECT_EQ(Global("c")->ToString(), "x");
+    EXPECT_TRUE(Global("d")->Get("k")->ToBool());
+    EXPECT_EQ(Global("none")->ToInt(), 0);
+    EXPECT_EQ(Global("trailing")->ToInt(), 2);
+}
+
+TEST_F(ScriptHubTest, DottedNamesAndAliasesShareOneFunction)
+{
+    Run("bv = {obj = {Keep = 1}}; blocked = 5");
+    m_hub.RegisterFunction("bv.obj.Set; ObjSet;Other  bv.snd.Play", Echo, nullptr);
+    Run("same = rawequal(bv.obj.Set, ObjSet) and rawequal(ObjSet, Other) and rawequal(Other, bv.snd.Play); "
+        "kept = bv.obj.Keep; n = bv.snd.Play(1, 2)");
+    EXPECT_TRUE(Global("same")->ToBool());
+    EXPECT_EQ(Global("kept")->ToInt(), 1);
+    EXPECT_EQ(Global("n")->ToInt(), 2);
+
+    // A name whose way leads through something other than a table is refused; the
+    // value in the way and the other names stay.
+    m_log.Clear();
+    m_hub.RegisterFunction("blocked.Fn; Plain", Echo, nullptr);
+    EXPECT_EQ(Global("blocked")->ToInt(), 5);
+    Run("plain = type(Plain)");
+    EXPECT_EQ(Global("plain")->ToString(), "function");
+    const auto vLines = m_log.Lines();
+    ASSERT_EQ(vLines.size(), 1u);
+    EXPECT_EQ(vLines[0], "Error: can not register the script function 'blocked.Fn': 'blocked' is not a table");
+
+    // The engine-wide entry point registers on the engine's hub.
+    RegisterScriptFunction("bv.GetPlatform; GetPlatform", [](const bV_DataArray&, void*, bV_DataArray& results) {
+        results.PushString("pc");
+    });
+    Run("platform = bv.GetPlatform() .. GetPlatform()");
+    EXPECT_EQ(Global("platform")->ToString(), "pcpc");
+}
+
+TEST_F(ScriptHubTest, ModuleScriptsRunAsGlobalTablesWithPrivateState)
+{
+    m_hub.LoadLuaModule("private.count = 0\n"
+                        "function public.Add(n) private.count = private.count + n; return private.count end",
+                        "level1");
+    Run("a = level1.Add(2); b = level1.Add(3); hidden = private == nil and public == nil and level1.count == nil");
+    EXPECT_EQ(Global("a")->ToInt(), 2);
+    EXPECT_EQ(Global("b")->ToInt(), 5);
+    EXPECT_TRUE(Global("hidden")->ToBool());
+
+    // Compile errors are logged with the module name (a path is no Lua name); run-time
+    // errors of the body are neither logged nor reported.
+    m_log.Clear();
+    m_hub.LoadLuaModule("this is not lua", "broken");
+    m_hub.LoadLuaModule("", "assets/levels/l1");
+    m_hub.LoadLuaModule("error('quiet')", "quietmod");
+    const auto vLines = m_log.Lines();
+    ASSERT_EQ(vLines.size(), 2u);
+    EXPECT_EQ(vLines[0].rfind("Error: module broken try to compile - lua error: ", 0), 0u) << vLines[0];
+    EXPECT_EQ(vLines[1].rfind("Error: module assets/levels/l1 try to compile - lua error: ", 0), 0u) << vLines[1];
+    EXPECT_TRUE(m_reports.m_vReports.empty());
+    for (const char* sName : {"broken", "quietmod"})
+        EXPECT_EQ(Global(sName)->GetType(), Data_Null) << sName;
+}
+
+TEST_F(ScriptHubTest, ModuleInstancesComeBackAsTheirPublicTables)
+{
+    const char* sCode = "private.id = 0\nfunction public.Next() private.id = private.id + 1; return private.id end";
+    const bV_DataScriptFunction first = m_hub.LoadLuaModuleToTable(sCode, "door");
+    const bV_DataScriptFunction second = m_hub.LoadLuaModuleToTable(sCode, "door");
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_EQ(first.ToString(), "");
+    m_hub.SetGlobal(first, "one");
+    m_hub.SetGlobal(second, "two");
+    Run("one.Next(); a = one.Next(); b = two.Next(); distinct = not rawequal(one, two)");
+    EXPECT_EQ(Global("a")->ToInt(), 2);
+    EXPECT_EQ(Global("b")->ToInt(), 1);
+    EXPECT_TRUE(Global("distinct")->ToBool());
+    EXPECT_EQ(Global("door")->GetType(), Data_Null);
+
+    m_log.Clear();
+    EXPECT_TRUE(m_hub.LoadLuaModuleToTable("this is not lua", "broken").IsEmpty());
+    EXPECT_TRUE(m_hub.LoadLuaModuleToTable("error('quiet')", "quiet").IsEmpty());
+    const auto vLines = m_log.Lines();
+    ASSERT_EQ(vLines.size(), 1u);
+    EXPECT_EQ(vLines[0].rfind("Error: module broken try to compile - lua error: ", 0), 0u) << vLines[0];
+    EXPECT_TRUE(m_reports.m_vReports.empty());
 }

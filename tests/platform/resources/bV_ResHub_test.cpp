@@ -71,6 +71,33 @@ TEST_F(ResHubTest, PathsAreKeyedWithSlashesAndCaseKept)
     EXPECT_FALSE(Hub().Get("assets/tex/a", 2));
 }
 
+TEST_F(ResHubTest, KeysCollapseSameFolderAndParentFolderSteps)
+{
+    const std::pair<const char*, const char*> aCases[] = {
+        {"assets/./tex/a", "assets/tex/a"},
+        {"./assets/tex/a", "assets/tex/a"},
+        {"assets/tex/../tex/a", "assets/tex/a"},
+        {"assets\\x\\y\\..\\..\\tex\\.\\a", "assets/tex/a"},
+        {"assets//tex///a", "assets/tex/a"},
+        {"assets/../assets/tex/a", "assets/tex/a"},
+        // A parent step with nothing before it to take back stays.
+        {"../assets/tex/a", "../assets/tex/a"},
+        {"assets/../../x/../a", "../a"},
+        // The last segment is a file name that an extension is added to: it stays as written.
+        {"assets/tex/.", "assets/tex/."},
+        {"assets/tex/..", "assets/tex/.."},
+        {"assets/Tex/A", "assets/Tex/A"},
+    };
+    for (const auto& [sPath, sKey] : aCases)
+        EXPECT_EQ(bV_ResHub::NormalizePath(sPath), sKey) << sPath;
+
+    std::shared_ptr<bV_Texture> pTexture = Hub().GetFileTexture("assets/tex/./sub/../a");
+    ASSERT_TRUE(pTexture);
+    EXPECT_EQ(pTexture->GetName(), "assets/tex/a");
+    EXPECT_EQ(Hub().GetFileTexture("assets//tex/a"), pTexture);
+    EXPECT_EQ(Hub().GetCount(), 1u);
+}
+
 TEST_F(ResHubTest, GetTextureIsQuietAboutTheMissingAtlasDescription)
 {
     EXPECT_TRUE(Hub().GetTexture("assets/tex/a"));

@@ -141,6 +141,27 @@ TEST_F(FrameTextureTest, AtlasMayNameItsOwnImageAsPage)
     EXPECT_EQ(m_env.Hub().GetTexture("assets/items"), pAtlas);
 }
 
+TEST_F(FrameTextureTest, AtlasNamingItselfThroughFolderStepsLoadsOnce)
+{
+    // Each spelling names assets/ui/self again: the page must be the image, not a
+    // new load of the atlas under a longer name.
+    m_env.Assets().WriteAsset("assets/ui/self.png", EncodePngFromBgra(8, 8, MakeBgra(8, 8, Page)));
+    m_env.Assets().WriteAsset("assets/ui/sub/keep.txt", "a folder to step out of");
+    for (const char* sPage : {"./self", "sub/../self", "../ui/self", ".//self"})
+    {
+        SCOPED_TRACE(sPage);
+        m_env.Hub().CollectUnused(true);
+        m_env.Assets().WriteAsset("assets/ui/self.xml", std::string("<frametexture><frame texture=\"") + sPage +
+                                                            "\" left=\"2\" top=\"2\" widht=\"4\" height=\"4\"/>"
+                                                            "</frametexture>");
+        std::shared_ptr<bV_Texture> pAtlas = m_env.Hub().GetTexture("assets/ui/self");
+        ASSERT_TRUE(pAtlas);
+        ASSERT_TRUE(dynamic_cast<bV_FrameTexture*>(pAtlas.get()));
+        ExpectRect(pAtlas->GetFrameUV(0), {2 / 8.0f, 2 / 8.0f, 4 / 8.0f, 4 / 8.0f}, "frame 0");
+        EXPECT_EQ(m_env.Hub().GetCount(), 1u);
+    }
+}
+
 TEST_F(FrameTextureTest, SampleGameAtlasAndBackgroundLoad)
 {
     for (const char* sFile : {"items.xml", "items_page.png", "background.png"})

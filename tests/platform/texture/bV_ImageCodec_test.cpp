@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <sys/resource.h>
 
@@ -113,6 +114,84 @@ TEST_F(ImageCodecTest, DamagedPngFailsWithTheStageThatFailed)
         Decode(c.vBytes, true, bOk);
         EXPECT_FALSE(bOk) << c.sName;
         EXPECT_TRUE(m_sandbox.LogContains(c.sLine)) << c.sName;
+    }
+}
+
+TEST_F(ImageCodecTest, DamagedJpegFailsInsteadOfDecodingGrey)
+{
+    std::vector<uint8_t> vNoise(64 * 64 * 3);
+    for (size_t i = 0; i < vNoise.size(); ++i)
+        vNoise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    const std::vector<uint8_t> vJpeg = EncodeJpeg(64, 64, 3, vNoise);
+    const auto Inserted = [&](size_t uAt, std::initializer_list<uint8_t> bytes) {
+        std::vector<uint8_t> vBytes(vJpeg);
+        vBytes.insert(vBytes.begin() + static_cast<std::ptrdiff_t>(uAt), bytes);
+        return vBytes;
+    };
+    struct Case
+    {
+        const char* sName;
+        std::vector<uint8_t> vBytes;
+    };
+    const std::vector<Case> vCases = {
+        {"cut in the pixels", std::vector<uint8_t>(vJpeg.begin(), vJpeg.begin() + vJpeg.size() * 3 / 5)},
+        {"a marker inside the pixels", Inserted(vJpeg.size() * 3 / 5, {0xFF, 0xD3})},
+        {"bytes before the end marker", Inserted(vJpeg.size() - 2, {1, 2, 3})},
+    };
+    for (const Case& c : vCases)
+    {
+        m_sandbox.ClearLog();
+        bool bOk = true;
+        Decode(c.vBytes, false, bOk);
+        EXPECT_FALSE(bOk) << c.sName;
+        EXPECT_TRUE(m_sandbox.LogContains("Error: JPEG code has signaled an error. File assets/test.jpg")) << c.sName;
+    }
+    // A header that only names an unknown JFIF revision leaves the pixels whole.
+    std::vector<uint8_t> vRevision(vJpeg);
+    ASSERT_EQ(std::string(vRevision.begin() + 6, vRevision.begin() + 10), "JFIF");
+    vRevision[11] = 2;
+    bool bOk = false;
+    Decode(vRevision, false, bOk);
+    EXPECT_TRUE(bOk);
+}
+
+TEST_F(ImageCodecTest, TinyFilesClaimingHugeImagesFailWithoutTheirMemory)
+{
+    // The largest side the decoders take, claimed by files of a few hundred bytes.
+    std::vector<uint8_t> vJpeg = EncodeJpeg(16, 16, 3, std::vector<uint8_t>(16 * 16 * 3, 90));
+    const size_t uFrame = std::string(vJpeg.begin(), vJpeg.end()).find("\xFF\xC0");
+    ASSERT_NE(uFrame, std::string::npos);
+    for (size_t uAt : {uFrame + 5, uFrame + 7})
+    {
+        vJpeg[uAt] = 0x40;  // 16384, big-endian
+        vJpeg[uAt + 1] = 0;
+    }
+    // A one-pixel PNG whose header claims more.
+    std::vector<uint8_t> vPng = EncodePngFromBgra(1, 1, MakeBgra(1, 1, Sample));
+    for (size_t uAt : {16, 20})
+    {
+        vPng[uAt + 1] = 0;
+        vPng[uAt + 2] = 0x40;
+        vPng[uAt + 3] = 0;
+    }
+    const uLong uCrc = crc32(0, vPng.data() + 12, 17);  // type and fields of the header chunk
+    for (int i = 0; i < 4; ++i)
+        vPng[29 + i] = static_cast<uint8_t>(uCrc >> (24 - 8 * i));
+
+    for (bool bPng : {true, false})
+    {
+        SCOPED_TRACE(bPng ? "png" : "jpeg");
+        m_sandbox.ClearLog();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        bool bOk = true;
+        Decode(bPng ? vPng : vJpeg, bPng, bOk);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_FALSE(bOk);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L * 1024) << "peak resident KiB grew";
+        EXPECT_TRUE(m_sandbox.LogContains(bPng ? "Error: Error during read_image"
+                                               : "Error: JPEG code has signaled an error. File assets/test.jpg"));
     }
 }
 

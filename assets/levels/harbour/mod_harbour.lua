@@ -1,0 +1,29 @@
+-- name=mod_harbour
+-- The start scene: the items on the hill count their clicks and report them in
+-- the log; the button reports every count so far.
+
+local clicks = {}
+
+-- The configuration's start code: bring the parked items into the scene.
+function public.Init()
+    bv.obj.Attach("harbour_items", "bg_application")
+    bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
+end
+
+function public.OnItemPressed(item)
+    clicks[item] = (clicks[item] or 0) + 1
+    bv.dbg.Trace("mod_harbour: " .. item .. " clicked " .. clicks[item] .. " time(s)")
+end
+
+function public.OnButtonPressed()
+    local names = {}
+    for item in pairs(clicks) do
+        names[#names + 1] = item
+    end
+    table.sort(names)
+    local counts = {}
+    for _, item in ipairs(names) do
+        counts[#counts + 1] = item .. "=" .. clicks[item]
+    end
+    bv.dbg.Trace("mod_harbour: clicks so far: " .. (#counts > 0 and table.concat(counts, ", ") or "none"))
+end

@@ -1,0 +1,188 @@
+// A 640 x 480 Theora video at 30 pictures per second, played the way a video object
+// plays it: each picture decoded, converted to 32-bit pixels and uploaded as a new
+// texture, with and without a .zalpha alpha plane; and the cost of a dropped picture
+// (skipped: decoded as a reference, not converted or uploaded). The "fps" counter is
+// the pictures per second one core achieves, "realtime" that over the video's own rate.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/files/bV_FileManager.h"
+#include "host/gpu/gl/gl_device.h"
+#include "host/gpu/recording/recording_device.h"
+#include "host/window.h"
+#include "platform/texture/bV_DeviceTexture.h"
+#include "platform/texture/bV_Texture.h"
+#include "platform/video/bV_VideoFrame.h"
+#include "platform/video/bV_VideoImpl_Ogg.h"
+
+namespace
+{
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kRate = 30;
+constexpr int kSeconds = 4;
+
+// A moving soft-edged disc, so the alpha plane compresses like a real matte.
+std::vector<uint8_t> ZAlphaFile()
+{
+    std::vector<uint8_t> vFile;
+    std::vector<uint8_t> vPlane(static_cast<size_t>(kWidth) * kHeight);
+    for (int f = 0; f < kRate * kSeconds; ++f)
+    {
+        const int cx = 100 + f * 3;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const int d2 = (x - cx) * (x - cx) + (y - 240) * (y - 240);
+                vPlane[static_cast<size_t>(y) * kWidth + x] = d2 < 150 * 150 ? 255 : d2 < 170 * 170 ? 128 : 0;
+            }
+        uLongf uLength = compressBound(static_cast<uLong>(vPlane.size()));
+        std::vector<uint8_t> vBlock(uLength);
+        compress(vBlock.data(), &uLength, vPlane.data(), static_cast<uLong>(vPlane.size()));
+        for (int i = 0; i < 4; ++i)
+            vFile.push_back(static_cast<uint8_t>(uLength >> (8 * i)));
+        vFile.insert(vFile.end(), vBlock.begin(), vBlock.begin() + static_cast<long>(uLength));
+    }
+    return vFile;
+}
+
+// A working folder with assets/bench.ogg (ffmpeg's moving test picture) and, when
+// asked, assets/bench.zalpha, and a file manager serving them.
+class VideoFolder
+{
+public:
+    explicit VideoFolder(bool bAlpha)
+        : m_root(std::filesystem::temp_directory_path() / ("bv_video_bench_" + std::to_string(getpid()))),
+          m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::create_directories(m_root / "assets");
+        std::filesystem::current_path(m_root);
+        const std::string sCommand = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
+                                     std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                     ":rate=" + std::to_string(kRate) + ":duration=" + std::to_string(kSeconds) +
+                                     " -an -c:v libtheora -q:v 7 assets/bench.ogg";
+        m_bReady = std::system(sCommand.c_str()) == 0;
+        if (bAlpha)
+        {
+            const std::vector<uint8_t> vZAlpha = ZAlphaFile();
+            std::ofstream(m_root / "assets" / "bench.zalpha", std::ios::binary)
+                .write(reinterpret_cast<const char*>(vZAlpha.data()), static_cast<std::streamsize>(vZAlpha.size()));
+        }
+        m_files.Init();
+    }
+    ~VideoFolder()
+    {
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+
+    bool IsReady() const { return m_bReady; }
+
+private:
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+    bV_FileManager m_files;
+    bool m_bReady = false;
+};
+
+void Report(benchmark::State& state, double dSeconds)
+{
+    const double dFps = dSeconds > 0.0 ? static_cast<double>(state.iterations()) / dSeconds : 0.0;
+    state.counters["fps"] = dFps;
+    state.counters["realtime"] = dFps / kRate;
+}
+
+// One iteration is one picture; the video starts again at its end.
+void PlayPictures(benchmark::State& state, bV_TextureDevice* pDevice, bool bAlpha, bool bUpload)
+{
+    VideoFolder folder(bAlpha);
+    bV_VideoImpl_Ogg video("bench");
+    if (!folder.IsReady() || !video.Open("assets/bench"))
+    {
+        state.SkipWithError("no bench video (ffmpeg with libtheora is needed)");
+        for (auto _ : state)
+        {
+        }
+        return;
+    }
+    SetTextureDevice(pDevice);
+    bV_VideoFrame frame;
+    std::shared_ptr<bV_Texture> pTexture;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        const bool bPicture = bUpload ? frame.UploadNext(video, "bench_tex", pTexture) : video.SkipFrame();
+        if (!bPicture)
+        {
+            video.Seek(0);
+            bUpload ? frame.UploadNext(video, "bench_tex", pTexture) : video.SkipFrame();
+        }
+        benchmark::DoNotOptimize(pTexture.get());
+    }
+    Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    pTexture.reset();
+    SetTextureDevice(nullptr);
+}
+
+void PlayOnGl(benchmark::State& state, bool bAlpha)
+{
+    bvhost::Window window;
+    bvhost::WindowSpec spec;
+    spec.sTitle = "video bench";
+    spec.iWidth = 320;
+    spec.iHeight = 240;
+    bvhost::gpu::PresentParams params;
+    params.width = spec.iWidth;
+    params.height = spec.iHeight;
+    std::unique_ptr<bvhost::gpu::Device> pDevice;
+    if (!window.Create(spec) || bvhost::gpu::Failed(bvhost::gpu::CreateGlDevice(window, params, pDevice)))
+    {
+        state.SkipWithError("no display for a GL device (run under xvfb-run)");
+        for (auto _ : state)
+        {
+        }
+        return;
+    }
+    PlayPictures(state, pDevice.get(), bAlpha, true);
+}
+
+std::unique_ptr<bvhost::gpu::RecordingDevice> RecordingDevice()
+{
+    bvhost::gpu::PresentParams params;
+    params.width = 64;
+    params.height = 64;
+    return bvhost::gpu::CreateRecordingDevice(params);
+}
+}  // namespace
+
+// Decode, convert and copy into a texture of the recording device (no GL driver).
+static void BM_Video640_DecodeConvert(benchmark::State& state)
+{
+    const auto pDevice = RecordingDevice();
+    PlayPictures(state, pDevice.get(), state.range(0) != 0, true);
+}
+BENCHMARK(BM_Video640_DecodeConvert)->ArgName("zalpha")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same with the upload to a GL texture.
+static void BM_Video640_Upload_Gl(benchmark::State& state)
+{
+    PlayOnGl(state, state.range(0) != 0);
+}
+BENCHMARK(BM_Video640_Upload_Gl)->ArgName("zalpha")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A dropped picture: what catching up costs per picture.
+static void BM_Video640_Skip(benchmark::State& state)
+{
+    PlayPictures(state, nullptr, state.range(0) != 0, false);
+}
+BENCHMARK(BM_Video640_Skip)->ArgName("zalpha")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

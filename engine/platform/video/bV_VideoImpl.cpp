@@ -1,0 +1,3 @@
+#include "platform/video/bV_VideoImpl.h"
+
+bV_VideoImpl::~bV_VideoImpl() = default;

@@ -1,0 +1,7 @@
+#include "scene/script/bV_EngineScriptFunctions.h"
+
+void RegisterEngineScriptFunctions()
+{
+    RegisterObjectScriptFunctions();
+    RegisterDebugScriptFunctions();
+}

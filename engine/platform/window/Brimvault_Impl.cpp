@@ -17,7 +17,6 @@
 #include "platform/sound/bV_SoundHub_Impl.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/window/bV_KeyTable.h"
-#include "platform/window/bV_WindowIcon.h"
 
 using bvhost::Message;
 using bvhost::MessageKind;
@@ -157,9 +156,8 @@ bool Brimvault_Impl::CreateAppWindow(const bV_DisplayMode& mode)
         return false;
     }
     m_pWindow = std::move(pWindow);
-    bV_WindowIcon icon;
-    if (icon.Read(bV_WindowIcon::kPath))
-        m_pWindow->SetIcon(icon.vArgb.data(), icon.iWidth, icon.iHeight);
+    m_icon.Read(bV_WindowIcon::kPath);
+    ShowProgramIcon();
     return true;
 }
 
@@ -193,6 +191,7 @@ void Brimvault_Impl::ApplyWindowStyle(const bV_DisplayMode& mode)
 {
     if (m_pWindow)
         m_pWindow->Restyle(mode.fullscreen, mode.width, mode.height);
+    SetupDwm(mode.fullscreen);
 }
 
 bool Brimvault_Impl::ResetDevice(const bV_DisplayMode& mode)
@@ -299,7 +298,11 @@ void Brimvault_Impl::WndProc(const Message& message)
     }
     case MessageKind::Deactivate:
         if (m_bActive)
+        {
+            if (m_bFullscreen && !m_bScreensaverMode)
+                CaptureAppPicture(true);
             Deactivate();
+        }
         break;
     case MessageKind::KeyDown:
         Input(MakeEvent(bV_InputEvent::KeyDown, keyOf(), 0));

@@ -7,6 +7,8 @@
 #include "platform/engine/Brimvault.h"
 #include "platform/shell/bV_ApplicationParams.h"
 #include "platform/shell/bV_DisplayChoice.h"
+#include "platform/sound/bV_SoundHub.h"
+#include "platform/window/bV_InputEvent.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
@@ -42,6 +44,8 @@ void bG_Application::AfterInit()
 {
     m_oScene.Load();
     LoadStartModule();
+    if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+        pSounds->Play(kMusic, "soundtrack", true, false, 1.0f);
 }
 
 void bG_Application::LoadStartModule()
@@ -69,6 +73,14 @@ void bG_Application::BeforeShutdown()
 void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
 {
     m_oScene.Advance(frameInfo.dt);
+}
+
+bool bG_Application::BeforeInput(const bV_InputEvent& event)
+{
+    if (event.type == bV_InputEvent::PointerDown)
+        if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+            pSounds->Play(kClick, "sfx", false, false, 0.0f);
+    return true;
 }
 
 // Drawn under whatever the scene manager holds, which has nothing to draw yet.

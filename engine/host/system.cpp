@@ -45,12 +45,6 @@ std::string HomeFolder()
     return "/";
 }
 
-std::string ConfigFolder()
-{
-    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
-    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
-}
-
 // The Documents entry of user-dirs.dirs: a quoted path that is either absolute
 // or starts with $HOME. The file is read as data, never handed to a shell.
 std::string DocumentsFromUserDirs()
@@ -132,6 +126,12 @@ std::string UserDataFolder()
     return sFolder.empty() ? HomeFolder() + "/.local/share" : sFolder;
 }
 
+std::string ConfigFolder()
+{
+    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
+    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
+}
+
 std::string DocumentsFolder()
 {
     std::string sFolder = DocumentsFromUserDirs();
@@ -180,6 +180,14 @@ DisplayModeInfo DesktopMode()
 {
     SDL_DisplayMode mode{};
     if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return {};
+    return ToInfo(mode);
+}
+
+DisplayModeInfo CurrentDisplayMode()
+{
+    SDL_DisplayMode mode{};
+    if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &mode) != 0)
         return {};
     return ToInfo(mode);
 }

@@ -37,6 +37,9 @@ TEST(SystemDisplay, DesktopModeIsThePrimaryScreenBeforeAnyWindow)
     const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
     EXPECT_EQ(desktop.iWidth, iWidth);
     EXPECT_EQ(desktop.iHeight, iHeight);
+    const bvhost::DisplayModeInfo current = bvhost::CurrentDisplayMode();
+    EXPECT_EQ(current.iWidth, iWidth) << "no window has changed the mode";
+    EXPECT_EQ(current.iHeight, iHeight);
 
     const std::vector<bvhost::DisplayModeInfo> vModes = bvhost::DisplayModes();
     EXPECT_TRUE(std::any_of(vModes.begin(), vModes.end(), [&](const bvhost::DisplayModeInfo& mode) {

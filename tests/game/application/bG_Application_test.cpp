@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log/bV_Log.h"
+#include "core/script/bV_ScriptHub.h"
 #include "level/bG_Level.h"
 #include "messages/bG_GameMessages.h"
 #include "platform/resources/bV_ResHub.h"
@@ -267,6 +268,35 @@ TEST_F(GameApplicationTest, ASwitchWaitsForTheLevelToCoverItselfAndTheLastReques
     EXPECT_EQ(m_services.Sounds().m_vStopAllFades, std::vector<float>({2.0f})) << "its sounds fade out";
     EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16), R"({"profile":{"game_data":{"visited":"a"}}})");
     EXPECT_EQ(m_services.Lua("bg_global.visited"), "c");
+}
+
+// What a script's message send does: the switch request of a level's script.
+void AskSwitch(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
+{
+    bV_DataTable request;
+    request.SetString("module", args.At(0)->ToString());
+    request.SetString("func", args.At(1)->ToString());
+    bV_Mediator::GetMediator()->Send(Command_Application_SwitchLevel, &request);
+}
+
+// A level whose script asks for the next level while it is being loaded: the
+// request is kept, and the new level covers itself at once for it.
+TEST_F(GameApplicationTest, ASwitchAskedWhileTheNextLevelLoadsIsTakenOnceThatLevelIsCovered)
+{
+    RegisterScriptFunction("AskSwitch", AskSwitch);
+    m_services.Files().WriteWorkFile("assets/levels/d/mod_d.xml", "<module name=\"mod_d\"/>");
+    m_services.Files().WriteWorkFile("assets/levels/d/mod_d.lua",
+                                     "-- name=mod_d\nAskSwitch('assets/levels/c/mod_c', 'mod_c.Start()')\n");
+    Start();
+    FramesUntilRunning();
+    SendSwitch("d");
+    Frames(5);
+    ASSERT_TRUE(LogHas("sModuleName = assets/levels/d/mod_d"));
+    EXPECT_TRUE(App().HasPendingSwitch());
+    EXPECT_EQ(App().GetLevel()->GetLoadingState(), bG_Level::LoadingFadeIn);
+    Frames(5);
+    EXPECT_TRUE(LogHas("mod_c: started"));
+    EXPECT_FALSE(App().HasPendingSwitch());
 }
 
 TEST_F(GameApplicationTest, ALevelLeftWhileItLoadsSavesNothingAndABadRequestIsDropped)

@@ -1,9 +1,14 @@
 #include "effects/particles/bV_PartSysKinds.h"
 
 #include "effects/particles/bV_PartSysImpl.h"
+#include "effects/particles/bV_PartSysImpl_Complex.h"
+#include "effects/particles/bV_PartSysImpl_Tesk.h"
 
 bV_PartSysImpl* CreatePartSysImpl(const std::string& sType)
 {
-    (void)sType;
+    if (sType == "complex")
+        return new bV_PartSysImpl_Complex();
+    if (sType == "tesk")
+        return new bV_PartSysImpl_Tesk();
     return nullptr;
 }

@@ -45,12 +45,6 @@ std::string HomeFolder()
     return "/";
 }
 
-std::string ConfigFolder()
-{
-    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
-    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
-}
-
 // The Documents entry of user-dirs.dirs: a quoted path that is either absolute
 // or starts with $HOME. The file is read as data, never handed to a shell.
 std::string DocumentsFromUserDirs()
@@ -132,6 +126,12 @@ std::string UserDataFolder()
     return sFolder.empty() ? HomeFolder() + "/.local/share" : sFolder;
 }
 
+std::string ConfigFolder()
+{
+    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
+    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
+}
+
 std::string DocumentsFolder()
 {
     std::string sFolder = DocumentsFromUserDirs();
@@ -184,6 +184,14 @@ DisplayModeInfo DesktopMode()
     return ToInfo(mode);
 }
 
+DisplayModeInfo CurrentDisplayMode()
+{
+    SDL_DisplayMode mode{};
+    if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &mode) != 0)
+        return {};
+    return ToInfo(mode);
+}
+
 std::vector<DisplayModeInfo> DisplayModes()
 {
     std::vector<DisplayModeInfo> vModes;
@@ -196,6 +204,17 @@ std::vector<DisplayModeInfo> DisplayModes()
             vModes.push_back(ToInfo(mode));
     }
     return vModes;
+}
+
+bool PointerScreenPosition(int& riX, int& riY)
+{
+    if (!StartVideo())
+        return false;
+    // SDL reads the pointer anew only after its event pump has seen the pointer's
+    // device move; without a pump since, it answers an older position.
+    SDL_PumpEvents();
+    SDL_GetGlobalMouseState(&riX, &riY);
+    return true;
 }
 
 int AudioOutputCount()

@@ -45,17 +45,25 @@ TEST(SystemFolders, CurrentFolderChangesOnlyToAnExistingFolder)
     ASSERT_TRUE(bvhost::SetCurrentFolder(sStart));
 }
 
-TEST(SystemFolders, UserDataFolderFollowsXdgDataHome)
+TEST(SystemFolders, DataAndConfigFoldersFollowTheirXdgVariables)
 {
     TempFolder home;
     ScopedEnv homeEnv("HOME", home.GetPath());
-    {
-        ScopedEnv data("XDG_DATA_HOME", home.GetPath() + "/data");
-        EXPECT_EQ(bvhost::UserDataFolder(), home.GetPath() + "/data");
-    }
-    for (const char* pIgnored : {"", "relative/data"}) {
-        ScopedEnv data("XDG_DATA_HOME", pIgnored);
-        EXPECT_EQ(bvhost::UserDataFolder(), home.GetPath() + "/.local/share") << pIgnored;
+    struct Case {
+        const char* pVariable;
+        std::string (*pFolder)();
+        const char* pDefault;
+    };
+    for (const Case& c : {Case{"XDG_DATA_HOME", bvhost::UserDataFolder, "/.local/share"},
+                          Case{"XDG_CONFIG_HOME", bvhost::ConfigFolder, "/.config"}}) {
+        {
+            ScopedEnv variable(c.pVariable, home.GetPath() + "/set");
+            EXPECT_EQ(c.pFolder(), home.GetPath() + "/set") << c.pVariable;
+        }
+        for (const char* pIgnored : {"", "relative/set"}) {
+            ScopedEnv variable(c.pVariable, pIgnored);
+            EXPECT_EQ(c.pFolder(), home.GetPath() + c.pDefault) << c.pVariable << " = " << pIgnored;
+        }
     }
 }
 
@@ -155,7 +163,10 @@ TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
     const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
     EXPECT_EQ(desktop.iWidth, 0);
     EXPECT_EQ(desktop.iHeight, 0);
+    EXPECT_EQ(bvhost::CurrentDisplayMode().iWidth, 0);
     EXPECT_TRUE(bvhost::DisplayModes().empty());
+    int iX = 0, iY = 0;
+    EXPECT_FALSE(bvhost::PointerScreenPosition(iX, iY));
     bvhost::Window window;
     EXPECT_FALSE(window.Create({"no display", 640, 480, false}));
     EXPECT_FALSE(window.LastError().empty());

@@ -76,6 +76,8 @@ public:
     void Flush();
     void UpdateClipRect();
 
+    // Between Init and Release: a device reset that failed leaves the renderer released.
+    bool IsInitialised() const { return m_pScratch != nullptr; }
     bool IsDrawing() const { return m_bDrawing; }
     bool IsRenderingToTexture() const { return m_bRenderToTexture; }
     float GetScreenWidth() const { return m_fWidth; }

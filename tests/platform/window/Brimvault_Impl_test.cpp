@@ -15,6 +15,7 @@
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Listener.h"
 #include "core/messages/bV_Mediator.h"
+#include "host/audio.h"
 #include "host/gpu/recording/recording_device.h"
 #include "host/system.h"
 #include "host/window_sdl.h"
@@ -83,7 +84,7 @@ class RecordingSoundHub : public bV_SoundHub
 {
 public:
     void Play(const std::string&, const std::string&, bool, bool, float) override {}
-    void PauseAll(bool bPause) override { m_vPauses.push_back(bPause); }
+    void PauseForFocus(bool bLost) override { m_vPauses.push_back(bLost); }
     void Update(const bV_FrameInfo&) override { ++m_iUpdates; }
 
     std::vector<bool> m_vPauses;
@@ -646,6 +647,29 @@ TEST(PlatformEngineStart, StartMovesToTheProgramFolderPinsTheThreadAndBeginsANew
     EXPECT_EQ(CPU_COUNT(&allowed), 1);
     EXPECT_EQ(engine.GetApplication(), &app);
     EXPECT_NE(engine.GetRender(), nullptr);
+}
+
+// Setting the display mode opens the audio output; without one the game starts all
+// the same and runs silently, with a line in the log and no box.
+TEST(PlatformEngineStart, TheDisplayModeOpensTheAudioOutputOrGoesOnWithoutOne)
+{
+    for (const bool bDriver : {true, false})
+    {
+        SCOPED_TRACE(bDriver ? "with an output" : "without one");
+        bvhost::audio::Free();
+        ScopedEnv driver("SDL_AUDIODRIVER", bDriver ? "dummy" : "no-such-driver");
+        MessageBoxCapture boxes;
+        FileSandbox sandbox;
+        Recorder app;
+        LoopEngine engine;
+        engine.UseNames(FileSandbox::kPublisher, FileSandbox::kGame);
+        ASSERT_TRUE(engine.Start(&app));
+        EXPECT_EQ(bvhost::audio::IsOpen(), bDriver);
+        const std::string sLog = ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt");
+        EXPECT_EQ(sLog.find("Warning: no audio output") != std::string::npos, !bDriver) << sLog;
+        EXPECT_TRUE(boxes.GetBoxes().empty());
+        bvhost::audio::Free();
+    }
 }
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)

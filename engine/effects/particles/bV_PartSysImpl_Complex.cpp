@@ -20,6 +20,10 @@ namespace
 // Chunk-cache slot values besides registry references: LUA_REFNIL marks code that
 // does not compile, so it is not compiled again every frame.
 constexpr int kNotCompiled = LUA_NOREF;
+// More particles than any effect makes in one call: a script that asks for more (or
+// for so many that taking one off no longer changes the count) gets this many, and
+// what it was owed beyond them is forgotten.
+constexpr int kMaxParticlesPerCall = 65536;
 
 const char* const kCodeElements[SComplexEmitterTemplate::CodeCount] = {"bornpart", "diepart", "process",
                                                                        "processpart"};
@@ -386,8 +390,14 @@ void bV_PartSysImpl_Complex::ScriptCreateParticles(float fCount)
         return;
     m_vEmitters[iEmitter].accumulator += fCount;
     SComplexParticle* pOuter = m_pCurrentParticle;
-    while (m_vEmitters[iEmitter].accumulator >= 1.0f)
+    int iMade = 0;
+    for (; m_vEmitters[iEmitter].accumulator >= 1.0f; ++iMade)
     {
+        if (iMade == kMaxParticlesPerCall)
+        {
+            m_vEmitters[iEmitter].accumulator = 0.0f;
+            break;
+        }
         auto pParticle = std::make_unique<SComplexParticle>();
         m_pCurrentParticle = pParticle.get();
         RunTemplateCode(m_vEmitters[iEmitter].templateIndex, SComplexEmitterTemplate::BornPart);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <tinyxml2.h>
 
+#include "core/log/bV_Log.h"
 #include "core/values/bV_NumberText.h"
 #include "platform/render/bV_Render.h"
 #include "platform/resources/bV_ResHub.h"
@@ -18,6 +19,10 @@ constexpr float kDegToRad = 3.141592f / 180.0f;
 // Length of the frame that per-frame speeds and factors refer to.
 constexpr float kMotionFrame = 0.01667f;
 constexpr float kPreprocessDt = 0.17f;
+// More particles than any effect needs in one burst: a count beyond it is a slip in
+// the file, and is held here rather than exhausting memory (or, past 2^24, never
+// counting down).
+constexpr int kMaxBurst = 65536;
 
 // Uniform over [-d, d); draws even for a spread of 0, so that every spawn uses the
 // same number of draws.
@@ -119,6 +124,14 @@ STeskEmitter ReadEmitter(const tinyxml2::XMLElement* e)
     return t;
 }
 
+// Whole particles of a burst: at least one, at most kMaxBurst.
+int BurstSize(float fCount)
+{
+    if (!(fCount >= 1.0f))
+        return 1;
+    return fCount < static_cast<float>(kMaxBurst) ? static_cast<int>(fCount) : kMaxBurst;
+}
+
 // The object's own transform, as if it had no parent.
 bV_Mat4 OwnMatrix(bV_Object& object)
 {
@@ -143,7 +156,13 @@ bool bV_PartSysImpl_Tesk::LoadBinary(bV_ByteReader&)
 bool bV_PartSysImpl_Tesk::LoadXml(const tinyxml2::XMLElement* pRoot)
 {
     for (const auto* pEmit = pRoot->FirstChildElement("emit"); pEmit; pEmit = pEmit->NextSiblingElement("emit"))
-        m_vEmitters.push_back(ReadEmitter(pEmit));
+    {
+        const STeskEmitter& emitter = m_vEmitters.emplace_back(ReadEmitter(pEmit));
+        const float fMost = emitter.bornCount + std::fabs(emitter.bornCountDelta);
+        if (!(fMost <= static_cast<float>(kMaxBurst)))
+            Log("Error: a parametric particle emitter asks for up to %g particles a burst; a burst makes at most %d.",
+                static_cast<double>(fMost), kMaxBurst);
+    }
     Start();
     return true;
 }
@@ -226,10 +245,7 @@ void bV_PartSysImpl_Tesk::UpdateBursts(float fDt)
         if (emitter.burstTimer <= 0.0f)
         {
             emitter.burstTimer = emitter.delay + Jitter(emitter.delayDelta);
-            float fCount = emitter.bornCount + Jitter(emitter.bornCountDelta);
-            if (fCount < 1.0f)
-                fCount = 1.0f;
-            for (; fCount >= 1.0f; fCount -= 1.0f)
+            for (int i = BurstSize(emitter.bornCount + Jitter(emitter.bornCountDelta)); i > 0; --i)
                 SpawnParticle(emitter);
             if (emitter.remainingBursts >= 0)
                 --emitter.remainingBursts;

@@ -273,6 +273,19 @@ TEST_F(ComplexParticles, ScriptErrorsAreSilentAndTheStackIsResetAfterEachCall)
     EXPECT_EQ(m_device.Assets().LogCount(""), 0);
 }
 
+// Counting so many down one by one would never end; what is owed beyond the limit
+// is forgotten, and a count that is not a number is ignored.
+TEST_F(ComplexParticles, AnAbsurdParticleCountIsHeldToTheLimit)
+{
+    bV_PartSysImpl_Complex& ps = Load(Effect(R"(if ps_state == 0 then CreateEmitter("spark", 0, 0) end ps_state = 1)",
+                                             Template("spark", "CreateParticles(1e30); CreateParticles(0/0)",
+                                                      "DieAfter(1)")));
+    Step(0.1f);
+    EXPECT_EQ(ps.GetParticleCount(), 65536);
+    ASSERT_EQ(ps.GetEmitters().size(), 1u);
+    EXPECT_EQ(ps.GetEmitters()[0].accumulator, 0.0f);
+}
+
 TEST_F(ComplexParticles, AnEmptyOrMissingEmitDoesNothing)
 {
     for (const char* sXml : {"<ps><emit/><process>CreateEmitter('x', 1, 1) CreateParticles(3)</process></ps>",

@@ -145,6 +145,17 @@ TEST_F(TeskParticles, BurstsMakeWholeParticlesAtTheirInterval)
     }
 }
 
+// A count no effect needs (a slip in the file) is logged and held, where counting it
+// down one by one would never end.
+TEST_F(TeskParticles, AnAbsurdBurstIsLoggedAndHeldToTheLimit)
+{
+    bV_PartSysImpl_Tesk& ps = Load(Effect({Emit({{"born_count", "1e30"}})}));
+    EXPECT_TRUE(m_device.Assets().LogContains(
+        "Error: a parametric particle emitter asks for up to 1e+30 particles a burst; a burst makes at most 65536."));
+    Step(kFrame);
+    EXPECT_EQ(ps.GetParticleCount(), 65536);
+}
+
 TEST_F(TeskParticles, AutooffStopsPlayingAfterItsBurstsWhileTheParticlesFinish)
 {
     bV_PartSysImpl_Tesk& ps = Load(Effect({Emit({{"autooff", "3"}, {"delay", "1"}, {"lifetime", "10"}})}));

@@ -325,6 +325,9 @@ private:
     void SetVersion(const std::string& sVer);
     // After loading or copying: each level-0 emitter becomes the parent of its links' targets.
     void ResolveLinks();
+    // Before a file is read into a system that already holds one: everything running is
+    // stopped and dropped, and the file's own fields return to their defaults.
+    void ResetForLoad();
     void FinishLoading();
 
     // XML form.

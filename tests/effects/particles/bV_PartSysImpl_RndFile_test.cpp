@@ -284,3 +284,53 @@ TEST(RndXmlFile, AMaskIsLookedForAfterTheDeltaElement)
     EXPECT_TRUE(Emitter(*pSystem, 1).mask.present);
     EXPECT_TRUE(Emitter(*pSystem, 2).mask.present);
 }
+
+TEST(RndBinaryFile, ReadingAgainReplacesTheEmittersOfARunningSystem)
+{
+    PrstFile first;
+    first.name = "first";
+    first.resources = {{0, "drop"}};
+    PrstEmitter spark;
+    spark.index = 1;
+    spark.loop = true;
+    spark.preprocessTime = 0.5f;
+    spark.curves[43] = PrstConstant(16);
+    spark.curves[44] = PrstConstant(1);
+    spark.links = {PrstLink{2}};
+    PrstEmitter trail;
+    trail.index = 2;
+    trail.level = 1;
+    trail.posMode = 1;
+    trail.loop = true;
+    trail.curves[43] = PrstConstant(4);
+    trail.curves[44] = PrstConstant(1);
+    first.emitters = {spark, trail};
+    PrstFile second;
+    second.emitters = {PrstEmitter{}};
+
+    auto pSystem = std::make_unique<Rnd>(true);
+    for (const PrstFile* pFile : {&first, &second})
+    {
+        bV_ByteBuffer buffer;
+        std::vector<uint8_t> vBytes = PrstWriter::Write(*pFile);
+        buffer.AssignStorage(std::move(vBytes));
+        bV_ByteReader reader(&buffer);
+        std::string sTag;
+        ASSERT_TRUE(reader.ReadTag(sTag));
+        ASSERT_TRUE(pSystem->LoadBinary(reader));
+        if (pFile == &first)
+        {
+            pSystem->Start();
+            Step(*pSystem, 20);
+            ASSERT_GT(pSystem->GetActiveEmitters().size(), 1u) << "sub-emitters are running";
+        }
+    }
+    EXPECT_EQ(pSystem->GetEmitters().size(), 1u);
+    EXPECT_EQ(pSystem->GetName(), "");
+    EXPECT_EQ(pSystem->GetVerMajor(), 0);
+    EXPECT_TRUE(pSystem->GetActiveEmitters().empty());
+    EXPECT_EQ(pSystem->GetSnapshotCount(), 0u);
+    EXPECT_EQ(pSystem->GetParticleCount(), 0);
+    pSystem->Start();
+    Step(*pSystem, 20);
+}

@@ -79,7 +79,14 @@ public:
     {
         SParam();
 
-        float Evaluate(float fT) const;
+        // Most curves hold one key; they are answered here without a call.
+        float Evaluate(float fT) const
+        {
+            if (keys.empty())
+                return 0.0f;
+            return single ? keys.front().v : EvaluateKeys(fT);
+        }
+        float EvaluateKeys(float fT) const;
         // No spread, no loop, one key (t 0, the default value).
         void ResetToDefault();
         void AfterLoad() override;

@@ -89,7 +89,8 @@ public:
     virtual Result TestCooperativeLevel() const = 0;
     // New back-buffer size and mode. Every state returns to its default, render
     // target 0 becomes the back buffer, texture and geometry sources are unbound.
-    // DeviceLost while the device is lost; InvalidCall for a size of 0.
+    // DeviceLost while the device is lost; InvalidCall for a size of 0. After any
+    // other failure the device reports DeviceNotReset until a Reset succeeds.
     virtual Result Reset(const PresentParams& params) = 0;
     virtual const PresentParams& GetPresentParams() const = 0;
 

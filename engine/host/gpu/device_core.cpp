@@ -381,8 +381,16 @@ Result DeviceCore::Reset(const PresentParams& params)
     } else if (params.width <= 0 || params.height <= 0 || params.width > kLargestSide ||
                params.height > kLargestSide) {
         eResult = Result::InvalidCall;
+    } else if (m_rules.failAll) {
+        // The new back buffer is refused like any other texture.
+        eResult = Result::OutOfVideoMemory;
     } else {
         eResult = DoReset(params);
+    }
+    if (Failed(eResult) && m_eLevel != Result::DeviceLost) {
+        // Whatever the old back buffer held is gone: only a successful reset brings
+        // the device back, so the caller knows to try again.
+        m_eLevel = Result::DeviceNotReset;
     }
     if (Succeeded(eResult)) {
         m_params = params;

@@ -279,6 +279,25 @@ TEST_P(DeviceContract, LostDeviceComesBackThroughReset)
     EXPECT_EQ(Device().Present(), Result::Ok);
 }
 
+TEST_P(DeviceContract, AFailedResetLeavesTheDeviceNeedingOneUntilASuccess)
+{
+    // A reset asked for by a mode change, on a device that was fine until then.
+    gpu::TextureRules refuseAll;
+    refuseAll.failAll = true;
+    Device().SetTextureRules(refuseAll);
+    EXPECT_EQ(Device().Reset(gpu::PresentParams{40, 30, true}), Result::OutOfVideoMemory);
+    EXPECT_EQ(Device().TestCooperativeLevel(), Result::DeviceNotReset);
+    EXPECT_EQ(Device().Present(), Result::DeviceLost);
+    EXPECT_EQ(Device().GetBackBufferWidth(), 32) << "the size of the last successful reset stays";
+
+    Device().SetTextureRules(gpu::TextureRules{});
+    EXPECT_EQ(Device().Reset(gpu::PresentParams{0, 30, true}), Result::InvalidCall);
+    EXPECT_EQ(Device().TestCooperativeLevel(), Result::DeviceNotReset);
+    ASSERT_EQ(Device().Reset(gpu::PresentParams{40, 30, true}), Result::Ok);
+    EXPECT_EQ(Device().TestCooperativeLevel(), Result::Ok);
+    EXPECT_EQ(Device().Present(), Result::Ok);
+}
+
 TEST_P(DeviceContract, ResetGivesANewBackBufferAndDefaultStates)
 {
     const auto pTarget = TargetOf(Device(), 4, 4);

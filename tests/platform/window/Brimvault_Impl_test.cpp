@@ -18,7 +18,9 @@
 #include "host/window_sdl.h"
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/engine/bV_Application.h"
+#include "platform/render/bV_Render.h"
 #include "platform/sound/bV_SoundHub.h"
+#include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "support/DesktopTools.h"
 #include "support/FileSandbox.h"
@@ -106,9 +108,11 @@ public:
         if (m_bQuitInFrame)
             Brimvault::GetEngine()->Quit();
     }
-    bool BeforeDraw(bV_Render*) override
+    bool BeforeDraw(bV_Render* pRender) override
     {
         ++m_iDraws;
+        if (m_pSprite)
+            pRender->DrawTexture(m_pSprite, bV_RenderState());
         return true;
     }
     bool CanChangeDisplayMode(bool) override { return m_bAllowToggle; }
@@ -131,6 +135,7 @@ public:
     std::vector<bV_InputEvent> m_vEvents;
     std::vector<bV_FrameInfo> m_vFrames;
     int m_iDraws = 0;
+    std::shared_ptr<bV_Texture> m_pSprite; // drawn every frame when set
     int m_iResets = 0;
     int m_iActivations = 0;
     int m_iDeactivations = 0;
@@ -437,6 +442,39 @@ TEST_F(PlatformEngineTest, ALostDeviceSkipsDrawingAndANotResetDeviceIsReset)
     EXPECT_EQ(m_app.m_iResets, 1);
     EXPECT_EQ(m_app.m_iDraws, iDraws + 1);
     EXPECT_EQ(device.GetPresentCount(), iPresents + 1);
+}
+
+TEST_F(PlatformEngineTest, AFailedResetIsRetriedEveryFrameUntilDrawingResumes)
+{
+    gpu::RecordingDevice& device = *m_engine.m_pRecording;
+    std::shared_ptr<bV_GeneratedTexture> pSprite(CreateGeneratedTexture());
+    ASSERT_TRUE(pSprite->Create(8, 8, nullptr));
+    m_app.m_pSprite = pSprite;
+    m_engine.FrameAfter(20);
+    ASSERT_EQ(bV_Render::GetNumDrawCalls(), 1);
+
+    // Alt+Enter resets the device for full screen; the first two tries fail.
+    gpu::TextureRules refuseAll;
+    refuseAll.failAll = true;
+    device.SetTextureRules(refuseAll);
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::DeviceNotReset);
+    device.ClearLog();
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(device.CountCalls("Reset("), 1u) << "retried in the next frame";
+    EXPECT_TRUE(device.GetDraws().empty());
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::DeviceNotReset);
+
+    device.SetTextureRules(gpu::TextureRules{});
+    const int iPresents = device.GetPresentCount();
+    device.ClearLog();
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::Ok);
+    EXPECT_EQ(device.GetBackBufferWidth(), 800);
+    EXPECT_EQ(device.GetDraws().size(), 1u) << "the sprite is drawn again";
+    EXPECT_EQ(device.GetPresentCount(), iPresents + 1);
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(bV_Render::GetNumDrawCalls(), 1);
 }
 
 TEST_F(PlatformEngineTest, CloseEndsTheLoopAfterQueuedMessagesWithoutTheDueFrame)

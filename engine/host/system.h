@@ -13,9 +13,6 @@ bool SetCurrentFolder(const std::string& sPath);
 std::string UserDataFolder();                    // $XDG_DATA_HOME, else ~/.local/share
 std::string DocumentsFolder();                   // XDG user dirs, else ~/Documents
 
-// Binds the calling thread (only that thread) to the first processor it may run on.
-bool PinCallingThreadToOneProcessor();
-
 enum class MessageBoxIcon { Error, Warning, Information };
 struct MessageBoxRequest {
     std::string sTitle;

@@ -573,20 +573,28 @@ TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
     EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << sIcon;
 }
 
-TEST(PlatformEngineStart, StartMovesToTheProgramFolderPinsTheThreadAndBeginsANewLog)
+cpu_set_t ThreadAffinity()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed);
+    return allowed;
+}
+
+TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBeginsANewLog)
 {
     FileSandbox sandbox;
     sandbox.WriteSaveFile("logfile.txt", "a line of the last run\n");
     Recorder app;
     LoopEngine engine;
     engine.UseNames(FileSandbox::kPublisher, FileSandbox::kGame);
+    const cpu_set_t before = ThreadAffinity();
     ASSERT_TRUE(engine.Start(&app));
     EXPECT_EQ(bvhost::CurrentFolder(), bvhost::ProgramFolder());
     EXPECT_EQ(ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt").find("last run"), std::string::npos);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed), 0);
-    EXPECT_EQ(CPU_COUNT(&allowed), 1);
+    // The GL driver's threads inherit the main thread's processors: all of them stay.
+    const cpu_set_t after = ThreadAffinity();
+    EXPECT_TRUE(CPU_EQUAL(&after, &before)) << CPU_COUNT(&after) << " of " << CPU_COUNT(&before);
     EXPECT_EQ(engine.GetApplication(), &app);
     EXPECT_NE(engine.GetRender(), nullptr);
 }

@@ -71,7 +71,10 @@ private:
     bool BindTarget();
     GLuint FramebufferOf(const Texture* pTarget);
     void ApplyStates();
+    void ApplyUniforms(const StateBlock& states, bool bHasTexture);
+    void ApplySampler(const StateBlock& states);
     void BindGeometry();
+    GlState& State() { return m_pContext->State(); }
 
     std::shared_ptr<GlContext> m_pContext;
     GlProgram m_program;
@@ -80,6 +83,16 @@ private:
     // The back buffer is a render target of the device's own, with its frame buffer.
     std::unique_ptr<GlTexture> m_pBackBuffer;
     int m_iMaxTextureSize = 0;
+    // What the program's uniforms and the sampler were last given; a draw sends
+    // only what differs.
+    struct Sent {
+        Matrix transform;
+        float aPixelShift[2] = {0.0f, 0.0f};
+        int iHasTexture = -1;
+        int iColorOp = -1;
+        int iAlphaOp = -1;
+        GLint aSampler[4] = {-1, -1, -1, -1};   // mag, min, wrap s, wrap t
+    } m_sent;
 };
 
 GlDevice::~GlDevice()
@@ -99,8 +112,18 @@ bool GlDevice::Init(std::string& rsError)
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_iMaxTextureSize);
+    // What never changes is set once: the one program, vertex array, sampler and
+    // texture unit, the vertex layout's switches, no depth, no culling.
+    State().UseProgram(m_program.program);
+    glUniform1i(m_program.sampler, 0);
     glGenVertexArrays(1, &m_uVertexArray);
+    glBindVertexArray(m_uVertexArray);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glEnableVertexAttribArray(kColorAttribute);
+    glEnableVertexAttribArray(kTexCoordAttribute);
     glGenSamplers(1, &m_uSampler);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, m_uSampler);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBlendEquation(GL_FUNC_ADD);
@@ -172,7 +195,7 @@ bool GlDevice::BindTarget()
     if (uFramebuffer == 0) {
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
+    State().BindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
     return true;
 }
 
@@ -181,7 +204,7 @@ void GlDevice::DoClear(std::uint32_t uArgb)
     if (!BindTarget()) {
         return;
     }
-    glDisable(GL_SCISSOR_TEST);
+    State().EnableScissor(false);
     glClearColor(((uArgb >> 16) & 0xFF) / 255.0f, ((uArgb >> 8) & 0xFF) / 255.0f, (uArgb & 0xFF) / 255.0f,
                  ((uArgb >> 24) & 0xFF) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -191,59 +214,87 @@ void GlDevice::ApplyStates()
 {
     const StateBlock& states = GetStates();
     const Viewport& viewport = states.viewport;
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    State().SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     // The scissor keeps every fragment inside the viewport, edges included.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(std::max(viewport.x, 0), std::max(viewport.y, 0),
-              std::max(viewport.width + std::min(viewport.x, 0), 0),
-              std::max(viewport.height + std::min(viewport.y, 0), 0));
+    State().EnableScissor(true);
+    State().SetScissor(std::max(viewport.x, 0), std::max(viewport.y, 0),
+                       std::max(viewport.width + std::min(viewport.x, 0), 0),
+                       std::max(viewport.height + std::min(viewport.y, 0), 0));
 
+    State().EnableBlend(states.blendEnabled);
     if (states.blendEnabled) {
-        glEnable(GL_BLEND);
         const BlendFactor eSrcAlpha = states.separateAlpha ? states.srcBlendAlpha : states.srcBlend;
         const BlendFactor eDstAlpha = states.separateAlpha ? states.dstBlendAlpha : states.dstBlend;
-        glBlendFuncSeparate(ToGl(states.srcBlend), ToGl(states.dstBlend), ToGl(eSrcAlpha), ToGl(eDstAlpha));
-    } else {
-        glDisable(GL_BLEND);
+        State().SetBlendFunc(ToGl(states.srcBlend), ToGl(states.dstBlend), ToGl(eSrcAlpha), ToGl(eDstAlpha));
     }
 
-    glUseProgram(m_program.program);
-    const Matrix transform = states.world * states.view * states.projection;
-    glUniformMatrix4fv(m_program.transform, 1, GL_FALSE, &transform.m[0][0]);
-    glUniform2f(m_program.pixelShift, 1.0f / std::max(viewport.width, 1), 1.0f / std::max(viewport.height, 1));
-    glUniform1i(m_program.colorOp, static_cast<GLint>(states.colorOp));
-    glUniform1i(m_program.alphaOp, static_cast<GLint>(states.alphaOp));
-    glUniform1i(m_program.sampler, 0);
-
     const auto* pTexture = static_cast<const GlTexture*>(GetBoundTexture().get());
-    glUniform1i(m_program.hasTexture, pTexture != nullptr);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, pTexture ? pTexture->GetName() : 0);
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_MAG_FILTER, ToGl(states.magFilter));
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_MIN_FILTER, ToGl(states.minFilter));
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_WRAP_S, ToGl(states.addressU));
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_WRAP_T, ToGl(states.addressV));
-    glBindSampler(0, m_uSampler);
+    State().UseProgram(m_program.program);
+    ApplyUniforms(states, pTexture != nullptr);
+    State().BindTexture(pTexture ? pTexture->GetName() : 0);
+    ApplySampler(states);
+}
+
+void GlDevice::ApplyUniforms(const StateBlock& states, bool bHasTexture)
+{
+    const Matrix transform = states.world * states.view * states.projection;
+    if (!(transform == m_sent.transform)) {
+        m_sent.transform = transform;
+        glUniformMatrix4fv(m_program.transform, 1, GL_FALSE, &transform.m[0][0]);
+    }
+    const Viewport& viewport = states.viewport;
+    const float aShift[2] = {1.0f / std::max(viewport.width, 1), 1.0f / std::max(viewport.height, 1)};
+    if (aShift[0] != m_sent.aPixelShift[0] || aShift[1] != m_sent.aPixelShift[1]) {
+        m_sent.aPixelShift[0] = aShift[0];
+        m_sent.aPixelShift[1] = aShift[1];
+        glUniform2f(m_program.pixelShift, aShift[0], aShift[1]);
+    }
+    const int iHasTexture = bHasTexture ? 1 : 0;
+    if (iHasTexture != m_sent.iHasTexture) {
+        m_sent.iHasTexture = iHasTexture;
+        glUniform1i(m_program.hasTexture, iHasTexture);
+    }
+    const int iColorOp = static_cast<int>(states.colorOp);
+    if (iColorOp != m_sent.iColorOp) {
+        m_sent.iColorOp = iColorOp;
+        glUniform1i(m_program.colorOp, iColorOp);
+    }
+    const int iAlphaOp = static_cast<int>(states.alphaOp);
+    if (iAlphaOp != m_sent.iAlphaOp) {
+        m_sent.iAlphaOp = iAlphaOp;
+        glUniform1i(m_program.alphaOp, iAlphaOp);
+    }
+}
+
+void GlDevice::ApplySampler(const StateBlock& states)
+{
+    static constexpr GLenum kParameters[4] = {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S,
+                                              GL_TEXTURE_WRAP_T};
+    const GLint aValues[4] = {ToGl(states.magFilter), ToGl(states.minFilter), ToGl(states.addressU),
+                              ToGl(states.addressV)};
+    for (int i = 0; i < 4; ++i) {
+        if (aValues[i] != m_sent.aSampler[i]) {
+            m_sent.aSampler[i] = aValues[i];
+            glSamplerParameteri(m_uSampler, kParameters[i], aValues[i]);
+        }
+    }
 }
 
 void GlDevice::BindGeometry()
 {
-    glBindVertexArray(m_uVertexArray);
     const auto* pStream = static_cast<const GlVertexBuffer*>(GetStreamSource().get());
-    glBindBuffer(GL_ARRAY_BUFFER, pStream->GetName());
-    const auto iStride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, iStride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    // GL_BGRA as the size reads the ARGB word's bytes as red, green, blue, alpha.
-    glEnableVertexAttribArray(kColorAttribute);
-    glVertexAttribPointer(kColorAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, iStride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(kTexCoordAttribute);
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, iStride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    if (State().BindVertexSource(pStream->GetName())) {
+        const auto iStride = static_cast<GLsizei>(sizeof(Vertex));
+        glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, iStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        // GL_BGRA as the size reads the ARGB word's bytes as red, green, blue, alpha.
+        glVertexAttribPointer(kColorAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, iStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, iStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    }
     const auto* pIndices = static_cast<const GlIndexBuffer*>(GetBoundIndices().get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pIndices ? pIndices->GetName() : 0);
+    State().BindIndexSource(pIndices ? pIndices->GetName() : 0);
 }
 
 void GlDevice::DoDraw(const DrawCall& call)
@@ -274,7 +325,7 @@ Result GlDevice::DoReadBack(const Texture* pSource, Surface& rDestination)
     if (uFramebuffer == 0) {
         return Result::InvalidCall;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, uFramebuffer);
+    State().BindFramebuffer(GL_READ_FRAMEBUFFER, uFramebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, rDestination.GetWidth(), rDestination.GetHeight(), GL_BGRA, GL_UNSIGNED_BYTE,
@@ -295,9 +346,9 @@ Result GlDevice::DoPresent()
     const int iHeight = GetBackBufferHeight();
     // The window shows row 0 at the bottom: the back buffer goes over turned round,
     // stretched to the window as the original device stretches it.
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(nullptr));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    State().EnableScissor(false);
+    State().BindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(nullptr));
+    State().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool bSameSize = iDrawableWidth == iWidth && iDrawableHeight == iHeight;
     glBlitFramebuffer(0, 0, iWidth, iHeight, 0, iDrawableHeight, iDrawableWidth, 0, GL_COLOR_BUFFER_BIT,
                       bSameSize ? GL_NEAREST : GL_LINEAR);

@@ -13,14 +13,15 @@ void DrainErrors()
 }
 
 // Makes a colour frame buffer over a texture; 0 when GL refuses it.
-GLuint MakeFramebuffer(GLuint uTexture)
+GLuint MakeFramebuffer(GlState& rState, GLuint uTexture)
 {
     GLuint uFramebuffer = 0;
     glGenFramebuffers(1, &uFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
+    rState.BindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uTexture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &uFramebuffer);
+        rState.ForgetFramebuffer(uFramebuffer);
         uFramebuffer = 0;
     }
     return uFramebuffer;
@@ -46,12 +47,13 @@ GlTexture::GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeigh
         pInitial = vZeros.data();
     }
     glGenTextures(1, &m_uTexture);
-    glBindTexture(GL_TEXTURE_2D, m_uTexture);
+    m_pContext->State().BindTexture(m_uTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, pInitial);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &m_uTexture);
+        m_pContext->State().ForgetTexture(m_uTexture);
         m_uTexture = 0;
     }
 }
@@ -65,7 +67,7 @@ GlTexture::~GlTexture()
 GLuint GlTexture::GetFramebuffer()
 {
     if (m_uFramebuffer == 0 && IsRenderTarget()) {
-        m_uFramebuffer = MakeFramebuffer(m_uTexture);
+        m_uFramebuffer = MakeFramebuffer(m_pContext->State(), m_uTexture);
     }
     return m_uFramebuffer;
 }
@@ -75,7 +77,7 @@ void GlTexture::Upload()
     if (m_uTexture == 0 || !m_pContext->MakeCurrent()) {
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, m_uTexture);
+    m_pContext->State().BindTexture(m_uTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GetWidth(), GetHeight(), GL_BGRA, GL_UNSIGNED_BYTE, GetPixels().data());
 }

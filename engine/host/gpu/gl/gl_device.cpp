@@ -41,7 +41,22 @@ GLenum ToGl(PrimitiveType eType)
     return eType == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_LINE_STRIP;
 }
 
-// Every frame buffer of the device, the back buffer included, keeps row 0 at the top.
+// Turns a picture read from the window's frame buffer (row 0 at the bottom) round.
+void FlipRows(Surface& rSurface)
+{
+    const std::size_t uPitch = static_cast<std::size_t>(rSurface.GetPitch());
+    std::uint8_t* pTop = rSurface.GetBits();
+    std::uint8_t* pBottom = pTop + uPitch * (rSurface.GetHeight() - 1);
+    for (; pTop < pBottom; pTop += uPitch, pBottom -= uPitch) {
+        std::swap_ranges(pTop, pTop + uPitch, pBottom);
+    }
+}
+
+// The device's own frame buffers (render targets, and the back buffer when it is
+// off screen) keep row 0 at the top; the window's keeps it at the bottom. The back
+// buffer is the window's own frame buffer whenever the window's drawable has the
+// back buffer's size; only when it must be stretched to the window (or there is no
+// window) is it a texture of the device's, copied to the window by Present.
 class GlDevice final : public DeviceCore {
 public:
     GlDevice(std::shared_ptr<GlContext> pContext, const PresentParams& params)
@@ -51,7 +66,7 @@ public:
     }
     ~GlDevice() override;
 
-    // Builds the program, the vertex array, the sampler and the back buffer.
+    // Builds the program, the vertex array and the sampler.
     bool Init(std::string& rsError);
 
 protected:
@@ -66,10 +81,18 @@ protected:
     Result DoReset(const PresentParams& params) override;
 
 private:
-    bool MakeBackBuffer(int iWidth, int iHeight);
+    // Whether the window's drawable has the back buffer's size.
+    bool WindowFitsBackBuffer() const;
+    // Decides, once per frame, where the back buffer lives (see the class comment).
+    void ChooseBackBuffer();
     // Binds the frame buffer of render target 0; false when there is none to draw on.
     bool BindTarget();
     GLuint FramebufferOf(const Texture* pTarget);
+    // Whether draws now go to the window's own frame buffer.
+    bool DrawsToWindow() const { return !GetBoundTarget() && m_eBackBuffer == BackBuffer::Window; }
+    // A rectangle of the target (row 0 at the top) in the frame buffer's rows.
+    GLint RowOf(GLint iY, GLsizei iHeight) const;
+    void CopyOffscreenToWindow(SDL_Window* pWindow);
     void ApplyStates();
     void ApplyUniforms(const StateBlock& states, bool bHasTexture);
     void ApplySampler(const StateBlock& states);
@@ -80,14 +103,18 @@ private:
     GlProgram m_program;
     GLuint m_uVertexArray = 0;
     GLuint m_uSampler = 0;
-    // The back buffer is a render target of the device's own, with its frame buffer.
-    std::unique_ptr<GlTexture> m_pBackBuffer;
+    enum class BackBuffer { Unchosen, Window, Offscreen };
+    BackBuffer m_eBackBuffer = BackBuffer::Unchosen;
+    // The off-screen back buffer, a render target of the device's own; kept only
+    // while the window needs a stretched copy.
+    std::unique_ptr<GlTexture> m_pOffscreen;
     int m_iMaxTextureSize = 0;
     // What the program's uniforms and the sampler were last given; a draw sends
     // only what differs.
     struct Sent {
         Matrix transform;
         float aPixelShift[2] = {0.0f, 0.0f};
+        float fRowOrder = 0.0f;
         int iHasTexture = -1;
         int iColorOp = -1;
         int iAlphaOp = -1;
@@ -129,22 +156,41 @@ bool GlDevice::Init(std::string& rsError)
     glBlendEquation(GL_FUNC_ADD);
     // The engine paces its own frames.
     SDL_GL_SetSwapInterval(0);
-    if (!MakeBackBuffer(GetPresentParams().width, GetPresentParams().height)) {
-        rsError = "the back buffer could not be made";
-        return false;
-    }
     return true;
 }
 
-bool GlDevice::MakeBackBuffer(int iWidth, int iHeight)
+bool GlDevice::WindowFitsBackBuffer() const
 {
-    m_pBackBuffer.reset();
-    auto pBackBuffer = std::make_unique<GlTexture>(m_pContext, iWidth, iHeight, TextureUsage::RenderTarget);
-    if (!pBackBuffer->IsValid() || pBackBuffer->GetFramebuffer() == 0) {
+    SDL_Window* pWindow = m_pContext->GetWindow();
+    if (pWindow == nullptr) {
         return false;
     }
-    m_pBackBuffer = std::move(pBackBuffer);
-    return true;
+    int iWidth = 0;
+    int iHeight = 0;
+    SDL_GL_GetDrawableSize(pWindow, &iWidth, &iHeight);
+    return iWidth == GetBackBufferWidth() && iHeight == GetBackBufferHeight();
+}
+
+void GlDevice::ChooseBackBuffer()
+{
+    if (m_eBackBuffer != BackBuffer::Unchosen) {
+        return;
+    }
+    if (WindowFitsBackBuffer()) {
+        m_eBackBuffer = BackBuffer::Window;
+        m_pOffscreen.reset();
+        return;
+    }
+    m_eBackBuffer = BackBuffer::Offscreen;
+    if (!m_pOffscreen || m_pOffscreen->GetWidth() != GetBackBufferWidth() ||
+        m_pOffscreen->GetHeight() != GetBackBufferHeight()) {
+        m_pOffscreen.reset();
+        auto pOffscreen = std::make_unique<GlTexture>(m_pContext, GetBackBufferWidth(), GetBackBufferHeight(),
+                                                      TextureUsage::RenderTarget);
+        if (pOffscreen->IsValid() && pOffscreen->GetFramebuffer() != 0) {
+            m_pOffscreen = std::move(pOffscreen);
+        }
+    }
 }
 
 Result GlDevice::MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture)
@@ -177,10 +223,12 @@ Result GlDevice::MakeIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuff
     return Result::Ok;
 }
 
+// The window's frame buffer is 0 too: check DrawsToWindow where that matters.
 GLuint GlDevice::FramebufferOf(const Texture* pTarget)
 {
     if (pTarget == nullptr) {
-        return m_pBackBuffer ? m_pBackBuffer->GetFramebuffer() : 0;
+        ChooseBackBuffer();
+        return m_pOffscreen ? m_pOffscreen->GetFramebuffer() : 0;
     }
     // Only render targets of this device get here (DeviceCore checks the owner).
     return static_cast<GlTexture*>(const_cast<Texture*>(pTarget))->GetFramebuffer();
@@ -192,11 +240,16 @@ bool GlDevice::BindTarget()
         return false;
     }
     const GLuint uFramebuffer = FramebufferOf(GetBoundTarget().get());
-    if (uFramebuffer == 0) {
+    if (uFramebuffer == 0 && !DrawsToWindow()) {
         return false;
     }
     State().BindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
     return true;
+}
+
+GLint GlDevice::RowOf(GLint iY, GLsizei iHeight) const
+{
+    return DrawsToWindow() ? GetBackBufferHeight() - (iY + iHeight) : iY;
 }
 
 void GlDevice::DoClear(std::uint32_t uArgb)
@@ -214,12 +267,16 @@ void GlDevice::ApplyStates()
 {
     const StateBlock& states = GetStates();
     const Viewport& viewport = states.viewport;
-    State().SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    // The scissor keeps every fragment inside the viewport, edges included.
+    State().SetViewport(viewport.x, RowOf(viewport.y, viewport.height), viewport.width, viewport.height);
+    // The scissor keeps every fragment inside the viewport, edges included; the
+    // part of the viewport past the target's top or left is cut off first.
+    const GLint iScissorY = std::max(viewport.y, 0);
+    const GLsizei iScissorHeight = std::max(viewport.height + std::min(viewport.y, 0), 0);
+    GLint iRow = RowOf(iScissorY, iScissorHeight);
+    const GLsizei iRows = std::max(iScissorHeight + std::min(iRow, 0), 0);
+    iRow = std::max(iRow, 0);
     State().EnableScissor(true);
-    State().SetScissor(std::max(viewport.x, 0), std::max(viewport.y, 0),
-                       std::max(viewport.width + std::min(viewport.x, 0), 0),
-                       std::max(viewport.height + std::min(viewport.y, 0), 0));
+    State().SetScissor(std::max(viewport.x, 0), iRow, std::max(viewport.width + std::min(viewport.x, 0), 0), iRows);
 
     State().EnableBlend(states.blendEnabled);
     if (states.blendEnabled) {
@@ -248,6 +305,11 @@ void GlDevice::ApplyUniforms(const StateBlock& states, bool bHasTexture)
         m_sent.aPixelShift[0] = aShift[0];
         m_sent.aPixelShift[1] = aShift[1];
         glUniform2f(m_program.pixelShift, aShift[0], aShift[1]);
+    }
+    const float fRowOrder = DrawsToWindow() ? -1.0f : 1.0f;
+    if (fRowOrder != m_sent.fRowOrder) {
+        m_sent.fRowOrder = fRowOrder;
+        glUniform1f(m_program.rowOrder, fRowOrder);
     }
     const int iHasTexture = bHasTexture ? 1 : 0;
     if (iHasTexture != m_sent.iHasTexture) {
@@ -322,46 +384,60 @@ Result GlDevice::DoReadBack(const Texture* pSource, Surface& rDestination)
         return Result::NotAvailable;
     }
     const GLuint uFramebuffer = FramebufferOf(pSource);
-    if (uFramebuffer == 0) {
+    const bool bWindow = pSource == nullptr && m_eBackBuffer == BackBuffer::Window;
+    if (uFramebuffer == 0 && !bWindow) {
         return Result::InvalidCall;
     }
     State().BindFramebuffer(GL_READ_FRAMEBUFFER, uFramebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(bWindow ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, rDestination.GetWidth(), rDestination.GetHeight(), GL_BGRA, GL_UNSIGNED_BYTE,
                  rDestination.GetBits());
+    if (bWindow) {
+        FlipRows(rDestination);
+    }
     return Result::Ok;
 }
 
 Result GlDevice::DoPresent()
 {
+    // Each frame chooses its back buffer again: the window may have changed size.
+    const BackBuffer eDrawn = m_eBackBuffer;
+    m_eBackBuffer = BackBuffer::Unchosen;
     SDL_Window* pWindow = m_pContext->GetWindow();
     if (pWindow == nullptr || !m_pContext->MakeCurrent()) {
         return Result::NotAvailable;
     }
-    int iDrawableWidth = 0;
-    int iDrawableHeight = 0;
-    SDL_GL_GetDrawableSize(pWindow, &iDrawableWidth, &iDrawableHeight);
-    const int iWidth = GetBackBufferWidth();
-    const int iHeight = GetBackBufferHeight();
-    // The window shows row 0 at the bottom: the back buffer goes over turned round,
-    // stretched to the window as the original device stretches it.
-    State().EnableScissor(false);
-    State().BindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(nullptr));
-    State().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool bSameSize = iDrawableWidth == iWidth && iDrawableHeight == iHeight;
-    glBlitFramebuffer(0, 0, iWidth, iHeight, 0, iDrawableHeight, iDrawableWidth, 0, GL_COLOR_BUFFER_BIT,
-                      bSameSize ? GL_NEAREST : GL_LINEAR);
+    if (eDrawn == BackBuffer::Offscreen && m_pOffscreen) {
+        CopyOffscreenToWindow(pWindow);
+    }
     SDL_GL_SwapWindow(pWindow);
     return Result::Ok;
 }
 
-Result GlDevice::DoReset(const PresentParams& params)
+// The window shows row 0 at the bottom: the back buffer goes over turned round,
+// stretched to the window as the original device stretches it.
+void GlDevice::CopyOffscreenToWindow(SDL_Window* pWindow)
+{
+    int iDrawableWidth = 0;
+    int iDrawableHeight = 0;
+    SDL_GL_GetDrawableSize(pWindow, &iDrawableWidth, &iDrawableHeight);
+    State().EnableScissor(false);
+    State().BindFramebuffer(GL_READ_FRAMEBUFFER, m_pOffscreen->GetFramebuffer());
+    State().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_pOffscreen->GetWidth(), m_pOffscreen->GetHeight(), 0, iDrawableHeight, iDrawableWidth,
+                      0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+Result GlDevice::DoReset(const PresentParams& /*params*/)
 {
     if (!m_pContext->MakeCurrent()) {
         return Result::NotAvailable;
     }
-    return MakeBackBuffer(params.width, params.height) ? Result::Ok : Result::OutOfVideoMemory;
+    // The next draw or read of the back buffer places it for the new size.
+    m_eBackBuffer = BackBuffer::Unchosen;
+    m_pOffscreen.reset();
+    return Result::Ok;
 }
 
 } // namespace

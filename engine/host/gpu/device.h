@@ -25,6 +25,11 @@ public:
     // Resources. A failed creation leaves the out pointer empty.
     virtual Result CreateTexture(int iWidth, int iHeight, TextureUsage eUsage,
                                  std::shared_ptr<Texture>& rpTexture) = 0;
+    // A plain texture that starts with the pixels (A8R8G8B8, tight pitch, rows top
+    // to bottom) instead of zeros: one upload, and no lock needed to fill it. The
+    // test switches apply as to CreateTexture; no pixels is InvalidCall.
+    virtual Result CreateTextureFromPixels(int iWidth, int iHeight, const void* pPixels,
+                                           std::shared_ptr<Texture>& rpTexture) = 0;
     virtual Result CreateVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) = 0;
     virtual Result CreateIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer) = 0;
     virtual Result CreateOffscreenSurface(int iWidth, int iHeight, std::unique_ptr<Surface>& rpSurface) = 0;

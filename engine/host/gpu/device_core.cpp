@@ -116,10 +116,21 @@ Result DeviceCore::CreateTexture(int iWidth, int iHeight, TextureUsage eUsage, s
     rpTexture.reset();
     Result eResult = CheckTextureSize(iWidth, iHeight);
     if (Succeeded(eResult)) {
-        eResult = MakeTexture(iWidth, iHeight, eUsage, rpTexture);
+        eResult = MakeTexture(iWidth, iHeight, eUsage, nullptr, rpTexture);
     }
     return Note(eResult, "CreateTexture", iWidth, iHeight,
                 eUsage == TextureUsage::RenderTarget ? "RenderTarget" : "Plain");
+}
+
+Result DeviceCore::CreateTextureFromPixels(int iWidth, int iHeight, const void* pPixels,
+                                           std::shared_ptr<Texture>& rpTexture)
+{
+    rpTexture.reset();
+    Result eResult = pPixels ? CheckTextureSize(iWidth, iHeight) : Result::InvalidCall;
+    if (Succeeded(eResult)) {
+        eResult = MakeTexture(iWidth, iHeight, TextureUsage::Plain, pPixels, rpTexture);
+    }
+    return Note(eResult, "CreateTextureFromPixels", iWidth, iHeight);
 }
 
 Result DeviceCore::CreateVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer)

@@ -70,7 +70,8 @@ public:
     bool Init(std::string& rsError);
 
 protected:
-    Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture) override;
+    Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
+                       std::shared_ptr<Texture>& rpTexture) override;
     Result MakeVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) override;
     Result MakeIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer) override;
     int GetDeviceMaxTextureSize() const override { return m_iMaxTextureSize; }
@@ -186,16 +187,17 @@ void GlDevice::ChooseBackBuffer()
         m_pOffscreen->GetHeight() != GetBackBufferHeight()) {
         m_pOffscreen.reset();
         auto pOffscreen = std::make_unique<GlTexture>(m_pContext, GetBackBufferWidth(), GetBackBufferHeight(),
-                                                      TextureUsage::RenderTarget);
+                                                      TextureUsage::RenderTarget, nullptr);
         if (pOffscreen->IsValid() && pOffscreen->GetFramebuffer() != 0) {
             m_pOffscreen = std::move(pOffscreen);
         }
     }
 }
 
-Result GlDevice::MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture)
+Result GlDevice::MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
+                             std::shared_ptr<Texture>& rpTexture)
 {
-    auto pTexture = std::make_shared<GlTexture>(m_pContext, iWidth, iHeight, eUsage);
+    auto pTexture = std::make_shared<GlTexture>(m_pContext, iWidth, iHeight, eUsage, pPixels);
     if (!pTexture->IsValid()) {
         return Result::OutOfVideoMemory;
     }

@@ -31,18 +31,19 @@ GLuint MakeFramebuffer(GlState& rState, GLuint uTexture)
 
 // The owner tag of GL resources is their context: a resource of another device
 // (another context) is refused.
-GlTexture::GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeight, TextureUsage eUsage)
-    : ShadowTexture(pContext.get(), iWidth, iHeight, eUsage, false)
+// The pixels live in GL alone: a lock fetches them (Download).
+GlTexture::GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeight, TextureUsage eUsage,
+                     const void* pPixels)
+    : ShadowTexture(pContext.get(), iWidth, iHeight, eUsage, false, nullptr)
     , m_pContext(std::move(pContext))
 {
     if (!m_pContext->MakeCurrent()) {
         return;
     }
     DrainErrors();
-    // Plain textures start from their (zeroed) CPU copy; render targets from zeros too.
     std::vector<std::uint8_t> vZeros;
-    const void* pInitial = GetPixels().data();
-    if (IsRenderTarget()) {
+    const void* pInitial = pPixels;
+    if (pInitial == nullptr) {
         vZeros.assign(static_cast<std::size_t>(iWidth) * iHeight * kBytesPerPixel, 0);
         pInitial = vZeros.data();
     }
@@ -80,6 +81,16 @@ void GlTexture::Upload()
     m_pContext->State().BindTexture(m_uTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GetWidth(), GetHeight(), GL_BGRA, GL_UNSIGNED_BYTE, GetPixels().data());
+}
+
+void GlTexture::Download()
+{
+    if (m_uTexture == 0 || !m_pContext->MakeCurrent()) {
+        return;
+    }
+    m_pContext->State().BindTexture(m_uTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, GetPixels().data());
 }
 
 template <class Interface>

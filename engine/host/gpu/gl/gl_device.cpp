@@ -94,8 +94,10 @@ private:
     // A rectangle of the target (row 0 at the top) in the frame buffer's rows.
     GLint RowOf(GLint iY, GLsizei iHeight) const;
     void CopyOffscreenToWindow(SDL_Window* pWindow);
+    // The viewport GL is given: the device's, widened on every side (see ApplyStates).
+    Viewport GuardBandOf(const Viewport& viewport) const;
     void ApplyStates();
-    void ApplyUniforms(const StateBlock& states, bool bHasTexture);
+    void ApplyUniforms(const StateBlock& states, const Viewport& guardBand, bool bHasTexture);
     void ApplySampler(const StateBlock& states);
     void BindGeometry();
     GlState& State() { return m_pContext->State(); }
@@ -110,6 +112,7 @@ private:
     // while the window needs a stretched copy.
     std::unique_ptr<GlTexture> m_pOffscreen;
     int m_iMaxTextureSize = 0;
+    GLint m_aMaxViewport[2] = {0, 0};
     // What the program's uniforms and the sampler were last given; a draw sends
     // only what differs.
     struct Sent {
@@ -140,6 +143,7 @@ bool GlDevice::Init(std::string& rsError)
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_iMaxTextureSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, m_aMaxViewport);
     // What never changes is set once: the one program, vertex array, sampler and
     // texture unit, the vertex layout's switches, no depth, no culling.
     State().UseProgram(m_program.program);
@@ -265,11 +269,26 @@ void GlDevice::DoClear(std::uint32_t uArgb)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// As wide again on each side, as far as GL allows, around the same centre.
+Viewport GlDevice::GuardBandOf(const Viewport& viewport) const
+{
+    const int iMarginX = std::clamp((m_aMaxViewport[0] - viewport.width) / 2, 0, viewport.width);
+    const int iMarginY = std::clamp((m_aMaxViewport[1] - viewport.height) / 2, 0, viewport.height);
+    return Viewport{viewport.x - iMarginX, viewport.y - iMarginY, viewport.width + 2 * iMarginX,
+                    viewport.height + 2 * iMarginY, viewport.minZ, viewport.maxZ};
+}
+
+// GL is given a viewport wider than the device's, and the picture is shrunk to the
+// same place inside it: a sprite reaching past the edge of the screen then still
+// lies inside GL's clip volume, so the driver has no triangle to clip (Mesa sends
+// every draw with one to clip down a much slower path). The scissor cuts at the
+// device's viewport.
 void GlDevice::ApplyStates()
 {
     const StateBlock& states = GetStates();
     const Viewport& viewport = states.viewport;
-    State().SetViewport(viewport.x, RowOf(viewport.y, viewport.height), viewport.width, viewport.height);
+    const Viewport guardBand = GuardBandOf(viewport);
+    State().SetViewport(guardBand.x, RowOf(guardBand.y, guardBand.height), guardBand.width, guardBand.height);
     // The scissor keeps every fragment inside the viewport, edges included; the
     // part of the viewport past the target's top or left is cut off first.
     const GLint iScissorY = std::max(viewport.y, 0);
@@ -289,20 +308,23 @@ void GlDevice::ApplyStates()
 
     const auto* pTexture = static_cast<const GlTexture*>(GetBoundTexture().get());
     State().UseProgram(m_program.program);
-    ApplyUniforms(states, pTexture != nullptr);
+    ApplyUniforms(states, guardBand, pTexture != nullptr);
     State().BindTexture(pTexture ? pTexture->GetName() : 0);
     ApplySampler(states);
 }
 
-void GlDevice::ApplyUniforms(const StateBlock& states, bool bHasTexture)
+void GlDevice::ApplyUniforms(const StateBlock& states, const Viewport& guardBand, bool bHasTexture)
 {
-    const Matrix transform = states.world * states.view * states.projection;
+    // The device's viewport is this share of the guard band, about the same centre.
+    Matrix shrink = Matrix::Identity();
+    shrink.m[0][0] = static_cast<float>(states.viewport.width) / static_cast<float>(guardBand.width);
+    shrink.m[1][1] = static_cast<float>(states.viewport.height) / static_cast<float>(guardBand.height);
+    const Matrix transform = states.world * states.view * states.projection * shrink;
     if (!(transform == m_sent.transform)) {
         m_sent.transform = transform;
         glUniformMatrix4fv(m_program.transform, 1, GL_FALSE, &transform.m[0][0]);
     }
-    const Viewport& viewport = states.viewport;
-    const float aShift[2] = {1.0f / std::max(viewport.width, 1), 1.0f / std::max(viewport.height, 1)};
+    const float aShift[2] = {1.0f / std::max(guardBand.width, 1), 1.0f / std::max(guardBand.height, 1)};
     if (aShift[0] != m_sent.aPixelShift[0] || aShift[1] != m_sent.aPixelShift[1]) {
         m_sent.aPixelShift[0] = aShift[0];
         m_sent.aPixelShift[1] = aShift[1];

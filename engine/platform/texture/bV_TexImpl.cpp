@@ -104,12 +104,13 @@ void bV_TexImpl_Impl::MakeHitMask(const bV_Image& rImage, bool bFromAlpha)
     m_pHitMask = bV_HitMask::Create(rImage.iWidth, rImage.iHeight);
     if (!m_pHitMask)
         return;
-    for (int y = 0; y < rImage.iHeight; ++y)
+    if (!bFromAlpha)
     {
-        const uint8_t* pRow = rImage.vPixels.data() + static_cast<size_t>(y) * rImage.iWidth * 4;
-        for (int x = 0; x < rImage.iWidth; ++x)
-            m_pHitMask->SetOpaque(x, y, !bFromAlpha || pRow[x * 4 + 3] != 0);
+        m_pHitMask->SetAllOpaque();
+        return;
     }
+    for (int y = 0; y < rImage.iHeight; ++y)
+        m_pHitMask->SetRowFromAlpha(y, rImage.vPixels.data() + static_cast<size_t>(y) * rImage.iWidth * 4);
 }
 
 bool bV_TexImpl_Impl::CreateEvenTexture(int iWidth, int iHeight, bool bRenderTarget, const bV_TextureContent* pContent)

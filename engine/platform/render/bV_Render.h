@@ -37,6 +37,8 @@ public:
     bV_Render& operator=(const bV_Render&) = delete;
 
     virtual void Init(float fWidth, float fHeight);
+    // Lets go of device resources before the device is reset or deleted; the base
+    // holds none.
     virtual void Release();
 
     virtual void BeginFrame();
@@ -106,5 +108,4 @@ protected:
     bool m_bDrawing = false;
     bool m_bRenderToTexture = false;
     std::shared_ptr<bV_Texture> m_pRenderTarget;
-    std::unique_ptr<bV_VertexList> m_pScratch;
 };

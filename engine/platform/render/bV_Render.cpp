@@ -38,6 +38,7 @@ bV_Render::~bV_Render()
 
 void bV_Render::Init(float fWidth, float fHeight)
 {
+    m_bInitialised = true;
     m_fWidth = fWidth;
     m_fHeight = fHeight;
     m_bDrawing = false;
@@ -45,7 +46,10 @@ void bV_Render::Init(float fWidth, float fHeight)
     UpdateClipRect();
 }
 
-void bV_Render::Release() {}
+void bV_Render::Release()
+{
+    m_bInitialised = false;
+}
 
 void bV_Render::BeginFrame()
 {

@@ -123,8 +123,30 @@ void bV_PartSysImpl_Rnd::SetVersion(const std::string& sVer)
         m_iVerMinor = DigitAt(sVer, 2);
 }
 
+void bV_PartSysImpl_Rnd::ResetForLoad()
+{
+    m_bPlaying = false;
+    m_bFirstDrawDone = false;
+    m_fTime = 0.0f;
+    ClearActiveEmitters();
+    m_vSnapshots.clear();
+    m_vClones.clear();
+    m_vEmitters.clear();
+    if (static_cast<const bV_SerializableObject*>(m_pEmitterGroup) == m_pGroup)
+        m_pEmitterGroup = nullptr;
+    delete m_pGroup;
+    m_pGroup = nullptr;
+    m_sName.clear();
+    m_sVer.clear();
+    m_uRawFree = 0;
+    m_bFree = false;
+    m_iVerMajor = 1;
+    m_iVerMinor = 0;
+}
+
 bool bV_PartSysImpl_Rnd::LoadBinary(bV_ByteReader& reader)
 {
+    ResetForLoad();
     const bool bRead = reader.ReadObject(this);
     // Names are resolved; a group may go with its file, so no emitter keeps one.
     for (SEmitter& emitter : m_vEmitters)

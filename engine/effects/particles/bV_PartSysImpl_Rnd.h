@@ -79,7 +79,14 @@ public:
     {
         SParam();
 
-        float Evaluate(float fT) const;
+        // Most curves hold one key; they are answered here without a call.
+        float Evaluate(float fT) const
+        {
+            if (keys.empty())
+                return 0.0f;
+            return single ? keys.front().v : EvaluateKeys(fT);
+        }
+        float EvaluateKeys(float fT) const;
         // No spread, no loop, one key (t 0, the default value).
         void ResetToDefault();
         void AfterLoad() override;
@@ -325,6 +332,9 @@ private:
     void SetVersion(const std::string& sVer);
     // After loading or copying: each level-0 emitter becomes the parent of its links' targets.
     void ResolveLinks();
+    // Before a file is read into a system that already holds one: everything running is
+    // stopped and dropped, and the file's own fields return to their defaults.
+    void ResetForLoad();
     void FinishLoading();
 
     // XML form.

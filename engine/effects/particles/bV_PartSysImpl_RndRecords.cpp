@@ -130,12 +130,8 @@ Rnd::SParam::SParam()
     RegisterContainerField(registry, 3, bV_FieldType::List8, &AddKey);
 }
 
-float Rnd::SParam::Evaluate(float fT) const
+float Rnd::SParam::EvaluateKeys(float fT) const
 {
-    if (keys.empty())
-        return 0.0f;
-    if (single)
-        return keys.front().v;
     if (loop)
         fT = std::fmod(fT, keys.back().t);
     size_t i = 0;

@@ -127,6 +127,7 @@ constexpr CurveName kParticleCurves[] = {
 
 bool bV_PartSysImpl_Rnd::LoadXml(const tinyxml2::XMLElement* pRoot)
 {
+    ResetForLoad();
     ReadText(pRoot, "name", m_sName);
     const char* sVer = pRoot->Attribute("ver");
     if (sVer)

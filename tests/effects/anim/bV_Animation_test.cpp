@@ -107,7 +107,9 @@ protected:
         RegisterObjectType("anim", [] { return new bV_Animation(); });
         m_scene.Write("assets/anims/lamp.xml", R"(<animation type="frame" frame_texture="atlas">
             <function name="glow" frametime="40" loop="1"><frame idx="1"/><frame idx="2"/></function>
-            <function name="once" frametime="40" loop="0"><frame idx="3"/></function></animation>)");
+            <function name="once" frametime="40" loop="0"><frame idx="3"/></function>
+            <function name="DoAnim" frametime="100" loop="1"><frame idx="0"/><frame idx="2"/></function>
+            </animation>)");
     }
 
     // An animation under the drawn root played by a probe.
@@ -228,6 +230,7 @@ TEST_F(AnimationObjectTest, TaggedChildrenBindAsTheyComeGoAndChangeTheirTags)
 
     // What the base refuses binds nothing, even when it carries a tag.
     SetTag(pAnimation, "hull");
+    TakeCalls();
     pAnimation->AddChild(nullptr);
     pAnimation->AddChild(pAnimation);
     pAnimation->AddChild(m_scene.m_scripts.Scene().GetOrigin());
@@ -360,4 +363,27 @@ TEST_F(AnimationObjectTest, AModuleFilePlaysAnAnimationAndItsEndTriggerRuns)
     m_scene.m_textures.Assets().ClearLog();
     pLantern->LogInfoTree(false, 0);
     EXPECT_TRUE(m_scene.m_textures.Assets().LogContains("  - ; playing=0"));
+}
+
+TEST_F(AnimationObjectTest, AnAnimationOutsideTheScenePlaysAsADrawable)
+{
+    // As the cursor holds its animated images: in no scene, updated and drawn by itself.
+    auto pImage = std::make_unique<bV_Animation>();
+    pImage->SetRes("assets/anims/lamp");
+    pImage->LoadGraphicRecursive();
+    pImage->Play("DoAnim", bV_DataScriptFunction());
+    bV_Drawable* pDrawable = pImage.get();
+    bV_RenderState at;
+    at.worldMatrix.Translate(30.0f, 40.0f);
+    std::vector<int> vFrames;
+    for (int i = 0; i < 3; ++i)
+    {
+        pDrawable->Update(bV_FrameInfo(0.1f, 0.1f, 0.0f));
+        m_scene.m_render.m_vQuads.clear();
+        pDrawable->Draw(&m_scene.m_render, at);
+        ASSERT_EQ(m_scene.m_render.m_vQuads.size(), 1u);
+        vFrames.push_back(m_scene.m_render.m_vQuads[0].state.frame);
+        EXPECT_FLOAT_EQ(m_scene.m_render.m_vQuads[0].state.worldMatrix.m[12], 30.0f);
+    }
+    EXPECT_EQ(vFrames, (std::vector<int>{2, 0, 2}));
 }

@@ -1,7 +1,6 @@
 #include "effects/anim/bV_Animation.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/log/bV_Log.h"
 #include "scene/object/bV_WalkGuard.h"
@@ -50,10 +49,14 @@ void bV_Animation::AddChild(bV_Object* pChild)
 
 bV_Object* bV_Animation::RemoveChild(bV_Object* pChild, bool bRecursive)
 {
-    if (m_pImpl && pChild && pChild->GetParent() == this)
+    if (pChild && pChild->GetParent() == this)
     {
-        UnbindTaggedChild(pChild);
-        m_pImpl->OnChildRemoved(pChild);
+        GiveFlagBack(pChild);
+        if (m_pImpl)
+        {
+            UnbindTaggedChild(pChild);
+            m_pImpl->OnChildRemoved(pChild);
+        }
     }
     return bV_Object::RemoveChild(pChild, bRecursive);
 }
@@ -124,24 +127,36 @@ void bV_Animation::WithBoundChildrenOff(bool (bV_Object::*isOn)() const, void (b
         pass();
         return;
     }
-    std::vector<bV_Object*> vTurnedOff;
+    TurnedOff turnedOff{setOn, {}, m_pTurnedOff};
     for (const auto& entry : m_mTagged)
     {
         bV_Object* pChild = entry.second;
         if ((pChild->*isOn)())
         {
             (pChild->*setOn)(false);
-            vTurnedOff.push_back(pChild);
+            turnedOff.children.push_back(pChild);
         }
     }
+    m_pTurnedOff = &turnedOff;
     const bV_WalkGuard guard(this);
     pass();
     if (!guard.IsAlive())
         return;
-    // A child deleted during the pass has left the list; it is not touched.
-    for (bV_Object* pChild : vTurnedOff)
-        if (std::find(m_vChildren.begin(), m_vChildren.end(), pChild) != m_vChildren.end())
-            (pChild->*setOn)(true);
+    m_pTurnedOff = turnedOff.pOuter;
+    for (bV_Object* pChild : turnedOff.children)
+        (pChild->*setOn)(true);
+}
+
+void bV_Animation::GiveFlagBack(bV_Object* pChild)
+{
+    for (TurnedOff* pPass = m_pTurnedOff; pPass; pPass = pPass->pOuter)
+    {
+        const auto it = std::find(pPass->children.begin(), pPass->children.end(), pChild);
+        if (it == pPass->children.end())
+            continue;
+        (pChild->*pPass->setOn)(true);
+        pPass->children.erase(it);
+    }
 }
 
 bV_Object* bV_Animation::PickChildren(const bV_InputEvent& event, bV_Object* pPicked, const bV_RenderState& state)

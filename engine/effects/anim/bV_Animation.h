@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/anim/bV_AnimImpl.h"
 #include "scene/object/bV_Object.h"
@@ -77,11 +78,21 @@ private:
     std::unique_ptr<bV_AnimImpl> LoadImplFromAnm(const std::string& sPath);
     std::unique_ptr<bV_AnimImpl> LoadImplFromXml(const std::string& sPath);
     void ClearBindings();
+    // The bound children whose flag a running pass has cleared. A child that leaves
+    // during the pass gets its flag back as it goes.
+    struct TurnedOff
+    {
+        void (bV_Object::*setOn)(bool);
+        std::vector<bV_Object*> children;
+        TurnedOff* pOuter;
+    };
     // Runs pass with one flag (visible or input) cleared on every bound child, then
-    // gives each child that is still here its flag back.
+    // gives them their flags back.
     template <typename Pass>
     void WithBoundChildrenOff(bool (bV_Object::*isOn)() const, void (bV_Object::*setOn)(bool), Pass pass);
+    void GiveFlagBack(bV_Object* pChild);
 
     std::unique_ptr<bV_AnimImpl> m_pImpl;
     std::map<std::string, bV_Object*> m_mTagged;
+    TurnedOff* m_pTurnedOff = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,9 +70,15 @@ public:
         table.SetFloat("inputrect_h", 20.0f);
         SetProperties(table);
     }
-    void DrawSelf(bV_Render*, const bV_RenderState&) override { ++m_iDrawn; }
+    void DrawSelf(bV_Render*, const bV_RenderState&) override
+    {
+        ++m_iDrawn;
+        if (onDraw)
+            onDraw();
+    }
 
     int m_iDrawn = 0;
+    std::function<void()> onDraw;
 };
 
 void SetTag(bV_Object* pObject, const std::string& sTag)
@@ -308,6 +315,30 @@ TEST_F(AnimationObjectTest, BoundChildrenAreDrawnAndPickedOnlyThroughThePlayer)
     m_scene.Draw();
     EXPECT_EQ(pBound->m_iDrawn, 1);
     EXPECT_EQ(pAnimation->Pick(PressAt(0, 0), nullptr, bV_RenderState()), pBound);
+}
+
+TEST_F(AnimationObjectTest, ABoundChildThatLeavesDuringTheDrawKeepsItsOwnFlags)
+{
+    bV_Animation* pAnimation = AddProbed("ship");
+    auto* pBound = new Marker("bound", "sail");
+    auto* pDoomed = new Marker("doomed", "mast");
+    auto* pFree = new Marker("free");
+    pAnimation->AddChild(pFree);
+    pAnimation->AddChild(pBound);
+    pAnimation->AddChild(pDoomed);
+    // The free child, drawn first, takes one bound child elsewhere and deletes the other.
+    pFree->onDraw = [&] {
+        m_scene.m_scripts.Scene().GetOrigin()->AddChild(pBound);
+        delete pDoomed;
+        pFree->onDraw = nullptr;
+    };
+    m_scene.Draw();
+    EXPECT_EQ(pBound->GetParent(), m_scene.m_scripts.Scene().GetOrigin());
+    EXPECT_TRUE(pBound->IsVisible());
+    EXPECT_TRUE(pAnimation->GetTaggedChildren().empty());
+    pBound->m_iDrawn = 0;
+    m_scene.Draw();
+    EXPECT_EQ(pBound->m_iDrawn, 1) << "drawn where it went";
 }
 
 TEST_F(AnimationObjectTest, ATaggedPartIsFoundThroughTheAnimationsThatHoldIt)

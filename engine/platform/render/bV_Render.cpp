@@ -40,12 +40,16 @@ void bV_Render::Init(float fWidth, float fHeight)
 {
     m_fWidth = fWidth;
     m_fHeight = fHeight;
+    m_bInitialised = true;
     m_bDrawing = false;
     m_bRenderToTexture = false;
     UpdateClipRect();
 }
 
-void bV_Render::Release() {}
+void bV_Render::Release()
+{
+    m_bInitialised = false;
+}
 
 void bV_Render::BeginFrame()
 {

@@ -7,6 +7,8 @@
 #include "core/messages/bV_MessageId.h"
 #include "core/script/bV_ScriptHub.h"
 #include "core/strings/bV_StringTable.h"
+#include "effects/anim/bV_AnimScriptFunctions.h"
+#include "effects/anim/bV_Animation.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/font/bV_FreeType.h"
 #include "platform/resources/bV_ResHub.h"
@@ -22,6 +24,7 @@ namespace
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("anim", [] { return new bV_Animation(); });
 }
 
 void LoadStringTables()
@@ -48,6 +51,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
     RegisterEngineScriptFunctions();
+    RegisterAnimScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
     LoadStringTables();

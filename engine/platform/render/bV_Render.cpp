@@ -41,7 +41,6 @@ void bV_Render::Init(float fWidth, float fHeight)
     m_bInitialised = true;
     m_fWidth = fWidth;
     m_fHeight = fHeight;
-    m_bInitialised = true;
     m_bDrawing = false;
     m_bRenderToTexture = false;
     UpdateClipRect();

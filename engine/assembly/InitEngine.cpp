@@ -9,6 +9,8 @@
 #include "core/strings/bV_StringTable.h"
 #include "effects/anim/bV_AnimScriptFunctions.h"
 #include "effects/anim/bV_Animation.h"
+#include "effects/particles/bV_ParticleScriptFunctions.h"
+#include "effects/particles/bV_ParticleSystem.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/font/bV_FreeType.h"
 #include "platform/resources/bV_ResHub.h"
@@ -24,6 +26,7 @@ namespace
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("partsys", [] { return new bV_ParticleSystem(); });
     RegisterObjectType("anim", [] { return new bV_Animation(); });
 }
 
@@ -51,6 +54,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
     RegisterEngineScriptFunctions();
+    RegisterParticleScriptFunctions();
     RegisterAnimScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();

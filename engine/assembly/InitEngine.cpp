@@ -7,6 +7,8 @@
 #include "core/messages/bV_MessageId.h"
 #include "core/script/bV_ScriptHub.h"
 #include "core/strings/bV_StringTable.h"
+#include "effects/anim/bV_AnimScriptFunctions.h"
+#include "effects/anim/bV_Animation.h"
 #include "effects/particles/bV_ParticleScriptFunctions.h"
 #include "effects/particles/bV_ParticleSystem.h"
 #include "platform/engine/Brimvault.h"
@@ -25,6 +27,7 @@ void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
     RegisterObjectType("partsys", [] { return new bV_ParticleSystem(); });
+    RegisterObjectType("anim", [] { return new bV_Animation(); });
 }
 
 void LoadStringTables()
@@ -52,6 +55,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
     bV_ScriptHub::Set(new bV_ScriptHub());
     RegisterEngineScriptFunctions();
     RegisterParticleScriptFunctions();
+    RegisterAnimScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
     LoadStringTables();

@@ -62,8 +62,8 @@ TEST_F(ProfileManagerTest, NewIdsCountOnFromTheLargestInUse)
     EXPECT_FALSE(m_services.SaveExists("profile_list.json")) << "adding saves nothing";
 
     // Numbers below the largest in use are never filled in.
-    m_services.WriteSave("profile_list.json",
-                         R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_000007","name":"Qm9i"}]})");
+    m_services.WriteSave("profile_list.json", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},)"
+                                              R"({"id":"p_000007","name":"Qm9i"}]})");
     profiles.Load();
     EXPECT_TRUE(profiles.Add("Cy"));
     EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000007", "p_000008"}));
@@ -241,7 +241,8 @@ TEST_F(ProfileManagerTest, GameDataAreSavedBehindTheirChecksumAndReadBackIntoThe
     // The header is the text's byte sum in sixteen decimal digits.
     EXPECT_EQ(m_services.ReadSave("p_000000.json"),
               std::string("0000000000004819") + R"({"profile":{"game_data":{"coins":3,"room":"harbour"}}})");
-    EXPECT_EQ(m_services.ReadSave("profile_list.json"), R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
 
     m_services.Scene().Run("bg_global = nil");
     EXPECT_TRUE(profiles.LoadProfile());
@@ -261,7 +262,8 @@ TEST_F(ProfileManagerTest, AProfileFileThatIsMissingDamagedOrWithoutAProfileIsNo
         bool bLogged;
     };
     const std::string sGood = R"({"profile":{"game_data":{"coins":3,"room":"harbour"}}})";
-    const std::string sFlipped = "0000000000004819" + std::string(R"({"profile":{"game_data":{"coins":4,"room":"harbour"}}})");
+    const std::string sFlipped =
+        "0000000000004819" + std::string(R"({"profile":{"game_data":{"coins":4,"room":"harbour"}}})");
     const std::string sNoProfile = R"(0000000000001537{"game_data":{}})";
     const std::string sUnheaded = sGood;
     const std::vector<Case> vCases = {
@@ -291,7 +293,8 @@ TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsR
     m_services.WriteSave("p_000000.json", "0000000000000002{}");
     m_services.Scene().Run("bg_global = {coins = 1}");
     profiles.SaveProfile();
-    EXPECT_EQ(m_services.ReadSave("profile_list.json"), R"({"current":-1,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":-1,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
     EXPECT_EQ(m_services.ReadSave("p_000000.json"), "0000000000000002{}");
     EXPECT_FALSE(profiles.LoadProfile());
 
@@ -300,7 +303,8 @@ TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsR
     profiles.Load();
     profiles.Add("Bob");
     profiles.SaveProfile();
-    EXPECT_EQ(m_services.ReadSave("profile_list.json"), R"({"current":-2,"profiles":[{"id":"p_000000","name":"Qm9i"}]})");
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":-2,"profiles":[{"id":"p_000000","name":"Qm9i"}]})");
 }
 
 // A level that ends after a script dropped the global table must not wipe the

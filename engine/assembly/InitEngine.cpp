@@ -13,15 +13,21 @@
 #include "platform/sound/bV_SoundHub_Impl.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "scene/factory/bV_ObjectFactory.h"
+#include "scene/grid/bV_Grid.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 #include "scene/script/bV_EngineScriptFunctions.h"
+#include "scene/timer/bV_TimerObj.h"
+#include "scene/video/bV_Video.h"
 
 namespace
 {
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("video", [] { return new bV_Video(); });
+    RegisterObjectType("grid", [] { return new bV_Grid(); });
+    RegisterObjectType("timer", [] { return new bV_TimerObj(); });
 }
 
 void LoadStringTables()

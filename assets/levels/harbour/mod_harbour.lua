@@ -7,6 +7,7 @@ local clicks = {}
 -- The configuration's start code: bring the parked items into the scene.
 function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
+    bv.obj.Attach("harbour_media", "bg_application")
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
 end
 
@@ -26,4 +27,8 @@ function public.OnButtonPressed()
         counts[#counts + 1] = item .. "=" .. clicks[item]
     end
     bv.dbg.Trace("mod_harbour: clicks so far: " .. (#counts > 0 and table.concat(counts, ", ") or "none"))
+end
+
+function public.OnMoonTimer()
+    bv.dbg.Trace("mod_harbour: the moon has been up for four seconds")
 end

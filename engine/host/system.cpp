@@ -4,9 +4,7 @@
 
 #include <SDL.h>
 
-#include <pthread.h>
 #include <pwd.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -136,25 +134,6 @@ std::string DocumentsFolder()
 {
     std::string sFolder = DocumentsFromUserDirs();
     return sFolder.empty() ? HomeFolder() + "/Documents" : sFolder;
-}
-
-bool PinCallingThreadToOneProcessor()
-{
-    // The first processor this thread may use, which need not be processor 0
-    // inside a container or under taskset.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
-        return false;
-    for (int iCpu = 0; iCpu < CPU_SETSIZE; ++iCpu) {
-        if (!CPU_ISSET(iCpu, &allowed))
-            continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(iCpu, &one);
-        return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-    }
-    return false;
 }
 
 void ShowMessageBox(const MessageBoxRequest& request)

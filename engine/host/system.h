@@ -14,9 +14,6 @@ std::string UserDataFolder();                    // $XDG_DATA_HOME, else ~/.loca
 std::string ConfigFolder();                      // $XDG_CONFIG_HOME, else ~/.config
 std::string DocumentsFolder();                   // XDG user dirs, else ~/Documents
 
-// Binds the calling thread (only that thread) to the first processor it may run on.
-bool PinCallingThreadToOneProcessor();
-
 enum class MessageBoxIcon { Error, Warning, Information };
 struct MessageBoxRequest {
     std::string sTitle;

@@ -21,6 +21,7 @@
 #include "host/window.h"
 #include "support/FileSandbox.h"
 #include "support/VirtualDisplay.h"
+#include "support/XPicture.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
@@ -196,45 +197,11 @@ public:
         return sTitle;
     }
 
-    struct Rgb
-    {
-        int r = 0;
-        int g = 0;
-        int b = 0;
-    };
-
+    using Rgb = XRgb;
     // The window's client area as the server holds it.
-    struct Shot
-    {
-        int iWidth = 0;
-        int iHeight = 0;
-        std::vector<Rgb> vPixels;
-        Rgb At(int iX, int iY) const { return vPixels[static_cast<size_t>(iY) * iWidth + iX]; }
-    };
+    using Shot = XPicture;
 
-    bool Capture(Window window, Shot& rShot)
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable)
-            return false;
-        XImage* pImage =
-            XGetImage(m_pDisplay, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        if (!pImage)
-            return false;
-        rShot.iWidth = attributes.width;
-        rShot.iHeight = attributes.height;
-        rShot.vPixels.assign(static_cast<size_t>(rShot.iWidth) * rShot.iHeight, Rgb{});
-        for (int y = 0; y < rShot.iHeight; ++y)
-            for (int x = 0; x < rShot.iWidth; ++x)
-            {
-                const unsigned long uPixel = XGetPixel(pImage, x, y);
-                rShot.vPixels[static_cast<size_t>(y) * rShot.iWidth + x] = {
-                    Channel(uPixel, pImage->red_mask), Channel(uPixel, pImage->green_mask),
-                    Channel(uPixel, pImage->blue_mask)};
-            }
-        XDestroyImage(pImage);
-        return true;
-    }
+    bool Capture(Window window, Shot& rShot) { return CaptureXWindow(m_pDisplay, window, rShot); }
 
     // What a window manager sends when the user presses the close button.
     void RequestClose(Window window)
@@ -282,17 +249,6 @@ public:
     }
 
 private:
-    static int Channel(unsigned long uPixel, unsigned long uMask)
-    {
-        if (uMask == 0)
-            return 0;
-        int iShift = 0;
-        while (!((uMask >> iShift) & 1))
-            ++iShift;
-        const unsigned long uMax = uMask >> iShift;
-        return static_cast<int>(((uPixel & uMask) >> iShift) * 255 / uMax);
-    }
-
     bool IsGameWindow(Window window)
     {
         XClassHint hint{};
@@ -365,6 +321,7 @@ const Probe kProbes[] = {
     {"hill through the ring's hole", 680, 690, {40, 70, 45}},
     // (200, 40, 40) at alpha 200 over the hill.
     {"half-transparent button (frame 10, an alias) over the hill", 840, 690, {166, 47, 41}},
+    {"post of the lantern, a frame animation", 96, 620, {61, 46, 38}},
 };
 constexpr int kTolerance = 8;
 
@@ -461,6 +418,10 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     view.Click(window, 600, 690); // the hill between the star and the ring: nothing
     view.Click(window, 840, 690); // the button
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
+    // The lantern plays its gust, whose end trigger brings the calm flicker back.
+    view.Click(window, 96, 540);
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

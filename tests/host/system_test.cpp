@@ -7,8 +7,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -96,34 +93,6 @@ TEST(SystemFolders, DocumentsFolderComesFromTheUserDirsFile)
     }
     EXPECT_FALSE(fs::exists(home.GetPath() + "/config/pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
-}
-
-cpu_set_t ThreadAffinity()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
-    return set;
-}
-
-TEST(SystemAffinity, PinsOnlyTheCallingThreadToOneAllowedProcessor)
-{
-    const cpu_set_t before = ThreadAffinity();
-    bool bPinned = false;
-    cpu_set_t pinned;
-    CPU_ZERO(&pinned);
-    std::thread worker([&] {
-        bPinned = bvhost::PinCallingThreadToOneProcessor();
-        pinned = ThreadAffinity();
-    });
-    worker.join();
-    ASSERT_TRUE(bPinned);
-    ASSERT_EQ(CPU_COUNT(&pinned), 1);
-    cpu_set_t common;
-    CPU_AND(&common, &pinned, &before);
-    EXPECT_EQ(CPU_COUNT(&common), 1) << "the processor is one the thread was allowed";
-    const cpu_set_t after = ThreadAffinity();
-    EXPECT_TRUE(CPU_EQUAL(&after, &before)) << "other threads keep every processor";
 }
 
 TEST(SystemMessageBox, GoesToTheHandlerOrWithoutDisplayToStderr)

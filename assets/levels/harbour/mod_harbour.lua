@@ -11,6 +11,7 @@ local clicks = {}
 function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
     bv.obj.Attach("harbour_anims", "bg_application")
+    bv.obj.Attach("harbour_media", "bg_application")
     PlaySoundtrack("assets/sounds/music", true, 1.0)
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
 end
@@ -42,4 +43,8 @@ function public.OnLanternPressed(lantern)
         bv.obj.anim.Play(params.sender, "flicker")
         bv.dbg.Trace("mod_harbour: the lantern burns calmly again")
     end)
+end
+
+function public.OnMoonTimer()
+    bv.dbg.Trace("mod_harbour: the moon has been up for four seconds")
 end

@@ -16,12 +16,16 @@
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 #include "scene/script/bV_EngineScriptFunctions.h"
+#include "scene/sprite/bV_Sprite.h"
+#include "scene/text/bV_Text.h"
 
 namespace
 {
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("spr", [] { return new bV_Sprite(); });
+    RegisterObjectType("text", [] { return new bV_Text(); });
 }
 
 void LoadStringTables()

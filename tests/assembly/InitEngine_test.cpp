@@ -81,9 +81,12 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     FT_Library_Version(GetFreeTypeLibrary(), &iMajor, &iMinor, &iPatch);
     EXPECT_EQ(iMajor, 2);
 
-    std::unique_ptr<bV_Object> pObject(CreateObjectOfType("obj"));
-    ASSERT_NE(pObject, nullptr);
-    EXPECT_EQ(pObject->GetTypeName(), "obj");
+    for (const char* sType : {"obj", "spr", "text"})
+    {
+        std::unique_ptr<bV_Object> pObject(CreateObjectOfType(sType));
+        ASSERT_NE(pObject, nullptr) << sType;
+        EXPECT_EQ(pObject->GetTypeName(), sType);
+    }
 
     // The engine's message names are script globals holding their own names.
     ASSERT_NE(bV_ScriptHub::Get(), nullptr);

@@ -1,5 +1,7 @@
 #include "bG_Application.h"
 
+#include <algorithm>
+
 #include "core/config/bV_Config.h"
 #include "core/files/bV_FileManager.h"
 #include "core/script/bV_ScriptHub.h"
@@ -10,6 +12,7 @@
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectRegistry.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
@@ -40,7 +43,6 @@ bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 
 void bG_Application::AfterInit()
 {
-    m_oScene.Load();
     LoadStartModule();
 }
 
@@ -54,22 +56,25 @@ void bG_Application::LoadStartModule()
     pHub->CallFunction(pHub->CompileFunction(GetConfig()->GetString("start_point.func", "")), "bg_application", true);
 }
 
-// The textures go while the renderer and its device still exist.
 void bG_Application::BeforeShutdown()
 {
-    m_oScene.Release();
+    delete FindObjectByName("bg_application");
 }
 
-void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
+// The logical screen fills the window with one scale for both axes, centred, so that
+// the scene keeps its proportions in a window of another shape. The root is looked up
+// every frame: a script may have deleted it.
+void bG_Application::AfterProcess(const bV_FrameInfo& /*frameInfo*/)
 {
-    m_oScene.Advance(frameInfo.dt);
-}
-
-// Drawn under whatever the scene manager holds, which has nothing to draw yet.
-bool bG_Application::BeforeDraw(bV_Render* pRender)
-{
-    m_oScene.Draw(pRender);
-    return true;
+    bV_Object* pRoot = FindObjectByName("bg_application");
+    Brimvault* pEngine = Brimvault::GetEngine();
+    if (!pRoot || pEngine->GetWidth() <= 0 || pEngine->GetHeight() <= 0)
+        return;
+    const float fWidth = static_cast<float>(pEngine->GetWidth());
+    const float fHeight = static_cast<float>(pEngine->GetHeight());
+    const float fScale = std::min(fWidth / kLogicalWidth, fHeight / kLogicalHeight);
+    pRoot->SetScale(fScale, fScale);
+    pRoot->SetPosXY((fWidth - kLogicalWidth * fScale) / 2.0f, (fHeight - kLogicalHeight * fScale) / 2.0f);
 }
 
 // A string table answers an unknown id with the id itself.

@@ -2,17 +2,18 @@
 
 #include <string>
 
-#include "bG_SampleScene.h"
 #include "platform/engine/bV_Application.h"
 
 // The sample game's application until the game layer exists: a window of the size
-// it was made with, titled from the string tables, showing the sample scene, and
-// the start module of the configuration loaded under the root object
-// "bg_application". The game layer's levels, settings and profiles take its place
-// as they are built.
+// it was made with, titled from the string tables, and the start module of the
+// configuration loaded under the root object "bg_application", which lays the
+// module out in the logical screen. The game layer's levels, settings and profiles
+// take its place as they are built.
 class bG_Application : public bV_Application
 {
 public:
+    static constexpr float kLogicalWidth = 1024.0f;
+    static constexpr float kLogicalHeight = 768.0f;
     static constexpr const char* kDefaultTitle = "Brimvault Sample";
 
     // Names the save folder from the configuration; a missing "save_settings.folder"
@@ -26,9 +27,11 @@ public:
     bV_DisplayMode GetDisplayMode() override;
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override;
     void AfterInit() override;
+    // Deletes the root with the scene under it while the device its textures live on
+    // still exists.
     void BeforeShutdown() override;
+    // Lays the logical screen out in the window for the frame's picking and drawing.
     void AfterProcess(const bV_FrameInfo& frameInfo) override;
-    bool BeforeDraw(bV_Render* pRender) override;
 
     std::string GetTitle() const;
 
@@ -39,7 +42,6 @@ private:
 
     int m_iWindowWidth;
     int m_iWindowHeight;
-    bG_SampleScene m_oScene;
 };
 
 // The box that ends a start without usable assets.

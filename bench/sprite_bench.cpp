@@ -1,178 +1,171 @@
-// Sprite throughput as a game sees it: a module of N sprites of one atlas page, each
-// moving along a looping property animation, updated and drawn every frame on the GL
-// device of a window (run under a virtual display) and presented. The figure is the
-// wall time of a whole frame (update, draw walk, batching, device draw, present) and
-// the frames per second that gives, for N = 1,000, 10,000 and 50,000 sprites of
-// 64 x 64 and of 2 x 2 pixels.
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
+// The sprite scene, through the whole engine: a 1024 x 768 window, the main loop
+// without its frame limiter, the renderer and the GL device (which never waits for
+// the display). N sprites of one S x S texture move across the window and bounce
+// off its edges; the program prints the frames per second it reached, so the figure
+// can be set beside another engine's for the same scene.
+//
+//     sprite_bench [N = 10000] [S = 64] [seconds = 5]
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
-#include <stdexcept>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "core/files/bV_FileManager.h"
-#include "core/script/bV_ScriptHub.h"
-#include "host/gpu/gl/gl_device.h"
-#include "host/window.h"
-#include "platform/render/bV_Render_Impl.h"
-#include "platform/resources/bV_ResHub.h"
-#include "platform/texture/bV_DeviceTexture.h"
-#include "platform/texture/bV_JpegWriter.h"
-#include "scene/factory/bV_ObjectFactory.h"
-#include "scene/manager/bV_SceneManager.h"
-#include "scene/module/bV_Module.h"
-#include "scene/sprite/bV_Sprite.h"
-#include "scene/tween/bV_AnimParam.h"
-
-namespace fs = std::filesystem;
-namespace gpu = bvhost::gpu;
+#include "core/math/bV_RenderState.h"
+#include "platform/engine/bV_Application.h"
+#include "platform/render/bV_Render.h"
+#include "platform/texture/bV_GeneratedTexture.h"
+#include "platform/window/Brimvault_Impl.h"
 
 namespace
 {
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 768;
-constexpr int kPage = 256;
-constexpr int kFrames = 16;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// Every frame moves the sprites by the same step, however fast the frames come.
+constexpr float kFrameStep = 1.0f / 60.0f;
 
-// A working folder with the atlas (one 256 x 256 page, 16 frames of the size in a
-// 4 x 4 grid) and a module of the sprites spread over the screen, cycling through
-// the frames.
-class SpriteFolder
+using Clock = std::chrono::steady_clock;
+
+struct Sprite
 {
-public:
-    SpriteFolder(int iSprites, int iSize)
-    {
-        std::string sTemplate = (fs::temp_directory_path() / "bvbench-XXXXXX").string();
-        if (!::mkdtemp(sTemplate.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sRoot = sTemplate;
-        m_oldCwd = fs::current_path();
-        fs::create_directories(m_sRoot + "/assets/textures");
-        fs::create_directories(m_sRoot + "/assets/levels");
-        WritePage(m_sRoot + "/assets/textures/bench_page.jpg");
-        std::ofstream atlas(m_sRoot + "/assets/textures/bench.xml");
-        atlas << "<frametexture>\n";
-        for (int i = 0; i < kFrames; ++i)
-            atlas << "<frame texture=\"bench_page\" left=\"" << i % 4 * iSize << "\" top=\"" << i / 4 * iSize
-                  << "\" widht=\"" << iSize << "\" height=\"" << iSize << "\" x=\"" << iSize / 2 << "\" y=\""
-                  << iSize / 2 << "\"/>\n";
-        atlas << "</frametexture>\n";
-        std::ofstream xml(m_sRoot + "/assets/levels/mod_sprites.xml");
-        xml << "<module name=\"mod_sprites\"><objs><obj name=\"wrapper\"><obj name=\"sprites\">\n";
-        for (int i = 0; i < iSprites; ++i)
-            xml << "<spr name=\"s" << i << "\" res=\"assets/textures/bench\" frame=\"" << i % kFrames
-                << "\" pos_x=\"" << i * 37 % kScreenW << "\" pos_y=\"" << i * 53 % kScreenH << "\"/>\n";
-        xml << "</obj></obj></objs></module>\n";
-        std::ofstream(m_sRoot + "/assets/levels/mod_sprites.lua") << "-- name=mod_sprites\n";
-        fs::current_path(m_sRoot);
-        m_files.Init();
-    }
-    ~SpriteFolder()
-    {
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_sRoot, ec);
-    }
-
-private:
-    static void WritePage(const std::string& sPath)
-    {
-        std::vector<uint8_t> vPixels(static_cast<size_t>(kPage) * kPage * 4);
-        for (size_t i = 0; i < vPixels.size(); i += 4)
-        {
-            const size_t uPixel = i / 4;
-            vPixels[i] = static_cast<uint8_t>(uPixel % kPage);
-            vPixels[i + 1] = static_cast<uint8_t>(uPixel / kPage);
-            vPixels[i + 2] = 200;
-            vPixels[i + 3] = 255;
-        }
-        if (!WriteJpegFile(vPixels.data(), kPage, kPage, sPath))
-            throw std::runtime_error("cannot write the atlas page");
-    }
-
-    std::string m_sRoot;
-    fs::path m_oldCwd;
-    bV_FileManager m_files;
+    float fX, fY;   // centre, pixels
+    float fVx, fVy; // pixels per second
 };
 
-// Every sprite circles away from its place and back, at one of four speeds.
-void StartMoving(bV_Object* pSprites)
+// A disc on a transparent square, so blending has real work.
+std::vector<uint32_t> MakeDiscPixels(int iSide)
 {
-    for (int i = 0; i < pSprites->CountChildren(false); ++i)
-    {
-        const float fPeriod = 1.0f + 0.25f * static_cast<float>(i % 4);
-        const float aKeys[] = {0.0f, 0.0f, 0.0f, 0.0f,    fPeriod / 3.0f, 0.0f, 40.0f, 0.0f,
-                               2.0f * fPeriod / 3.0f, 0.0f, 20.0f, 30.0f, fPeriod, 0.0f, 0.0f, 0.0f};
-        pSprites->GetChild(i)->Animate(kAnimParamPosXY, true, true, bV_DataScriptFunction(), aKeys, 16);
-    }
+    std::vector<uint32_t> vPixels(static_cast<size_t>(iSide) * iSide);
+    const float fRadius = iSide / 2.0f;
+    for (int y = 0; y < iSide; ++y)
+        for (int x = 0; x < iSide; ++x)
+        {
+            const float fDx = x + 0.5f - fRadius;
+            const float fDy = y + 0.5f - fRadius;
+            const bool bInside = fDx * fDx + fDy * fDy <= fRadius * fRadius || iSide <= 2;
+            vPixels[static_cast<size_t>(y) * iSide + x] = bInside ? 0xFF40A0F0u : 0x00000000u;
+        }
+    return vPixels;
 }
 
-void BM_MovingSprites(benchmark::State& state)
+class SpriteScene : public bV_Application
 {
-    const int iSprites = static_cast<int>(state.range(0));
-    const int iSize = static_cast<int>(state.range(1));
-    bvhost::Window window;
-    bvhost::WindowSpec spec;
-    spec.sTitle = "sprite bench";
-    spec.iWidth = kScreenW;
-    spec.iHeight = kScreenH;
-    std::unique_ptr<gpu::Device> pDevice;
-    if (!window.Create(spec) || gpu::Failed(gpu::CreateGlDevice(window, {kScreenW, kScreenH, false}, pDevice)))
+public:
+    SpriteScene(int iCount, int iSide, double dSeconds) : m_iSide(iSide), m_dSeconds(dSeconds)
     {
-        state.SkipWithError("no GL device (run under a display)");
-        return;
+        std::mt19937 random(12345);
+        std::uniform_real_distribution<float> x(0.0f, kWidth), y(0.0f, kHeight), speed(-200.0f, 200.0f);
+        m_vSprites.resize(static_cast<size_t>(iCount));
+        for (Sprite& rSprite : m_vSprites)
+            rSprite = {x(random), y(random), speed(random), speed(random)};
     }
-    SetTextureDevice(pDevice.get());
+
+    bV_DisplayMode GetDisplayMode() override { return {false, kWidth, kHeight, "Brimvault sprite bench"}; }
+
+    void AfterInit() override
     {
-        SpriteFolder folder(iSprites, iSize);
-        RegisterObjectType("obj", [] { return new bV_Object(); });
-        RegisterObjectType("spr", [] { return new bV_Sprite(); });
-        bV_ResHub hub;
-        SetResHub(&hub);
-        bV_ScriptHub scripts;
-        bV_ScriptHub::Set(&scripts);
+        std::shared_ptr<bV_GeneratedTexture> pTexture(CreateGeneratedTexture());
+        if (pTexture->CreateFromPixels(MakeDiscPixels(m_iSide).data(), m_iSide, m_iSide))
+            m_pTexture = pTexture;
+        m_bMadeTexture = m_pTexture != nullptr;
+    }
+
+    void BeforeShutdown() override { m_pTexture.reset(); }
+
+    void AfterProcess(const bV_FrameInfo& frameInfo) override
+    {
+        for (Sprite& rSprite : m_vSprites)
+            Move(rSprite, frameInfo.dt);
+    }
+
+    bool BeforeDraw(bV_Render* pRender) override
+    {
+        bV_RenderState state;
+        for (const Sprite& rSprite : m_vSprites)
         {
-            bV_SceneManager scene;
-            LoadModule("assets/levels/mod_sprites");
-            bV_Object* pSprites = scene.GetStorage()->FindChild("sprites", false);
-            if (!pSprites || pSprites->CountChildren(false) != iSprites)
-                state.SkipWithError("the module did not load whole");
-            else
-            {
-                scene.AddToOrigin(pSprites);
-                StartMoving(pSprites);
-                bV_Render_Impl render(pDevice.get());
-                render.Init(kScreenW, kScreenH);
-                const bV_FrameInfo frame(1.0f / 60.0f, 1.0f / 60.0f, 0.0f);
-                for (auto _ : state)
-                {
-                    scene.Update(frame);
-                    render.BeginFrame();
-                    render.BeginDraw();
-                    scene.Draw(&render);
-                    render.EndDraw();
-                    render.EndFrame();
-                    pDevice->Present();
-                }
-                state.counters["draw_calls"] = bV_Render::GetNumDrawCalls();
-                state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
-            }
+            state.worldMatrix.Compose(rSprite.fX, rSprite.fY, 0.0f, 1.0f, 1.0f);
+            pRender->DrawTexture(m_pTexture, state);
         }
-        bV_ScriptHub::Set(nullptr);
-        hub.Clear();
-        SetResHub(nullptr);
+        return true;
     }
-    SetTextureDevice(nullptr);
+
+    // The frames are counted from the first one drawn, so start-up is left out.
+    void AfterDraw(bV_Render* /*pRender*/) override
+    {
+        const Clock::time_point now = Clock::now();
+        if (m_iFrames++ == 0)
+            m_start = now;
+        m_dElapsed = std::chrono::duration<double>(now - m_start).count();
+        if (m_dElapsed >= m_dSeconds)
+            Brimvault::GetEngine()->Quit();
+    }
+
+    bool MadeTexture() const { return m_bMadeTexture; }
+    // Frames after the first, over the time since it.
+    double FramesPerSecond() const { return m_dElapsed > 0.0 ? (m_iFrames - 1) / m_dElapsed : 0.0; }
+    int GetFrames() const { return m_iFrames; }
+    double GetElapsed() const { return m_dElapsed; }
+
+private:
+    static void Move(Sprite& rSprite, float fDt)
+    {
+        rSprite.fX += rSprite.fVx * fDt;
+        rSprite.fY += rSprite.fVy * fDt;
+        if (rSprite.fX < 0.0f || rSprite.fX > kWidth)
+            rSprite.fVx = -rSprite.fVx;
+        if (rSprite.fY < 0.0f || rSprite.fY > kHeight)
+            rSprite.fVy = -rSprite.fVy;
+    }
+
+    int m_iSide;
+    double m_dSeconds;
+    std::vector<Sprite> m_vSprites;
+    std::shared_ptr<bV_Texture> m_pTexture;
+    bool m_bMadeTexture = false;
+    Clock::time_point m_start;
+    int m_iFrames = 0;
+    double m_dElapsed = 0.0;
+};
+
+// A positive whole number from the argument, or the default when it is absent.
+bool ReadCount(int iArgc, char** ppArgv, int iIndex, long lDefault, long& rValue)
+{
+    rValue = lDefault;
+    if (iArgc <= iIndex)
+        return true;
+    char* pEnd = nullptr;
+    rValue = std::strtol(ppArgv[iIndex], &pEnd, 10);
+    return *pEnd == '\0' && rValue > 0;
 }
-BENCHMARK(BM_MovingSprites)
-    ->ArgNames({"sprites", "size"})
-    ->ArgsProduct({{1000, 10000, 50000}, {64, 2}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 } // namespace
+
+int main(int iArgc, char** ppArgv)
+{
+    long lCount = 0, lSide = 0, lSeconds = 0;
+    if (iArgc > 4 || !ReadCount(iArgc, ppArgv, 1, 10000, lCount) || !ReadCount(iArgc, ppArgv, 2, 64, lSide) ||
+        !ReadCount(iArgc, ppArgv, 3, 5, lSeconds) || lSide > 4096)
+    {
+        std::fprintf(stderr, "usage: sprite_bench [sprites = 10000] [side in pixels = 64] [seconds = 5]\n");
+        return 2;
+    }
+
+    SpriteScene scene(static_cast<int>(lCount), static_cast<int>(lSide), static_cast<double>(lSeconds));
+    {
+        Brimvault_Impl engine;
+        engine.SetTargetFPS(std::numeric_limits<float>::infinity()); // no frame limit
+        engine.SetFixedDT(kFrameStep);
+        engine.Run(&scene);
+    }
+    if (!scene.MadeTexture() || scene.GetFrames() < 2)
+    {
+        std::fprintf(stderr, "sprite_bench: nothing was drawn (is there a display?)\n");
+        return 1;
+    }
+    std::printf("sprites %ld, side %ld: %.1f frames per second (%d frames in %.2f s)\n", lCount, lSide,
+                scene.FramesPerSecond(), scene.GetFrames(), scene.GetElapsed());
+    return 0;
+}

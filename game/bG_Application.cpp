@@ -1,34 +1,28 @@
 #include "bG_Application.h"
 
-#include <algorithm>
-
 #include "core/config/bV_Config.h"
-#include "core/files/bV_FileManager.h"
 #include "core/script/bV_ScriptHub.h"
+#include "core/shell/SaveFolderName.h"
 #include "core/strings/bV_StringTable.h"
-#include "host/system.h"
-#include "host/window.h"
 #include "platform/engine/Brimvault.h"
+#include "platform/shell/bV_ApplicationParams.h"
+#include "platform/shell/bV_DisplayChoice.h"
+#include "platform/sound/bV_SoundHub.h"
+#include "platform/window/bV_InputEvent.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
 #include "scene/object/bV_ObjectRegistry.h"
+#include "scene/shell/bV_RootPlacement.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
-    Brimvault::GetEngine()->SetGameName(GetConfig()->GetRequiredString("save_settings.folder"));
+    Brimvault::GetEngine()->SetGameName(GetSaveFolderName());
 }
 
-bool bG_Application::CheckStart()
+bV_StartCheck bG_Application::CheckStart()
 {
-    if (bvhost::ShowRunningWindow(bvhost::kWindowClassName, GetTitle()))
-        return false;
-    if (GetFileManager()->Exists("assets/config.json") != 0)
-    {
-        ShowAssetsCorruptedBox();
-        return false;
-    }
-    return true;
+    return ::CheckStart(GetTitle());
 }
 
 bV_DisplayMode bG_Application::GetDisplayMode()
@@ -36,19 +30,33 @@ bV_DisplayMode bG_Application::GetDisplayMode()
     return GetDisplayModeFor(false);
 }
 
+// The sample scene has no widescreen layout.
 bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 {
-    return bV_DisplayMode{bFullscreen, m_iWindowWidth, m_iWindowHeight, GetTitle()};
+    bV_DisplayMode mode{bFullscreen, 0, 0, GetTitle()};
+    bool bWidescreen = false;
+    ChooseDisplayMode(mode, bWidescreen);
+    m_iWindowWidth = mode.width;
+    m_iWindowHeight = mode.height;
+    return mode;
 }
 
 void bG_Application::AfterInit()
 {
     LoadStartModule();
+    if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+        pSounds->Play(kMusic, "soundtrack", true, false, 1.0f);
 }
 
 void bG_Application::LoadStartModule()
 {
-    bV_SceneManager::Get()->AddToOrigin(new bV_Object("bg_application"));
+    auto* pRoot = new bV_Object("bg_application");
+    bV_SceneManager::Get()->AddToOrigin(pRoot);
+    // The root maps the layout onto the window, which in the game's 4:3 windows is
+    // how the sample scene is drawn: pointer input meets the module's objects where
+    // the scene shows them, in a small window too.
+    const bV_DisplayMode mode = GetDisplayModeFor(Brimvault::GetEngine()->IsFullscreen());
+    PlaceApplicationRoot(*pRoot, GetApplicationInfo(mode, false));
     const std::string sModule = GetConfig()->GetString("start_point.module", "");
     if (!sModule.empty())
         LoadModule(sModule);
@@ -61,20 +69,17 @@ void bG_Application::BeforeShutdown()
     delete FindObjectByName("bg_application");
 }
 
-// The logical screen fills the window with one scale for both axes, centred, so that
-// the scene keeps its proportions in a window of another shape. The root is looked up
-// every frame: a script may have deleted it.
+// The scene manager updates the scene; the stand-in has no work of its own.
 void bG_Application::AfterProcess(const bV_FrameInfo& /*frameInfo*/)
 {
-    bV_Object* pRoot = FindObjectByName("bg_application");
-    Brimvault* pEngine = Brimvault::GetEngine();
-    if (!pRoot || pEngine->GetWidth() <= 0 || pEngine->GetHeight() <= 0)
-        return;
-    const float fWidth = static_cast<float>(pEngine->GetWidth());
-    const float fHeight = static_cast<float>(pEngine->GetHeight());
-    const float fScale = std::min(fWidth / kLogicalWidth, fHeight / kLogicalHeight);
-    pRoot->SetScale(fScale, fScale);
-    pRoot->SetPosXY((fWidth - kLogicalWidth * fScale) / 2.0f, (fHeight - kLogicalHeight * fScale) / 2.0f);
+}
+
+bool bG_Application::BeforeInput(const bV_InputEvent& event)
+{
+    if (event.type == bV_InputEvent::PointerDown)
+        if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+            pSounds->Play(kClick, "sfx", false, false, 0.0f);
+    return true;
 }
 
 // A string table answers an unknown id with the id itself.
@@ -83,10 +88,4 @@ std::string bG_Application::GetTitle() const
     const bV_StringTable* pStrings = GetStringTable();
     const std::string sTitle = pStrings ? pStrings->Get("window_title") : std::string();
     return sTitle.empty() || sTitle == "window_title" ? kDefaultTitle : sTitle;
-}
-
-void ShowAssetsCorruptedBox()
-{
-    bvhost::ShowMessageBox({"Loading Error", "Game assets is corrupted.\nPlease reinstall the game to fix the problem.",
-                            bvhost::MessageBoxIcon::Error});
 }

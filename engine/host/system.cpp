@@ -4,9 +4,7 @@
 
 #include <SDL.h>
 
-#include <pthread.h>
 #include <pwd.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,12 +41,6 @@ std::string HomeFolder()
     if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &pEntry) == 0 && pEntry && pEntry->pw_dir)
         return pEntry->pw_dir;
     return "/";
-}
-
-std::string ConfigFolder()
-{
-    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
-    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
 }
 
 // The Documents entry of user-dirs.dirs: a quoted path that is either absolute
@@ -132,29 +124,16 @@ std::string UserDataFolder()
     return sFolder.empty() ? HomeFolder() + "/.local/share" : sFolder;
 }
 
+std::string ConfigFolder()
+{
+    std::string sFolder = AbsoluteEnvironment("XDG_CONFIG_HOME");
+    return sFolder.empty() ? HomeFolder() + "/.config" : sFolder;
+}
+
 std::string DocumentsFolder()
 {
     std::string sFolder = DocumentsFromUserDirs();
     return sFolder.empty() ? HomeFolder() + "/Documents" : sFolder;
-}
-
-bool PinCallingThreadToOneProcessor()
-{
-    // The first processor this thread may use, which need not be processor 0
-    // inside a container or under taskset.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
-        return false;
-    for (int iCpu = 0; iCpu < CPU_SETSIZE; ++iCpu) {
-        if (!CPU_ISSET(iCpu, &allowed))
-            continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(iCpu, &one);
-        return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-    }
-    return false;
 }
 
 void ShowMessageBox(const MessageBoxRequest& request)
@@ -184,6 +163,14 @@ DisplayModeInfo DesktopMode()
     return ToInfo(mode);
 }
 
+DisplayModeInfo CurrentDisplayMode()
+{
+    SDL_DisplayMode mode{};
+    if (!StartVideo() || SDL_GetCurrentDisplayMode(0, &mode) != 0)
+        return {};
+    return ToInfo(mode);
+}
+
 std::vector<DisplayModeInfo> DisplayModes()
 {
     std::vector<DisplayModeInfo> vModes;
@@ -196,6 +183,17 @@ std::vector<DisplayModeInfo> DisplayModes()
             vModes.push_back(ToInfo(mode));
     }
     return vModes;
+}
+
+bool PointerScreenPosition(int& riX, int& riY)
+{
+    if (!StartVideo())
+        return false;
+    // SDL reads the pointer anew only after its event pump has seen the pointer's
+    // device move; without a pump since, it answers an older position.
+    SDL_PumpEvents();
+    SDL_GetGlobalMouseState(&riX, &riY);
+    return true;
 }
 
 int AudioOutputCount()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "host/window.h"
 #include "support/FileSandbox.h"
 #include "support/VirtualDisplay.h"
+#include "support/XPicture.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
@@ -37,12 +39,14 @@ const char* const kTitle = "Brimvault Sample: Moonlit Hill";
 // The game program started in its own process, with its per-user folders inside
 // a private folder of the test. Its standard error goes to a file. It runs on the
 // display named by pDisplay, or without any display when that is null; SDL picks
-// its video driver itself unless pVideoDriver names one.
+// its video driver itself unless pVideoDriver names one. It plays its sounds into
+// the file named by pMixFile (through SDL's disk output), or on SDL's silent output
+// when that is null.
 class GameProcess
 {
 public:
     GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay,
-                const char* pVideoDriver = nullptr)
+                const char* pVideoDriver = nullptr, const char* pMixFile = nullptr)
         : m_errFile(home / "stderr.txt")
     {
         m_pid = fork();
@@ -53,7 +57,9 @@ public:
         if (chdir(workingFolder.c_str()) != 0)
             _exit(120);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", pMixFile ? "disk" : "dummy", 1);
+        if (pMixFile)
+            setenv("SDL_DISKAUDIOFILE", pMixFile, 1);
         unsetenv("WAYLAND_DISPLAY");
         if (pDisplay)
             setenv("DISPLAY", pDisplay, 1);
@@ -191,45 +197,11 @@ public:
         return sTitle;
     }
 
-    struct Rgb
-    {
-        int r = 0;
-        int g = 0;
-        int b = 0;
-    };
-
+    using Rgb = XRgb;
     // The window's client area as the server holds it.
-    struct Shot
-    {
-        int iWidth = 0;
-        int iHeight = 0;
-        std::vector<Rgb> vPixels;
-        Rgb At(int iX, int iY) const { return vPixels[static_cast<size_t>(iY) * iWidth + iX]; }
-    };
+    using Shot = XPicture;
 
-    bool Capture(Window window, Shot& rShot)
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable)
-            return false;
-        XImage* pImage =
-            XGetImage(m_pDisplay, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        if (!pImage)
-            return false;
-        rShot.iWidth = attributes.width;
-        rShot.iHeight = attributes.height;
-        rShot.vPixels.assign(static_cast<size_t>(rShot.iWidth) * rShot.iHeight, Rgb{});
-        for (int y = 0; y < rShot.iHeight; ++y)
-            for (int x = 0; x < rShot.iWidth; ++x)
-            {
-                const unsigned long uPixel = XGetPixel(pImage, x, y);
-                rShot.vPixels[static_cast<size_t>(y) * rShot.iWidth + x] = {
-                    Channel(uPixel, pImage->red_mask), Channel(uPixel, pImage->green_mask),
-                    Channel(uPixel, pImage->blue_mask)};
-            }
-        XDestroyImage(pImage);
-        return true;
-    }
+    bool Capture(Window window, Shot& rShot) { return CaptureXWindow(m_pDisplay, window, rShot); }
 
     // What a window manager sends when the user presses the close button.
     void RequestClose(Window window)
@@ -277,17 +249,6 @@ public:
     }
 
 private:
-    static int Channel(unsigned long uPixel, unsigned long uMask)
-    {
-        if (uMask == 0)
-            return 0;
-        int iShift = 0;
-        while (!((uMask >> iShift) & 1))
-            ++iShift;
-        const unsigned long uMax = uMask >> iShift;
-        return static_cast<int>(((uPixel & uMask) >> iShift) * 255 / uMax);
-    }
-
     bool IsGameWindow(Window window)
     {
         XClassHint hint{};
@@ -555,6 +516,34 @@ TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
     ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+}
+
+// The background music fades in over a second and goes on while the game runs. On
+// a display of its own: the window keeps the focus there, which the music needs
+// (losing the focus pauses it).
+TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    const fs::path mixFile = m_home / "mix.raw";
+    GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
+    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
+        << game.ErrorOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    game.RequestClose();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+
+    std::ifstream mix(mixFile, std::ios::binary);
+    std::vector<float> vMix(44100 * 2 * 4);
+    mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
+    vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
+    // The last half second the game ran: the fade-in is over by then.
+    ASSERT_GE(vMix.size(), 44100u * 3) << "the output ran for less than one and a half seconds";
+    const std::size_t uFrom = vMix.size() - 44100;
+    double dSum = 0.0;
+    for (std::size_t i = uFrom; i < uFrom + 44100; ++i)
+        dSum += static_cast<double>(vMix[i]) * vMix[i];
+    EXPECT_GT(std::sqrt(dSum / 44100), 0.03) << "music is heard";
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)

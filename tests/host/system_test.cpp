@@ -7,8 +7,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -45,17 +42,25 @@ TEST(SystemFolders, CurrentFolderChangesOnlyToAnExistingFolder)
     ASSERT_TRUE(bvhost::SetCurrentFolder(sStart));
 }
 
-TEST(SystemFolders, UserDataFolderFollowsXdgDataHome)
+TEST(SystemFolders, DataAndConfigFoldersFollowTheirXdgVariables)
 {
     TempFolder home;
     ScopedEnv homeEnv("HOME", home.GetPath());
-    {
-        ScopedEnv data("XDG_DATA_HOME", home.GetPath() + "/data");
-        EXPECT_EQ(bvhost::UserDataFolder(), home.GetPath() + "/data");
-    }
-    for (const char* pIgnored : {"", "relative/data"}) {
-        ScopedEnv data("XDG_DATA_HOME", pIgnored);
-        EXPECT_EQ(bvhost::UserDataFolder(), home.GetPath() + "/.local/share") << pIgnored;
+    struct Case {
+        const char* pVariable;
+        std::string (*pFolder)();
+        const char* pDefault;
+    };
+    for (const Case& c : {Case{"XDG_DATA_HOME", bvhost::UserDataFolder, "/.local/share"},
+                          Case{"XDG_CONFIG_HOME", bvhost::ConfigFolder, "/.config"}}) {
+        {
+            ScopedEnv variable(c.pVariable, home.GetPath() + "/set");
+            EXPECT_EQ(c.pFolder(), home.GetPath() + "/set") << c.pVariable;
+        }
+        for (const char* pIgnored : {"", "relative/set"}) {
+            ScopedEnv variable(c.pVariable, pIgnored);
+            EXPECT_EQ(c.pFolder(), home.GetPath() + c.pDefault) << c.pVariable << " = " << pIgnored;
+        }
     }
 }
 
@@ -88,34 +93,6 @@ TEST(SystemFolders, DocumentsFolderComesFromTheUserDirsFile)
     }
     EXPECT_FALSE(fs::exists(home.GetPath() + "/config/pwned"));
     EXPECT_FALSE(fs::exists("pwned"));
-}
-
-cpu_set_t ThreadAffinity()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
-    return set;
-}
-
-TEST(SystemAffinity, PinsOnlyTheCallingThreadToOneAllowedProcessor)
-{
-    const cpu_set_t before = ThreadAffinity();
-    bool bPinned = false;
-    cpu_set_t pinned;
-    CPU_ZERO(&pinned);
-    std::thread worker([&] {
-        bPinned = bvhost::PinCallingThreadToOneProcessor();
-        pinned = ThreadAffinity();
-    });
-    worker.join();
-    ASSERT_TRUE(bPinned);
-    ASSERT_EQ(CPU_COUNT(&pinned), 1);
-    cpu_set_t common;
-    CPU_AND(&common, &pinned, &before);
-    EXPECT_EQ(CPU_COUNT(&common), 1) << "the processor is one the thread was allowed";
-    const cpu_set_t after = ThreadAffinity();
-    EXPECT_TRUE(CPU_EQUAL(&after, &before)) << "other threads keep every processor";
 }
 
 TEST(SystemMessageBox, GoesToTheHandlerOrWithoutDisplayToStderr)
@@ -155,7 +132,10 @@ TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
     const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
     EXPECT_EQ(desktop.iWidth, 0);
     EXPECT_EQ(desktop.iHeight, 0);
+    EXPECT_EQ(bvhost::CurrentDisplayMode().iWidth, 0);
     EXPECT_TRUE(bvhost::DisplayModes().empty());
+    int iX = 0, iY = 0;
+    EXPECT_FALSE(bvhost::PointerScreenPosition(iX, iY));
     bvhost::Window window;
     EXPECT_FALSE(window.Create({"no display", 640, 480, false}));
     EXPECT_FALSE(window.LastError().empty());

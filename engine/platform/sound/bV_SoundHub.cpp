@@ -5,8 +5,6 @@ namespace
 bV_SoundHub* g_pSoundHub = nullptr;
 }
 
-// No sound plays until the audio output exists: the channel operations have no
-// channels to act on, and the categories keep their volumes for when they do.
 bV_SoundHub::bV_SoundHub()
 {
     g_pSoundHub = this;
@@ -14,6 +12,7 @@ bV_SoundHub::bV_SoundHub()
 
 bV_SoundHub::~bV_SoundHub()
 {
+    Clear();
     if (g_pSoundHub == this)
         g_pSoundHub = nullptr;
 }
@@ -23,21 +22,30 @@ bV_SoundHub* bV_SoundHub::Get()
     return g_pSoundHub;
 }
 
+void bV_SoundHub::AddChannel(std::unique_ptr<bV_Sound> pSound)
+{
+    m_vChannels.push_back(std::move(pSound));
+}
+
 void bV_SoundHub::Stop(const std::string& sName, float fFadeOut)
 {
-    (void)sName;
-    (void)fFadeOut;
+    for (const auto& pSound : m_vChannels)
+        if (pSound->GetName() == sName)
+            pSound->FadeOut(fFadeOut);
 }
 
 void bV_SoundHub::SetCategoryVolume(const std::string& sCategory, float fVolume)
 {
-    for (auto& category : m_vCategories)
-        if (category.first == sCategory)
-        {
-            category.second = fVolume;
-            return;
-        }
-    m_vCategories.emplace_back(sCategory, fVolume);
+    auto it = m_vCategories.begin();
+    while (it != m_vCategories.end() && it->first != sCategory)
+        ++it;
+    if (it == m_vCategories.end())
+        m_vCategories.emplace_back(sCategory, fVolume);
+    else
+        it->second = fVolume;
+    for (const auto& pSound : m_vChannels)
+        if (pSound->GetCategory() == sCategory)
+            pSound->SetVolume(fVolume);
 }
 
 float bV_SoundHub::GetCategoryVolume(const std::string& sCategory)
@@ -49,25 +57,76 @@ float bV_SoundHub::GetCategoryVolume(const std::string& sCategory)
     return 1.0f;
 }
 
-void bV_SoundHub::StopCategory(const std::string& sCategory) { (void)sCategory; }
-void bV_SoundHub::StopAll(float fFadeOut) { (void)fFadeOut; }
+void bV_SoundHub::StopCategory(const std::string& sCategory)
+{
+    for (const auto& pSound : m_vChannels)
+        if (pSound->GetCategory() == sCategory)
+            pSound->FadeOut(0.0f);
+}
+
+void bV_SoundHub::StopAll(float fFadeOut)
+{
+    for (const auto& pSound : m_vChannels)
+        pSound->FadeOut(fFadeOut);
+}
 
 void bV_SoundHub::Pause(const std::string& sName, bool bPause)
 {
-    (void)sName;
-    (void)bPause;
+    for (const auto& pSound : m_vChannels)
+        if (pSound->GetName() == sName)
+        {
+            pSound->Pause(bPause);
+            return;
+        }
 }
 
-void bV_SoundHub::PauseAll(bool bPause) { (void)bPause; }
-void bV_SoundHub::Update(const bV_FrameInfo& frameInfo) { (void)frameInfo; }
+void bV_SoundHub::PauseAll(bool bPause)
+{
+    for (const auto& pSound : m_vChannels)
+        pSound->Pause(bPause);
+    if (!bPause)
+        RestoreCategoryVolumes();
+}
+
+void bV_SoundHub::PauseForFocus(bool bLost)
+{
+    m_bFocusLost = bLost;
+    for (const auto& pSound : m_vChannels)
+        pSound->HoldForFocus(bLost);
+    if (!bLost)
+        RestoreCategoryVolumes();
+}
+
+void bV_SoundHub::RestoreCategoryVolumes()
+{
+    for (const auto& category : m_vCategories)
+        for (const auto& pSound : m_vChannels)
+            if (pSound->GetCategory() == category.first)
+                pSound->SetVolume(category.second);
+}
+
+void bV_SoundHub::Update(const bV_FrameInfo& frameInfo)
+{
+    for (auto it = m_vChannels.begin(); it != m_vChannels.end();)
+    {
+        (*it)->Update(frameInfo);
+        if ((*it)->GetState() == bV_Sound::Finished)
+            it = m_vChannels.erase(it);
+        else
+            ++it;
+    }
+}
 
 bool bV_SoundHub::IsPlaying(const std::string& sName)
 {
-    (void)sName;
+    for (const auto& pSound : m_vChannels)
+        if (pSound->GetName() == sName && pSound->GetState() == bV_Sound::Playing)
+            return true;
     return false;
 }
 
 void bV_SoundHub::Clear()
 {
     StopAll(0.0f);
+    m_vChannels.clear();
 }

@@ -14,10 +14,9 @@
 #include "platform/engine/bV_EngineScene.h"
 #include "platform/render/bV_Drawable.h"
 #include "platform/render/bV_Render_Impl.h"
-#include "platform/sound/bV_SoundHub.h"
+#include "platform/sound/bV_SoundHub_Impl.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/window/bV_KeyTable.h"
-#include "platform/window/bV_WindowIcon.h"
 
 using bvhost::Message;
 using bvhost::MessageKind;
@@ -30,10 +29,10 @@ constexpr uint32_t kF4Key = 115;
 // The device type the log line reports: the hardware device (there is no other).
 constexpr int kHardwareDeviceType = 1;
 
-void PauseAllSounds(bool bPause)
+void PauseSoundsForFocus(bool bLost)
 {
     if (bV_SoundHub* pSounds = bV_SoundHub::Get())
-        pSounds->PauseAll(bPause);
+        pSounds->PauseForFocus(bLost);
 }
 } // namespace
 
@@ -63,7 +62,9 @@ void Brimvault_Impl::ReleaseDevice()
 
 bool Brimvault_Impl::Start(bV_Application* pApp)
 {
-    bvhost::PinCallingThreadToOneProcessor();
+    // No thread is bound to one processor: the monotonic clock reads the same on
+    // every core, and the GL driver's threads would inherit the binding and
+    // rasterise on that one core.
     bvhost::SetCurrentFolder(bvhost::ProgramFolder());
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete("save/logfile.txt");
@@ -114,6 +115,7 @@ bool Brimvault_Impl::SetDisplayMode(const bV_DisplayMode& mode)
 {
     if (!CreateAppWindow(mode) || !CreateDevice(mode))
         return false;
+    bV_SoundHub_Impl::OpenOutput(); // without it the game runs silently
     return StoreDisplayMode(mode);
 }
 
@@ -156,9 +158,8 @@ bool Brimvault_Impl::CreateAppWindow(const bV_DisplayMode& mode)
         return false;
     }
     m_pWindow = std::move(pWindow);
-    bV_WindowIcon icon;
-    if (icon.Read(bV_WindowIcon::kPath))
-        m_pWindow->SetIcon(icon.vArgb.data(), icon.iWidth, icon.iHeight);
+    m_icon.Read(bV_WindowIcon::kPath);
+    ShowProgramIcon();
     return true;
 }
 
@@ -192,6 +193,7 @@ void Brimvault_Impl::ApplyWindowStyle(const bV_DisplayMode& mode)
 {
     if (m_pWindow)
         m_pWindow->Restyle(mode.fullscreen, mode.width, mode.height);
+    SetupDwm(mode.fullscreen);
 }
 
 bool Brimvault_Impl::ResetDevice(const bV_DisplayMode& mode)
@@ -254,13 +256,13 @@ void Brimvault_Impl::Activate()
 {
     m_bActive = true;
     OnActivate();
-    PauseAllSounds(false);
+    PauseSoundsForFocus(false);
 }
 
 void Brimvault_Impl::Deactivate()
 {
     m_bActive = false;
-    PauseAllSounds(true);
+    PauseSoundsForFocus(true);
     OnDeactivate();
 }
 
@@ -298,7 +300,11 @@ void Brimvault_Impl::WndProc(const Message& message)
     }
     case MessageKind::Deactivate:
         if (m_bActive)
+        {
+            if (m_bFullscreen && !m_bScreensaverMode)
+                CaptureAppPicture(true);
             Deactivate();
+        }
         break;
     case MessageKind::KeyDown:
         Input(MakeEvent(bV_InputEvent::KeyDown, keyOf(), 0));
@@ -386,7 +392,7 @@ void Brimvault_Impl::WatchFocus()
         if (!m_bActive)
         {
             m_bActive = true;
-            PauseAllSounds(false);
+            PauseSoundsForFocus(false);
             OnActivate();
         }
     }

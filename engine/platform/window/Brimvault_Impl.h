@@ -5,16 +5,20 @@
 #include <string>
 
 #include "core/math/bV_Rect.h"
+#include "host/desktop.h"
 #include "host/gpu/device.h"
+#include "host/system.h"
 #include "host/window.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/window/bV_BitmapData.h"
+#include "platform/window/bV_WindowIcon.h"
 
 // The engine on the host layer: it owns the one window and the drawing device,
 // turns the window's messages into input events (WndProc) and runs the main loop:
 // message pump, busy-waiting frame limiter, frame timing, the start-up focus watch,
 // device-loss handling and presentation.
 class bV_Cursor;
+class bV_Texture;
 
 class Brimvault_Impl : public Brimvault
 {
@@ -34,6 +38,40 @@ public:
     void RunMainLoop() override;
     void CreateRender() override;
     void ReleaseRender() override {}
+
+    // Desktop services (Brimvault_Impl_Desktop.cpp). Paths are relative to the
+    // working folder, '/' or backslash separated; copies go to <Documents>/<game name>.
+    bV_Vec3 GetDesktopSize() override;
+    bV_Vec3 GetLargestDisplayMode() override;
+    // Copies the image there and makes the copy the desktop wallpaper.
+    void SetWallpaper(const std::string& sPath) override;
+    // sPath is <folder>/<file>: the folder replaces an earlier copy of it and the
+    // copied file's path becomes the user setting "SCRNSAVE.EXE".
+    void SetScreensaver(const std::string& sPath) override;
+    // Copies a file or a whole folder; returns the copy's path, "" when nothing
+    // was copied.
+    std::string CopyFileToMyDocs(const std::string& sPath) override;
+    void OpenBrowser(const std::string& sUrl) override;
+    // The desktop's size, else the display's current mode when the desktop has none.
+    static bV_Vec3 DesktopSizeOf(const bvhost::DisplayModeInfo& desktop, const bvhost::DisplayModeInfo& current);
+    // The widest mode; the first listed among modes of equal width.
+    static bV_Vec3 LargestModeOf(const std::vector<bvhost::DisplayModeInfo>& vModes);
+
+    // Taskbar pictures (Brimvault_Impl_Taskbar.cpp). In full screen the desktop
+    // shows a picture of the scene for the game in its taskbar, taken when the game
+    // loses the focus; in a window it shows the game's icon.
+    void SetupDwm(bool bFullscreen);
+    // Draws the scene into a picture of the engine's size and keeps it; with
+    // bInvalidate the taskbar's picture is made anew from it.
+    void CaptureAppPicture(bool bInvalidate);
+    bool CreateBitmapData(int iWidth, int iHeight, bV_BitmapData& rTarget, const std::shared_ptr<bV_Texture>& pTexture);
+    // The kept picture at iWidth x iHeight (0: the engine's size); false without one.
+    bool CreateDIB(int iWidth, int iHeight, bV_BitmapData& rPicture);
+    // The desktop wants a taskbar picture no larger than this: in full screen (and
+    // not as the screensaver) the kept picture goes to the taskbar at that size.
+    void OnThumbnailRequest(int iMaxWidth, int iMaxHeight);
+    const bV_BitmapData& GetBitmapData() const { return m_bitmapData; }
+    const bvhost::TaskbarPictures& GetTaskbarPictures() const { return m_taskbarPictures; }
 
     // Where the mode's window lies on the primary display: full screen from the
     // corner; a window centred. The window manager frames the client area from
@@ -86,6 +124,10 @@ private:
     bV_InputEvent MakePointerEvent(int32_t iType, uint32_t uPoint) const;
     bV_InputEvent MakeCursorEvent(int32_t iType, int32_t iValue) const;
     void ReleaseDevice();
+    void ShowProgramIcon();
+    // The documents folder of this game; "" (logged) when the game's name cannot
+    // name a folder.
+    std::string MyDocsFolder() const;
 
     bV_Cursor* m_pCursor = nullptr;
     std::unique_ptr<bvhost::Window> m_pWindow;
@@ -104,4 +146,6 @@ private:
     std::string m_sDisplayError;
     // The last picture of the scene taken for the desktop's window previews.
     bV_BitmapData m_bitmapData;
+    bvhost::TaskbarPictures m_taskbarPictures;
+    bV_WindowIcon m_icon;
 };

@@ -16,4 +16,12 @@ struct bV_BitmapData
     bool IsValid() const;
     // Frees the pixels and zeroes the size.
     void Clear();
+    // The picture stretched to iWidth x iHeight, each new pixel the average of the
+    // area of the old picture that it covers (halftoning, so that a thumbnail keeps
+    // thin lines as a shade rather than dropping them). An invalid picture or size
+    // gives an empty one.
+    bV_BitmapData Scaled(int32_t iWidth, int32_t iHeight) const;
+    // The pixels as ARGB numbers, the top row first, fully opaque: the scene as the
+    // screen shows it, over black.
+    std::vector<uint32_t> OpaqueArgbTopDown() const;
 };

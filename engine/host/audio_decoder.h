@@ -1,0 +1,88 @@
+#pragma once
+
+// Host-internal: the bytes behind a stream and their decoding into the output's
+// format (interleaved stereo floats at the output rate).
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/audio.h"
+
+namespace bvhost::audio::detail {
+
+// Where a stream's bytes come from.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual std::size_t Read(void* pBuffer, std::size_t uBytes) = 0;
+    virtual bool Seek(std::uint64_t uOffset) = 0;
+    // -1 when the length is not known: the source then offers no seeking but back
+    // to the start.
+    virtual std::int64_t Length() = 0;
+    std::uint64_t Tell() const { return m_uPosition; }
+
+protected:
+    std::uint64_t m_uPosition = 0;
+};
+
+// A file on disk, looked up case-insensitively; null when it cannot be opened.
+std::unique_ptr<Source> OpenFileSource(const std::string& sPath);
+std::unique_ptr<Source> MemorySource(std::vector<std::uint8_t> vBytes);
+// The caller's procedures; close is called when the source goes.
+std::unique_ptr<Source> UserSource(const StreamProcs& procs, void* pUser);
+
+// Decodes one Ogg Vorbis source into interleaved stereo floats at the output
+// rate. A looping decoder starts over at the end without a gap: the converter
+// keeps its state across the seam.
+class Decoder {
+public:
+    Decoder(std::unique_ptr<Source> pSource, bool bLoop, int iOutputRate);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Reads the headers; false with the reason when the bytes are not Vorbis.
+    bool Open(std::string& sError);
+    // Up to uFrames frames into pOut; rbEnd once the last frame has been given
+    // (never for a looping decoder unless it decodes nothing at all).
+    std::size_t Produce(float* pOut, std::size_t uFrames, bool& rbEnd);
+    // Back to the first frame, with the converter emptied.
+    bool Rewind();
+
+private:
+    // ov_open's result.
+    int OpenVorbis();
+    bool StartOver();
+    // Feeds the converter one packet's worth of frames; false at the end of input.
+    bool FeedConverter();
+    void PutFrames(float** ppPcm, long lFrames);
+    void EndInput();
+    // Output frames still to come from the input fed so far.
+    std::uint64_t FramesOwed() const;
+
+    std::unique_ptr<Source> m_pSource;
+    bool m_bLoop;
+    int m_iOutputRate;
+    OggVorbis_File m_file{};
+    bool m_bFileOpen = false;
+    SDL_AudioStream* m_pConverter = nullptr;
+    int m_iChannels = 0;
+    int m_iConverterChannels = 0;
+    std::uint64_t m_uInputRate = 1;
+    // Frames into and out of the converter since the stream (or its last rewind) began.
+    std::uint64_t m_uFramesIn = 0;
+    std::uint64_t m_uFramesOut = 0;
+    bool m_bInputDone = false;
+    // Frames decoded since the stream (or its last loop) began: a loop pass that
+    // yields none ends the stream instead of spinning.
+    std::uint64_t m_uFramesThisPass = 0;
+    std::vector<float> m_vInterleaved;
+};
+
+} // namespace bvhost::audio::detail

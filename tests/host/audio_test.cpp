@@ -1,0 +1,347 @@
+#include "host/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "support/DiskAudio.h"
+#include "support/FileSandbox.h"
+#include "support/OggTone.h"
+
+namespace audio = bvhost::audio;
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr float kAmplitude = 0.5f;
+// The output's block: the disk output writes whole blocks, however late its thread
+// runs on a busy machine.
+constexpr std::size_t kBlock = 1024;
+const double kToneRms = kAmplitude / std::sqrt(2.0);
+
+void Wait(int iMs)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(iMs));
+}
+
+// Polls until the stream is no longer playing; false when that takes unreasonably long.
+bool WaitForEnd(audio::Handle handle)
+{
+    for (int i = 0; i < 1000 && audio::IsActive(handle) == audio::Activity::Playing; ++i)
+        Wait(5);
+    return audio::IsActive(handle) == audio::Activity::Stopped;
+}
+
+std::size_t Frames(double dSeconds)
+{
+    return static_cast<std::size_t>(std::lround(dSeconds * kRate));
+}
+
+// Level of 10 ms windows across a span, leaving out its first and last window.
+std::vector<double> WindowLevels(const std::vector<float>& vMix, Span span)
+{
+    std::vector<double> vLevels;
+    const std::size_t uWindow = Frames(0.01);
+    for (std::size_t u = span.uStart + uWindow; u + 2 * uWindow <= span.uEnd; u += uWindow)
+        vLevels.push_back(Rms(vMix, Span{u, u + uWindow}, 0));
+    return vLevels;
+}
+
+// A caller's byte source over memory, counting how the player used it.
+struct UserBytes
+{
+    std::vector<std::uint8_t> vBytes;
+    bool bTellLength = true;
+    std::size_t uPosition = 0;
+    int iCloses = 0;
+    bool bReadAfterClose = false;
+
+    static audio::StreamProcs Procs()
+    {
+        audio::StreamProcs procs;
+        procs.close = [](void* p) { ++static_cast<UserBytes*>(p)->iCloses; };
+        procs.length = [](void* p) -> std::uint64_t
+        {
+            const auto& self = *static_cast<UserBytes*>(p);
+            return self.bTellLength ? self.vBytes.size() : 0;
+        };
+        procs.read = [](void* pBuffer, std::size_t uBytes, void* p) -> std::size_t
+        {
+            auto& self = *static_cast<UserBytes*>(p);
+            self.bReadAfterClose |= self.iCloses > 0;
+            const std::size_t uCount = std::min(uBytes, self.vBytes.size() - self.uPosition);
+            std::memcpy(pBuffer, self.vBytes.data() + self.uPosition, uCount);
+            self.uPosition += uCount;
+            return uCount;
+        };
+        procs.seek = [](std::uint64_t uOffset, void* p)
+        {
+            auto& self = *static_cast<UserBytes*>(p);
+            if (uOffset > self.vBytes.size())
+                return false;
+            self.uPosition = static_cast<std::size_t>(uOffset);
+            return true;
+        };
+        return procs;
+    }
+};
+
+class AudioPlayerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { audio::Free(); }
+
+    DiskAudio m_disk;
+};
+
+TEST_F(AudioPlayerTest, HandlesAreNeverReusedAndStaleCallsAreHarmless)
+{
+    const std::vector<std::uint8_t> vTone = OggTone(441, 0.1, kRate, 2, kAmplitude);
+    const auto expectStale = [](audio::Handle handle)
+    {
+        EXPECT_FALSE(audio::Play(handle, true));
+        EXPECT_FALSE(audio::Pause(handle));
+        EXPECT_FALSE(audio::Stop(handle));
+        EXPECT_FALSE(audio::SetVolume(handle, 0.5f));
+        EXPECT_EQ(audio::GetVolume(handle), -1.0f);
+        EXPECT_EQ(audio::IsActive(handle), audio::Activity::Stopped);
+        EXPECT_FALSE(audio::StreamFree(handle));
+    };
+
+    EXPECT_EQ(audio::StreamCreateMemory(vTone, false), 0u) << "before Init";
+    EXPECT_FALSE(audio::LastError().empty());
+    EXPECT_FALSE(audio::Free());
+    expectStale(1);
+
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate)) << audio::LastError();
+    EXPECT_EQ(audio::OutputFrequency(), kRate);
+    expectStale(0);
+    const audio::Handle first = audio::StreamCreateMemory(vTone, true);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(audio::IsActive(first), audio::Activity::Stopped) << "created stopped";
+    EXPECT_EQ(audio::GetVolume(first), 1.0f);
+    ASSERT_TRUE(audio::Play(first, true));
+    EXPECT_FALSE(audio::Init(audio::kDefaultDevice, kRate)) << "a second Init fails";
+    EXPECT_EQ(audio::IsActive(first), audio::Activity::Playing) << "and leaves the open output alone";
+
+    EXPECT_TRUE(audio::StreamFree(first));
+    expectStale(first);
+    const audio::Handle second = audio::StreamCreateMemory(vTone, false);
+    EXPECT_GT(second, first);
+
+    ASSERT_TRUE(audio::Free());
+    expectStale(second);
+    EXPECT_EQ(audio::StreamCreateMemory(vTone, false), 0u) << "after Free";
+
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    const audio::Handle third = audio::StreamCreateMemory(vTone, false);
+    EXPECT_GT(third, second) << "not even after the output was opened again";
+    expectStale(second);
+}
+
+TEST_F(AudioPlayerTest, NoOutputOrNoVorbisMeansNoStream)
+{
+    {
+        ScopedEnv noDriver("SDL_AUDIODRIVER", "no-such-driver");
+        EXPECT_FALSE(audio::Init(audio::kDefaultDevice, kRate));
+        EXPECT_FALSE(audio::LastError().empty());
+        EXPECT_EQ(audio::StreamCreateMemory(OggTone(441, 0.1, kRate, 1, kAmplitude), false), 0u);
+    }
+    EXPECT_FALSE(audio::Init(1000, kRate)) << "an output that is not there";
+
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    std::vector<std::uint8_t> vBroken = OggTone(441, 0.1, kRate, 1, kAmplitude);
+    vBroken.resize(60); // the first page cut off: no headers
+    const std::vector<std::pair<const char*, audio::Handle>> vCases = {
+        {"text", audio::StreamCreateMemory({'n', 'o', 't', ' ', 'o', 'g', 'g'}, false)},
+        {"cut headers", audio::StreamCreateMemory(vBroken, false)},
+        {"empty", audio::StreamCreateMemory({}, false)},
+        {"missing file", audio::StreamCreateFile("/no/such/file.ogg", false)},
+    };
+    for (const auto& [pName, handle] : vCases)
+        EXPECT_EQ(handle, 0u) << pName;
+    EXPECT_FALSE(audio::LastError().empty());
+}
+
+struct SourceCase
+{
+    const char* pName;
+    std::function<audio::Handle(const std::vector<std::uint8_t>&, UserBytes&, const std::string& sFolder)> create;
+};
+
+// Each kind of source plays the whole tone once, at its level, between silences,
+// and a user source is closed once, after its last read.
+TEST(AudioPlayerSources, EachSourcePlaysTheWholeToneBetweenSilences)
+{
+    const std::vector<SourceCase> vCases = {
+        {"file",
+         [](const std::vector<std::uint8_t>& vOgg, UserBytes&, const std::string& sFolder)
+         {
+             WriteWholeFile(sFolder + "/Tone.ogg", std::string(vOgg.begin(), vOgg.end()));
+             return audio::StreamCreateFile(sFolder + "/tone.OGG", false); // found whatever the case
+         }},
+        {"memory", [](const std::vector<std::uint8_t>& vOgg, UserBytes&, const std::string&)
+         { return audio::StreamCreateMemory(vOgg, false); }},
+        {"user source of known length",
+         [](const std::vector<std::uint8_t>& vOgg, UserBytes& user, const std::string&)
+         {
+             user.vBytes = vOgg;
+             return audio::StreamCreateUser(UserBytes::Procs(), &user, false);
+         }},
+        {"user source of unknown length",
+         [](const std::vector<std::uint8_t>& vOgg, UserBytes& user, const std::string&)
+         {
+             user.vBytes = vOgg;
+             user.bTellLength = false;
+             return audio::StreamCreateUser(UserBytes::Procs(), &user, false);
+         }},
+    };
+    const std::vector<std::uint8_t> vOgg = OggTone(441, 0.25, kRate, 2, kAmplitude);
+    for (const SourceCase& c : vCases)
+    {
+        SCOPED_TRACE(c.pName);
+        TempFolder folder;
+        DiskAudio disk;
+        UserBytes user;
+        ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+        const audio::Handle handle = c.create(vOgg, user, folder.GetPath());
+        ASSERT_NE(handle, 0u) << audio::LastError();
+        Wait(100);
+        ASSERT_TRUE(audio::Play(handle, true));
+        EXPECT_EQ(audio::IsActive(handle), audio::Activity::Playing);
+        EXPECT_TRUE(WaitForEnd(handle));
+        Wait(200);
+        EXPECT_TRUE(audio::StreamFree(handle));
+        EXPECT_EQ(user.iCloses, user.vBytes.empty() ? 0 : 1);
+        audio::Free();
+        EXPECT_FALSE(user.bReadAfterClose);
+
+        const std::vector<float> vMix = disk.ReadMix();
+        const std::vector<Span> vSpans = SoundingSpans(vMix);
+        ASSERT_EQ(vSpans.size(), 1u);
+        EXPECT_GE(vSpans[0].uStart, kBlock) << "silence before Play";
+        EXPECT_GE(vMix.size() / 2 - vSpans[0].uEnd, kBlock) << "silence after the end";
+        EXPECT_NEAR(static_cast<double>(vSpans[0].Length()), Frames(0.25), 16.0);
+        EXPECT_NEAR(ToneHz(vMix, vSpans[0], kRate), 441.0, 4.0);
+        EXPECT_NEAR(Rms(vMix, vSpans[0], 0), kToneRms, kToneRms * 0.05);
+        EXPECT_NEAR(Rms(vMix, vSpans[0], 1), kToneRms, kToneRms * 0.05);
+    }
+}
+
+struct FormatCase
+{
+    int iChannels;
+    int iRate;
+};
+
+// Every format arrives as stereo at the output rate: same length in time, same
+// pitch, same level, both sides alike for a tone that is alike on every channel.
+TEST(AudioPlayerSources, RateAndChannelsAreConvertedToTheOutput)
+{
+    const std::vector<FormatCase> vCases = {{1, 22050}, {1, 44100}, {2, 48000}, {3, 32000}, {5, 44100}, {8, 22050}};
+    for (const FormatCase& c : vCases)
+    {
+        SCOPED_TRACE(std::to_string(c.iChannels) + " channels at " + std::to_string(c.iRate) + " Hz");
+        DiskAudio disk;
+        ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+        const audio::Handle handle =
+            audio::StreamCreateMemory(OggTone(441, 0.3, c.iRate, c.iChannels, kAmplitude), false);
+        ASSERT_NE(handle, 0u) << audio::LastError();
+        ASSERT_TRUE(audio::Play(handle, true));
+        EXPECT_TRUE(WaitForEnd(handle));
+        Wait(30);
+        audio::Free();
+
+        const std::vector<float> vMix = disk.ReadMix();
+        const std::vector<Span> vSpans = SoundingSpans(vMix);
+        ASSERT_EQ(vSpans.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(vSpans[0].Length()), Frames(0.3), Frames(0.005));
+        EXPECT_NEAR(ToneHz(vMix, vSpans[0], kRate), 441.0, 4.0);
+        const Span middle{vSpans[0].uStart + Frames(0.02), vSpans[0].uEnd - Frames(0.02)};
+        EXPECT_NEAR(Rms(vMix, middle, 0), kToneRms, kToneRms * 0.05);
+        EXPECT_LT(ChannelDifference(vMix, vSpans[0]), 0.01f);
+    }
+}
+
+TEST_F(AudioPlayerTest, LoopingHasNoGapAndStopEndsTheSound)
+{
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    // 40 whole periods, so that the seam falls where the wave starts over.
+    const audio::Handle handle = audio::StreamCreateMemory(OggTone(400, 0.1, kRate, 2, kAmplitude), true);
+    ASSERT_NE(handle, 0u);
+    ASSERT_TRUE(audio::Play(handle, true));
+    Wait(600);
+    EXPECT_EQ(audio::IsActive(handle), audio::Activity::Playing);
+    ASSERT_TRUE(audio::Stop(handle));
+    EXPECT_EQ(audio::IsActive(handle), audio::Activity::Stopped);
+    Wait(300);
+    audio::Free();
+
+    const std::vector<float> vMix = m_disk.ReadMix();
+    const std::vector<Span> vSpans = SoundingSpans(vMix);
+    ASSERT_EQ(vSpans.size(), 1u) << "a gap at a seam splits the sound";
+    EXPECT_GT(vSpans[0].Length(), Frames(0.4)) << "it went on past its end";
+    EXPECT_GE(vMix.size() / 2 - vSpans[0].uEnd, kBlock) << "nothing after Stop";
+    EXPECT_NEAR(ToneHz(vMix, vSpans[0], kRate), 400.0, 4.0);
+    for (double dLevel : WindowLevels(vMix, vSpans[0]))
+        EXPECT_NEAR(dLevel, kToneRms, kToneRms * 0.1);
+}
+
+TEST_F(AudioPlayerTest, VolumeScalesTheLevelFromTheNextBlock)
+{
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    const audio::Handle handle = audio::StreamCreateMemory(OggTone(441, 0.1, kRate, 2, kAmplitude), true);
+    ASSERT_TRUE(audio::Play(handle, true));
+    Wait(250);
+    ASSERT_TRUE(audio::SetVolume(handle, 0.25f));
+    Wait(250);
+    audio::Stop(handle);
+    const std::vector<std::pair<float, float>> vClamps = {{2.0f, 1.0f}, {-1.0f, 0.0f}, {NAN, 0.0f}, {0.5f, 0.5f}};
+    for (const auto& [fAsked, fKept] : vClamps)
+    {
+        audio::SetVolume(handle, fAsked);
+        EXPECT_EQ(audio::GetVolume(handle), fKept) << fAsked;
+    }
+    audio::Free();
+
+    const std::vector<float> vMix = m_disk.ReadMix();
+    const std::vector<Span> vSpans = SoundingSpans(vMix);
+    ASSERT_EQ(vSpans.size(), 1u);
+    const std::vector<double> vLevels = WindowLevels(vMix, vSpans[0]);
+    ASSERT_GT(vLevels.size(), 30u);
+    EXPECT_NEAR(vLevels.front(), kToneRms, kToneRms * 0.1);
+    EXPECT_NEAR(vLevels.back(), kToneRms * 0.25, kToneRms * 0.025);
+}
+
+TEST_F(AudioPlayerTest, PauseHoldsThePlaceAndRestartPlaysAgain)
+{
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    const audio::Handle handle = audio::StreamCreateMemory(OggTone(441, 0.4, kRate, 2, kAmplitude), false);
+    ASSERT_TRUE(audio::Play(handle, true));
+    Wait(120);
+    ASSERT_TRUE(audio::Pause(handle));
+    EXPECT_EQ(audio::IsActive(handle), audio::Activity::Paused);
+    Wait(200);
+    ASSERT_TRUE(audio::Play(handle, false));
+    ASSERT_TRUE(WaitForEnd(handle));
+    Wait(100);
+    ASSERT_TRUE(audio::Play(handle, false));
+    EXPECT_EQ(audio::IsActive(handle), audio::Activity::Stopped) << "played out: nothing left to resume";
+    ASSERT_TRUE(audio::Play(handle, true));
+    ASSERT_TRUE(WaitForEnd(handle));
+    Wait(50);
+    audio::Free();
+
+    const std::vector<float> vMix = m_disk.ReadMix();
+    const std::vector<Span> vSpans = SoundingSpans(vMix);
+    ASSERT_EQ(vSpans.size(), 3u);
+    EXPECT_GE(vSpans[1].uStart - vSpans[0].uEnd, kBlock) << "silent while paused";
+    EXPECT_NEAR(static_cast<double>(vSpans[0].Length() + vSpans[1].Length()), Frames(0.4), 16.0)
+        << "nothing lost or repeated over the pause";
+    EXPECT_NEAR(static_cast<double>(vSpans[2].Length()), Frames(0.4), 16.0) << "the restart plays it whole";
+}
+} // namespace

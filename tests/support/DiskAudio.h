@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/FileSandbox.h"
+
+// SDL's disk output for one test: while it lives, an audio output opened by the
+// player writes its mix (interleaved stereo floats) into a file of a private
+// folder, in real time, from the moment it opens until it closes.
+class DiskAudio
+{
+public:
+    DiskAudio();
+    // The frames written; read after the output has closed.
+    std::vector<float> ReadMix() const;
+
+private:
+    TempFolder m_folder;
+    std::string m_sPath;
+    ScopedEnv m_driver;
+    ScopedEnv m_file;
+};
+
+// A stretch of frames [uStart, uEnd).
+struct Span
+{
+    std::size_t uStart = 0;
+    std::size_t uEnd = 0;
+    std::size_t Length() const { return uEnd - uStart; }
+};
+
+// Where something sounds: frames in which a channel is not exactly 0 (the mixer
+// writes exact zeros where nothing plays), split where at least uMinGap silent
+// frames lie between.
+std::vector<Span> SoundingSpans(const std::vector<float>& vMix, std::size_t uMinGap = 32);
+// Root mean square of one channel over the span.
+double Rms(const std::vector<float>& vMix, Span span, int iChannel);
+// The frequency of a steady tone of some loudness in the left channel, from its
+// rising zero crossings.
+double ToneHz(const std::vector<float>& vMix, Span span, int iRate);
+// The largest difference between the two channels over the span.
+float ChannelDifference(const std::vector<float>& vMix, Span span);

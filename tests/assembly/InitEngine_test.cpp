@@ -81,7 +81,7 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     FT_Library_Version(GetFreeTypeLibrary(), &iMajor, &iMinor, &iPatch);
     EXPECT_EQ(iMajor, 2);
 
-    for (const char* sType : {"obj", "spr", "text"})
+    for (const char* sType : {"obj", "spr", "partsys", "text", "video", "grid", "timer", "anim"})
     {
         std::unique_ptr<bV_Object> pObject(CreateObjectOfType(sType));
         ASSERT_NE(pObject, nullptr) << sType;
@@ -92,6 +92,9 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     ASSERT_NE(bV_ScriptHub::Get(), nullptr);
     std::unique_ptr<bV_Data> pName(bV_ScriptHub::Get()->GetGlobal("Event_AltEnterToggled"));
     EXPECT_EQ(pName->ToString(), "Event_AltEnterToggled");
+    // The animations' script functions beside the engine's own.
+    std::unique_ptr<bV_Data> pPlay(bV_ScriptHub::Get()->GetGlobal("AnimPlay"));
+    EXPECT_EQ(pPlay->GetType(), Data_ScriptFunction);
 
     ShutdownEngine();
     ExpectEveryServiceGone();

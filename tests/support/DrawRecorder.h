@@ -3,24 +3,27 @@
 #include <memory>
 #include <vector>
 
-#include "core/math/bV_RenderState.h"
 #include "platform/render/bV_Render.h"
-#include "platform/window/bV_InputEvent.h"
 
-// A renderer that draws nothing and keeps every texture draw it is asked for, with
-// the state it came with, so a test sees what an object drew, where and how.
+// A renderer that keeps a copy of every vertex list it is asked to draw, with the
+// texture and state of the call, and draws nothing.
 class DrawRecorder : public bV_Render
 {
 public:
-    struct Draw
+    struct Call
     {
-        std::shared_ptr<bV_Texture> pTexture;
+        std::shared_ptr<bV_Texture> texture;
+        bV_VertexList vertices;
         bV_RenderState state;
     };
 
-    void DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const bV_RenderState& rState) override
+    void DrawVertexList(const std::shared_ptr<bV_Texture>& pTexture, const bV_VertexList& rVertices,
+                        const bV_RenderState& rState) override
     {
-        m_vDraws.push_back({pTexture, rState});
+        Call& call = m_vCalls.emplace_back();
+        call.texture = pTexture;
+        call.vertices.Append(rVertices);
+        call.state = rState;
     }
     void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
     void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList&, const bV_IndexList&,
@@ -28,16 +31,5 @@ public:
     {
     }
 
-    std::vector<Draw> m_vDraws;
+    std::vector<Call> m_vCalls;
 };
-
-// A press of the pointer button at a point of the render target.
-inline bV_InputEvent PointerDownAt(float fX, float fY)
-{
-    bV_InputEvent event;
-    event.type = bV_InputEvent::PointerDown;
-    event.key = bV_InputEvent::kPointerKey;
-    event.x = fX;
-    event.y = fY;
-    return event;
-}

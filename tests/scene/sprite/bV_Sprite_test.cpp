@@ -8,7 +8,7 @@
 #include "scene/object/bV_Object.h"
 #include "scene/object/bV_ObjectRegistry.h"
 #include "scene/sprite/bV_Sprite.h"
-#include "support/DrawRecorder.h"
+#include "support/TextureDrawRecorder.h"
 #include "support/ImageFiles.h"
 #include "support/ScriptedScene.h"
 #include "support/TextureDevice.h"
@@ -114,7 +114,7 @@ TEST_F(SpriteTest, DrawsItsFrameOfTheTextureFromTheHub)
 {
     AddSprite("atlas_item", kAtlas, 1);
     AddSprite("plain_item", kPlain, 7)->SetPosZ(1.0f);
-    DrawRecorder render;
+    TextureDrawRecorder render;
     m_scripts.Scene().Draw(&render);
 
     ASSERT_EQ(render.m_vDraws.size(), 2u);

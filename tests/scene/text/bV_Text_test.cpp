@@ -12,7 +12,7 @@
 #include "platform/texture/bV_GeneratedTexture.h"
 #include "scene/object/bV_Object.h"
 #include "scene/text/bV_Text.h"
-#include "support/DrawRecorder.h"
+#include "support/TextureDrawRecorder.h"
 #include "support/ScriptedScene.h"
 #include "support/TestFonts.h"
 #include "support/TextureDevice.h"
@@ -88,9 +88,9 @@ protected:
         return m_scripts.Scene().GetOrigin()->Pick(PointerDownAt(fX, fY), nullptr, bV_RenderState());
     }
 
-    std::vector<DrawRecorder::Draw> DrawScene()
+    std::vector<TextureDrawRecorder::Draw> DrawScene()
     {
-        DrawRecorder render;
+        TextureDrawRecorder render;
         m_scripts.Scene().Draw(&render);
         return render.m_vDraws;
     }
@@ -234,7 +234,7 @@ TEST_F(TextTest, AlignmentAnchorsTheTextAndItsHitAreaAtThePosition)
         ASSERT_GT(rect.w, 40.0f) << sCase;
         const float fOffX = c.fHalfWidths * rect.w / 2.0f;
         const float fOffY = c.fHalfHeights * rect.h / 2.0f;
-        const std::vector<DrawRecorder::Draw> vDraws = DrawScene();
+        const std::vector<TextureDrawRecorder::Draw> vDraws = DrawScene();
         ASSERT_EQ(vDraws.size(), 1u) << sCase;
         EXPECT_EQ(vDraws[0].pTexture, pText->GetTexture()) << sCase;
         EXPECT_FLOAT_EQ(vDraws[0].state.drawoffX, fOffX) << sCase;

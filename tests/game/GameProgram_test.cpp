@@ -438,6 +438,26 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     EXPECT_NE(settingsText.str().find("\"fullscreen\" : false"), std::string::npos) << settingsText.str();
 }
 
+// Whether the sample game's log, in its per-user folder under home, has the line.
+bool LogHasLine(const fs::path& home, const std::string& sLine)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    for (std::string sSeen; std::getline(in, sSeen);)
+        if (sSeen == sLine)
+            return true;
+    return false;
+}
+
+// How many times the sample game's log has the line.
+int CountLogLines(const fs::path& home, const std::string& sLine)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    int iCount = 0;
+    for (std::string sSeen; std::getline(in, sSeen);)
+        iCount += sSeen == sLine ? 1 : 0;
+    return iCount;
+}
+
 // Pixels that differ between two captures inside a rectangle of the window.
 int ChangedPixels(const XView::Shot& a, const XView::Shot& b, int iLeft, int iTop, int iRight, int iBottom)
 {
@@ -475,6 +495,8 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     XView::Shot before;
     ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+    // The level takes clicks once it has loaded.
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
 
     // Centred under the items, its text 22 pixels high.
     const int iLeft = 230, iTop = 726, iRight = 794, iBottom = 766;
@@ -491,6 +513,60 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     })) << "the status line did not change";
     EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
     EXPECT_TRUE(ShowsTheScene(after));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The sample plays as a hidden-object scene: a thing found on the hill flies to its
+// slot in the panel and is shown there; the sign under the panel leads through the
+// loading overlay to the second level.
+TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    // The key lies dimmed on the hill; its slot in the panel is still empty.
+    const int iKeyX = 626, iKeyY = 612;   // on the key's shaft
+    const int iSlotX = 994, iSlotY = 210; // on the shaft of the key shown in its slot
+    const XView::Rgb brass = {217, 168, 56};
+    XView::Shot before;
+    ASSERT_TRUE(view.Capture(window, before));
+    EXPECT_FALSE(Near(before.At(iSlotX, iSlotY), brass));
+    const XView::Rgb keyOnTheHill = before.At(iKeyX, iKeyY);
+    EXPECT_GT(keyOnTheHill.r, 120) << "the key is not where it was hidden";
+
+    view.Click(window, iKeyX, iKeyY);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
+        << game.ErrorOutput();
+    XView::Shot after;
+    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
+        << "the slot shows " << after.At(iSlotX, iSlotY).r << ", " << after.At(iSlotX, iSlotY).g << ", "
+        << after.At(iSlotX, iSlotY).b;
+    EXPECT_FALSE(Near(after.At(iKeyX, iKeyY), keyOnTheHill)) << "the key is still on the hill";
+    EXPECT_TRUE(ShowsTheScene(after));
+
+    // The sign: the overlay darkens the screen while one level goes and the next comes.
+    view.Click(window, 984, 544);
+    bool bCovered = false;
+    ASSERT_TRUE(WaitFor([&] {
+        XView::Shot during;
+        if (view.Capture(window, during) && during.At(20, 20).b < 90)
+            bCovered = true;
+        return LogHasLine(m_home, "mod_cove: the cove is open") && CountLogLines(m_home, "int_loading: ready") == 2;
+    })) << game.ErrorOutput();
+    EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
+    EXPECT_TRUE(bCovered) << "the loading overlay was never seen";
 
     view.RequestClose(window);
     std::optional<int> exitCode;

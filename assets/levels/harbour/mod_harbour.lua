@@ -1,22 +1,72 @@
 -- name=mod_harbour
 -- The start scene: the items on the hill count their clicks, report them in the log
 -- and in the status line; the button reports every count so far. Music plays over the
--- scene, and every click on an item or the button is heard.
+-- scene, and every click on an item or the button is heard. Four things lie hidden on
+-- the hill: each one found flies to its slot in the panel. The scene can be zoomed
+-- with the wheel and dragged about once zoomed; the sign under the panel leads to
+-- the cove.
 
 local CLICK = "assets/sounds/click"
 
 local clicks = {}
 local total = 0
 
--- The configuration's start code: bring the parked scene in under the root.
+-- Where each hidden thing goes.
+local SLOTS = {
+    hidden_key = "slot_key",
+    hidden_shell = "slot_shell",
+    hidden_anchor = "slot_anchor",
+    hidden_bottle = "slot_bottle",
+}
+local found = {}
+local foundCount = 0
+
+-- The configuration's start code: the scene goes into the level's zoom view, the
+-- texts and the panel into its interface.
 function public.Init()
-    bv.obj.Attach("harbour_background", "bg_application")
-    bv.obj.Attach("harbour_items", "bg_application")
-    bv.obj.Attach("harbour_anims", "bg_application")
-    bv.obj.Attach("harbour_media", "bg_application")
-    bv.obj.Attach("harbour_texts", "bg_application")
+    bv.obj.Attach("harbour_scene", "bg_level_internal")
+    bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.0})
+    bv.obj.Attach("harbour_texts", "bg_interface_internal")
+    bv.obj.Attach("harbour_panel", "bg_interface_internal")
+    bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
     PlaySoundtrack("assets/sounds/music", true, 1.0)
+end
+
+function public.OnReady()
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
+end
+
+-- A hidden thing found: it flies to its slot, which shows it once it is there.
+function public.OnHiddenPressed(thing)
+    if found[thing] then
+        return
+    end
+    found[thing] = true
+    PlaySfx(CLICK, false)
+    bv.obj.Set(thing, {input = false})
+    bv.dbg.Trace("mod_harbour: found the " .. thing)
+    bv.msg.Send("Command_Transporter_MoveObject", {
+        obj_name = thing,
+        toobj_name = SLOTS[thing],
+        type = Trans_SceneToInventory,
+        end_trig = "mod_harbour.OnHiddenArrived('" .. thing .. "')",
+    })
+end
+
+function public.OnHiddenArrived(thing)
+    bv.obj.Delete(thing)
+    foundCount = foundCount + 1
+    bv.dbg.Trace("mod_harbour: the " .. thing .. " is in the panel (" .. foundCount .. " of 4)")
+    if foundCount == 4 then
+        bv.dbg.Trace("mod_harbour: everything hidden on the hill is found")
+    end
+end
+
+function public.OnToCovePressed()
+    PlaySfx(CLICK, false)
+    bv.dbg.Trace("mod_harbour: off to the cove")
+    bv.msg.Send("Command_Application_SwitchLevel",
+        {module = "assets/levels/cove/mod_cove", func = "mod_cove.Init()"})
 end
 
 function public.OnItemPressed(item)

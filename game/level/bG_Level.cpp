@@ -70,7 +70,7 @@ bG_Level::~bG_Level()
     {
         if (bG_ProfileManager* pProfiles = GetProfileManager())
         {
-            if (IsGameDataEmpty())
+            if (pProfiles->GetCurrentIndex() >= 0 && IsGameDataEmpty())
                 Log("bG_Level: the game data saved are empty (no script of the level loaded the profile's)");
             pProfiles->SaveProfile();
         }

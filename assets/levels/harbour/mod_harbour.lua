@@ -28,8 +28,8 @@ function public.Init()
     bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.0})
     bv.obj.Attach("harbour_texts", "bg_interface_internal")
     bv.obj.Attach("harbour_panel", "bg_interface_internal")
-    bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
     PlaySoundtrack("assets/sounds/music", true, 1.0)
+    bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
 end
 
 function public.OnReady()

@@ -43,6 +43,7 @@ bG_ZoomView::bG_ZoomView(const std::string& sName) : bG_ZoomView()
 bG_ZoomView::~bG_ZoomView()
 {
     StopTracking();
+    bV_Object::UnloadGraphic();
     if (Brimvault* pEngine = Brimvault::GetEngine())
         pEngine->RemoveInputListener(this);
 }

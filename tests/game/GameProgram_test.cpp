@@ -26,6 +26,7 @@
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 
@@ -244,6 +245,23 @@ public:
             button.xbutton.time = CurrentTime;
             XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
                        &button);
+        }
+        XFlush(m_pDisplay);
+    }
+
+    // A key pressed and released over the window, as the server would report it.
+    void PressKey(Window window, KeySym key)
+    {
+        for (const int iType : {KeyPress, KeyRelease})
+        {
+            XEvent event{};
+            event.xkey.type = iType;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(m_pDisplay);
+            event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key);
+            event.xkey.same_screen = True;
+            event.xkey.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
         }
         XFlush(m_pDisplay);
     }
@@ -567,6 +585,42 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     })) << game.ErrorOutput();
     EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
     EXPECT_TRUE(bCovered) << "the loading overlay was never seen";
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// With the cheater profile current, Tab outlines what takes clicks in the level: the
+// items, which have click handlers, are lit up in red; Tab again puts the scene back.
+TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    std::ofstream(saveFolder / "profile_list.json") << R"({"current":0,"profiles":[{"id":"p_000000","name":"Y2hlYXRlcg=="}]})";
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    const XView::Rgb diamond = {40, 184, 220};
+    XView::Shot shot;
+    ASSERT_TRUE(view.Capture(window, shot));
+    ASSERT_TRUE(Near(shot.At(200, 690), diamond));
+    view.PressKey(window, XK_Tab);
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, shot) && shot.At(200, 690).r > diamond.r + 30 &&
+               std::abs(shot.At(200, 690).g - diamond.g) <= kTolerance;
+    })) << "the diamond shows " << shot.At(200, 690).r << ", " << shot.At(200, 690).g << ", " << shot.At(200, 690).b;
+    EXPECT_TRUE(Near(shot.At(20, 20), {43, 31, 128})) << "the sky takes no clicks";
+    view.PressKey(window, XK_Tab);
+    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

@@ -90,6 +90,14 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     std::unique_ptr<bV_Data> pName(bV_ScriptHub::Get()->GetGlobal("Event_AltEnterToggled"));
     EXPECT_EQ(pName->ToString(), "Event_AltEnterToggled");
 
+    // The bv. functions reach the services built here.
+    bV_ScriptHub* pHub = bV_ScriptHub::Get();
+    ASSERT_TRUE(pHub->Execute(pHub->CompileFunction("probe = bv.config.GetData('save_settings.folder') .. '|' .."
+                                                    "  bv.strings.Get('window_title') .. '|' .. GetPlatform()"),
+                              nullptr));
+    std::unique_ptr<bV_Data> pProbe(pHub->GetGlobal("probe"));
+    EXPECT_EQ(pProbe->ToString(), "HarbourSaves|Harbour of Lanterns|pc");
+
     ShutdownEngine();
     ExpectEveryServiceGone();
 }

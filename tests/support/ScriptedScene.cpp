@@ -39,6 +39,14 @@ void ScriptedScene::Run(const std::string& sCode)
     ASSERT_TRUE(m_hub.Execute(m_hub.CompileFunction(sCode), nullptr)) << sCode;
 }
 
+std::unique_ptr<bV_Data> ScriptedScene::Eval(const std::string& sExpression)
+{
+    Run("__eval = (" + sExpression + ")");
+    std::unique_ptr<bV_Data> pValue(m_hub.GetGlobal("__eval"));
+    Run("__eval = nil");
+    return pValue;
+}
+
 std::vector<std::string> ScriptedScene::Flush()
 {
     m_hub.FlushDeferredCalls();

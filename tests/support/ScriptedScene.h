@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     void RecordEvents(bV_Object* pObject);
     // Runs Lua code at once; a failure fails the test.
     void Run(const std::string& sCode);
+    // The value of a Lua expression, evaluated at once (its first value, or null).
+    std::unique_ptr<bV_Data> Eval(const std::string& sExpression);
     // Runs the deferred calls, then hands back what the recorders wrote and forgets it.
     std::vector<std::string> Flush();
     // What the recorders wrote so far, without running anything.

@@ -18,6 +18,7 @@ public:
     void RunMainLoop() override { ++m_iMainLoopRuns; }
     void CreateRender() override;
     void ReleaseRender() override { ++m_iReleaseRenderCalls; }
+    void Quit() override { ++m_iQuitCalls; }
 
     // Takes ownership; the engine owns it once CreateRender has installed it.
     void UseRender(bV_Render* pRender);
@@ -26,10 +27,13 @@ public:
 
     int GetMainLoopRuns() const { return m_iMainLoopRuns; }
     int GetReleaseRenderCalls() const { return m_iReleaseRenderCalls; }
+    int GetQuitCalls() const { return m_iQuitCalls; }
+    float GetFixedDt() const { return m_fFixedDt; }
 
 private:
     bV_Render* m_pNextRender = nullptr;
     bool m_bFailDisplayMode = false;
     int m_iMainLoopRuns = 0;
     int m_iReleaseRenderCalls = 0;
+    int m_iQuitCalls = 0;
 };

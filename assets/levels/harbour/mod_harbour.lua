@@ -8,6 +8,13 @@ local clicks = {}
 function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
+    -- The harbour keeper comes with its lantern and answers a call.
+    bv.mod.Load("assets/levels/harbour/mod_keeper")
+    mod_keeper.Init("bg_application")
+    bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
+        bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
+    end)
+    bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
 end
 
 function public.OnItemPressed(item)

@@ -79,6 +79,21 @@ void DrawQuads(bV_Render& rRender, const std::vector<bV_RenderState>& vStates, c
     rRender.EndDraw();
 }
 
+// One big batch (the 10,000 quads of one page, five times over), then 1,000 quads
+// alternating two textures: a thousand small draws after a big one.
+void DrawSmallAfterBig(bV_Render& rRender, const std::vector<bV_RenderState>& vStates,
+                       const std::shared_ptr<bV_Texture>& pA, const std::shared_ptr<bV_Texture>& pB)
+{
+    rRender.BeginFrame();
+    rRender.BeginDraw();
+    for (int iRound = 0; iRound < 5; ++iRound)
+        for (int i = 0; i < kQuads; ++i)
+            rRender.DrawTexture(pA, vStates[i]);
+    for (int i = 0; i < 1000; ++i)
+        rRender.DrawTexture(i % 2 ? pB : pA, vStates[i]);
+    rRender.EndDraw();
+}
+
 void RunBatching(benchmark::State& state, bool bTwoTextures)
 {
     auto pDevice = gpu::CreateRecordingDevice({kScreenW, kScreenH, false});
@@ -112,8 +127,11 @@ void BM_BatchTwoTexturesAlternating(benchmark::State& state)
 }
 BENCHMARK(BM_BatchTwoTexturesAlternating)->Unit(benchmark::kMicrosecond);
 
-// Whole frames on the GL device: clear, 10,000 quads, overlay, present.
-void RunDeviceFrames(benchmark::State& state, bool bTwoTextures)
+using DrawFrame = void (*)(bV_Render&, const std::vector<bV_RenderState>&, const std::shared_ptr<bV_Texture>&,
+                           const std::shared_ptr<bV_Texture>&);
+
+// Whole frames on the GL device: clear, the quads, overlay, present.
+void RunDeviceFrames(benchmark::State& state, bool bTwoTextures, DrawFrame draw = DrawQuads, int iQuads = kQuads)
 {
     bvhost::Window window;
     bvhost::WindowSpec spec;
@@ -136,12 +154,12 @@ void RunDeviceFrames(benchmark::State& state, bool bTwoTextures)
         render.Init(kScreenW, kScreenH);
         for (auto _ : state)
         {
-            DrawQuads(render, vStates, pAtlas, pOther);
+            draw(render, vStates, pAtlas, pOther);
             render.EndFrame();
             pDevice->Present();
         }
         state.counters["draw_calls"] = bV_Render::GetNumDrawCalls();
-        state.SetItemsProcessed(state.iterations() * kQuads);
+        state.SetItemsProcessed(state.iterations() * iQuads);
     }
     SetTextureDevice(nullptr);
 }
@@ -157,4 +175,10 @@ void BM_DeviceFrameTwoTexturesAlternating(benchmark::State& state)
     RunDeviceFrames(state, true);
 }
 BENCHMARK(BM_DeviceFrameTwoTexturesAlternating)->Unit(benchmark::kMillisecond);
+
+void BM_DeviceFrameSmallAfterBig(benchmark::State& state)
+{
+    RunDeviceFrames(state, true, DrawSmallAfterBig, 5 * kQuads + 1000);
+}
+BENCHMARK(BM_DeviceFrameSmallAfterBig)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,33 +1,27 @@
 #include "bG_Application.h"
 
 #include "core/config/bV_Config.h"
-#include "core/files/bV_FileManager.h"
 #include "core/script/bV_ScriptHub.h"
+#include "core/shell/SaveFolderName.h"
 #include "core/strings/bV_StringTable.h"
-#include "host/system.h"
-#include "host/window.h"
 #include "platform/engine/Brimvault.h"
+#include "platform/shell/bV_ApplicationParams.h"
+#include "platform/shell/bV_DisplayChoice.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "platform/window/bV_InputEvent.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
+#include "scene/shell/bV_RootPlacement.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
 {
-    Brimvault::GetEngine()->SetGameName(GetConfig()->GetRequiredString("save_settings.folder"));
+    Brimvault::GetEngine()->SetGameName(GetSaveFolderName());
 }
 
-bool bG_Application::CheckStart()
+bV_StartCheck bG_Application::CheckStart()
 {
-    if (bvhost::ShowRunningWindow(bvhost::kWindowClassName, GetTitle()))
-        return false;
-    if (GetFileManager()->Exists("assets/config.json") != 0)
-    {
-        ShowAssetsCorruptedBox();
-        return false;
-    }
-    return true;
+    return ::CheckStart(GetTitle());
 }
 
 bV_DisplayMode bG_Application::GetDisplayMode()
@@ -35,9 +29,15 @@ bV_DisplayMode bG_Application::GetDisplayMode()
     return GetDisplayModeFor(false);
 }
 
+// The sample scene has no widescreen layout.
 bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 {
-    return bV_DisplayMode{bFullscreen, m_iWindowWidth, m_iWindowHeight, GetTitle()};
+    bV_DisplayMode mode{bFullscreen, 0, 0, GetTitle()};
+    bool bWidescreen = false;
+    ChooseDisplayMode(mode, bWidescreen);
+    m_iWindowWidth = mode.width;
+    m_iWindowHeight = mode.height;
+    return mode;
 }
 
 void bG_Application::AfterInit()
@@ -50,7 +50,13 @@ void bG_Application::AfterInit()
 
 void bG_Application::LoadStartModule()
 {
-    bV_SceneManager::Get()->AddToOrigin(new bV_Object("bg_application"));
+    auto* pRoot = new bV_Object("bg_application");
+    bV_SceneManager::Get()->AddToOrigin(pRoot);
+    // The root maps the layout onto the window, which in the game's 4:3 windows is
+    // how the sample scene is drawn: pointer input meets the module's objects where
+    // the scene shows them, in a small window too.
+    const bV_DisplayMode mode = GetDisplayModeFor(Brimvault::GetEngine()->IsFullscreen());
+    PlaceApplicationRoot(*pRoot, GetApplicationInfo(mode, false));
     const std::string sModule = GetConfig()->GetString("start_point.module", "");
     if (!sModule.empty())
         LoadModule(sModule);
@@ -90,10 +96,4 @@ std::string bG_Application::GetTitle() const
     const bV_StringTable* pStrings = GetStringTable();
     const std::string sTitle = pStrings ? pStrings->Get("window_title") : std::string();
     return sTitle.empty() || sTitle == "window_title" ? kDefaultTitle : sTitle;
-}
-
-void ShowAssetsCorruptedBox()
-{
-    bvhost::ShowMessageBox({"Loading Error", "Game assets is corrupted.\nPlease reinstall the game to fix the problem.",
-                            bvhost::MessageBoxIcon::Error});
 }

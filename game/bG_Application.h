@@ -3,13 +3,15 @@
 #include <string>
 
 #include "bG_SampleScene.h"
+#include "core/shell/StartCheck.h"
 #include "platform/engine/bV_Application.h"
 
 // The sample game's application until the game layer exists: a window of the size
-// it was made with, titled from the string tables, showing the sample scene with
-// its background music and a click sound on every press of the pointer, and the
-// start module of the configuration loaded under the root object "bg_application".
-// The game layer's levels, settings and profiles take its place as they are built.
+// the desktop allows for the normal layout, titled from the string tables, showing
+// the sample scene with its background music and a click sound on every press of the
+// pointer, and the start module of the configuration loaded under the root object
+// "bg_application". The game layer's levels, settings and profiles take its place as
+// they are built.
 class bG_Application : public bV_Application
 {
 public:
@@ -24,7 +26,7 @@ public:
 
     // Whether this start may go on: not when the game already runs (its window is
     // brought to the front instead) or when its assets are missing (reported).
-    bool CheckStart();
+    bV_StartCheck CheckStart();
 
     bV_DisplayMode GetDisplayMode() override;
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override;
@@ -45,6 +47,3 @@ private:
     int m_iWindowHeight;
     bG_SampleScene m_oScene;
 };
-
-// The box that ends a start without usable assets.
-void ShowAssetsCorruptedBox();

@@ -5,6 +5,7 @@
 #include "assembly/InitEngine.h"
 #include "bG_Application.h"
 #include "core/shell/FixWorkingDirectory.h"
+#include "core/shell/StartCheck.h"
 #include "core/values/bV_Exception.h"
 #include "platform/engine/Brimvault.h"
 
@@ -17,8 +18,15 @@ int RunGame()
     try
     {
         auto pApp = std::make_unique<bG_Application>(1024, 768);
-        if (!pApp->CheckStart())
+        switch (pApp->CheckStart())
+        {
+        case bV_StartCheck::AlreadyRunning:
             return 0;
+        case bV_StartCheck::AssetsMissing:
+            return 1;
+        case bV_StartCheck::Allowed:
+            break;
+        }
         Brimvault* pEngine = Brimvault::GetEngine();
         pEngine->Run(pApp.get());
         // Without a window (no display) the player has been told why; scripts that

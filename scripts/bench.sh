@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and runs them all; arguments go to every benchmark.
+# Builds the benchmarks (Release) and runs them all: the Google Benchmark programs
+# (arguments go to each of them), then the sprite scene case by case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,13 @@ bash scripts/install-deps.sh
 build=build/release-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBV_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
+display=(xvfb-run -a -s "-screen 0 1600x1000x24")
 for b in "$build"/bench/*_bench; do
-  xvfb-run -a -s "-screen 0 1600x1000x24" "$b" "$@"
+  [ "$(basename "$b")" = sprite_bench ] && continue
+  "${display[@]}" "$b" "$@"
+done
+# Sprites and side in pixels; each case runs for SPRITE_SECONDS (default 5).
+for scene in "1000 64" "10000 64" "50000 64" "10000 2" "50000 2" "200000 2"; do
+  # shellcheck disable=SC2086
+  "${display[@]}" "$build/bench/sprite_bench" $scene "${SPRITE_SECONDS:-5}"
 done

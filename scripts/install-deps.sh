@@ -20,6 +20,8 @@ packages=(
   x11-utils
   # the game program test reads its window's title and pixels through Xlib
   libx11-dev
+  # the screensaver program test presses keys and moves the pointer as a user would (XTest)
+  libxtst-dev
   # Theora test videos and the sample game's video are encoded with its libtheora encoder
   ffmpeg
   # fonts made into the sample game's and the font tests' font files at build time

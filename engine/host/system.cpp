@@ -4,9 +4,7 @@
 
 #include <SDL.h>
 
-#include <pthread.h>
 #include <pwd.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,25 +136,6 @@ std::string DocumentsFolder()
     return sFolder.empty() ? HomeFolder() + "/Documents" : sFolder;
 }
 
-bool PinCallingThreadToOneProcessor()
-{
-    // The first processor this thread may use, which need not be processor 0
-    // inside a container or under taskset.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
-        return false;
-    for (int iCpu = 0; iCpu < CPU_SETSIZE; ++iCpu) {
-        if (!CPU_ISSET(iCpu, &allowed))
-            continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(iCpu, &one);
-        return pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
-    }
-    return false;
-}
-
 void ShowMessageBox(const MessageBoxRequest& request)
 {
     const MessageBoxSink& sink = BoxSink();
@@ -204,6 +183,17 @@ std::vector<DisplayModeInfo> DisplayModes()
             vModes.push_back(ToInfo(mode));
     }
     return vModes;
+}
+
+bool PointerScreenPosition(int& riX, int& riY)
+{
+    if (!StartVideo())
+        return false;
+    // SDL reads the pointer anew only after its event pump has seen the pointer's
+    // device move; without a pump since, it answers an older position.
+    SDL_PumpEvents();
+    SDL_GetGlobalMouseState(&riX, &riY);
+    return true;
 }
 
 int AudioOutputCount()

@@ -14,9 +14,6 @@ std::string UserDataFolder();                    // $XDG_DATA_HOME, else ~/.loca
 std::string ConfigFolder();                      // $XDG_CONFIG_HOME, else ~/.config
 std::string DocumentsFolder();                   // XDG user dirs, else ~/Documents
 
-// Binds the calling thread (only that thread) to the first processor it may run on.
-bool PinCallingThreadToOneProcessor();
-
 enum class MessageBoxIcon { Error, Warning, Information };
 struct MessageBoxRequest {
     std::string sTitle;
@@ -40,6 +37,10 @@ DisplayModeInfo DesktopMode();                   // the primary display's mode f
 DisplayModeInfo CurrentDisplayMode();            // the primary display's mode right now (a full-screen
                                                  // window may have changed it)
 std::vector<DisplayModeInfo> DisplayModes();     // the primary display's modes, as the system lists them
+
+// Where the pointer is on the screen (not inside a window). False when no display
+// is there.
+bool PointerScreenPosition(int& riX, int& riY);
 
 // Audio outputs the system offers; 0 when audio output cannot be opened at all.
 int AudioOutputCount();

@@ -21,6 +21,7 @@
 #include "host/window.h"
 #include "support/FileSandbox.h"
 #include "support/VirtualDisplay.h"
+#include "support/XPicture.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
@@ -196,45 +197,11 @@ public:
         return sTitle;
     }
 
-    struct Rgb
-    {
-        int r = 0;
-        int g = 0;
-        int b = 0;
-    };
-
+    using Rgb = XRgb;
     // The window's client area as the server holds it.
-    struct Shot
-    {
-        int iWidth = 0;
-        int iHeight = 0;
-        std::vector<Rgb> vPixels;
-        Rgb At(int iX, int iY) const { return vPixels[static_cast<size_t>(iY) * iWidth + iX]; }
-    };
+    using Shot = XPicture;
 
-    bool Capture(Window window, Shot& rShot)
-    {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable)
-            return false;
-        XImage* pImage =
-            XGetImage(m_pDisplay, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-        if (!pImage)
-            return false;
-        rShot.iWidth = attributes.width;
-        rShot.iHeight = attributes.height;
-        rShot.vPixels.assign(static_cast<size_t>(rShot.iWidth) * rShot.iHeight, Rgb{});
-        for (int y = 0; y < rShot.iHeight; ++y)
-            for (int x = 0; x < rShot.iWidth; ++x)
-            {
-                const unsigned long uPixel = XGetPixel(pImage, x, y);
-                rShot.vPixels[static_cast<size_t>(y) * rShot.iWidth + x] = {
-                    Channel(uPixel, pImage->red_mask), Channel(uPixel, pImage->green_mask),
-                    Channel(uPixel, pImage->blue_mask)};
-            }
-        XDestroyImage(pImage);
-        return true;
-    }
+    bool Capture(Window window, Shot& rShot) { return CaptureXWindow(m_pDisplay, window, rShot); }
 
     // What a window manager sends when the user presses the close button.
     void RequestClose(Window window)
@@ -282,17 +249,6 @@ public:
     }
 
 private:
-    static int Channel(unsigned long uPixel, unsigned long uMask)
-    {
-        if (uMask == 0)
-            return 0;
-        int iShift = 0;
-        while (!((uMask >> iShift) & 1))
-            ++iShift;
-        const unsigned long uMax = uMask >> iShift;
-        return static_cast<int>(((uPixel & uMask) >> iShift) * 255 / uMax);
-    }
-
     bool IsGameWindow(Window window)
     {
         XClassHint hint{};

@@ -11,6 +11,10 @@
 #include <sstream>
 #include <string>
 
+// Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 namespace {
 
 // The root window's size as the X server itself reports it.
@@ -41,6 +45,24 @@ TEST(SystemDisplay, DesktopModeIsThePrimaryScreenBeforeAnyWindow)
     EXPECT_TRUE(std::any_of(vModes.begin(), vModes.end(), [&](const bvhost::DisplayModeInfo& mode) {
         return mode.iWidth == iWidth && mode.iHeight == iHeight;
     })) << "the desktop's own mode is among the modes";
+}
+
+// The screensaver's quit watch reads the pointer this way; here the pointer moves as
+// a user's mouse would move it (XTest), with no window of the program's own.
+TEST(SystemDisplay, PointerPositionFollowsThePointerOnTheScreen)
+{
+    Display* pDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(pDisplay, nullptr) << "run under a display (xvfb-run)";
+    const int aPoints[][2] = {{123, 45}, {7, 301}, {640, 301}};
+    for (const auto& point : aPoints) {
+        XTestFakeMotionEvent(pDisplay, -1, point[0], point[1], CurrentTime);
+        XSync(pDisplay, False);
+        int iX = -1, iY = -1;
+        ASSERT_TRUE(bvhost::PointerScreenPosition(iX, iY));
+        EXPECT_EQ(iX, point[0]);
+        EXPECT_EQ(iY, point[1]);
+    }
+    XCloseDisplay(pDisplay);
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -98,34 +95,6 @@ TEST(SystemFolders, DocumentsFolderComesFromTheUserDirsFile)
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-cpu_set_t ThreadAffinity()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
-    return set;
-}
-
-TEST(SystemAffinity, PinsOnlyTheCallingThreadToOneAllowedProcessor)
-{
-    const cpu_set_t before = ThreadAffinity();
-    bool bPinned = false;
-    cpu_set_t pinned;
-    CPU_ZERO(&pinned);
-    std::thread worker([&] {
-        bPinned = bvhost::PinCallingThreadToOneProcessor();
-        pinned = ThreadAffinity();
-    });
-    worker.join();
-    ASSERT_TRUE(bPinned);
-    ASSERT_EQ(CPU_COUNT(&pinned), 1);
-    cpu_set_t common;
-    CPU_AND(&common, &pinned, &before);
-    EXPECT_EQ(CPU_COUNT(&common), 1) << "the processor is one the thread was allowed";
-    const cpu_set_t after = ThreadAffinity();
-    EXPECT_TRUE(CPU_EQUAL(&after, &before)) << "other threads keep every processor";
-}
-
 TEST(SystemMessageBox, GoesToTheHandlerOrWithoutDisplayToStderr)
 {
     struct Seen {
@@ -165,6 +134,8 @@ TEST(SystemDisplay, WithoutDisplayQueriesAnswerNothingAndWindowsFail)
     EXPECT_EQ(desktop.iHeight, 0);
     EXPECT_EQ(bvhost::CurrentDisplayMode().iWidth, 0);
     EXPECT_TRUE(bvhost::DisplayModes().empty());
+    int iX = 0, iY = 0;
+    EXPECT_FALSE(bvhost::PointerScreenPosition(iX, iY));
     bvhost::Window window;
     EXPECT_FALSE(window.Create({"no display", 640, 480, false}));
     EXPECT_FALSE(window.LastError().empty());

@@ -18,12 +18,15 @@ public:
     void RunMainLoop() override { ++m_iMainLoopRuns; }
     void CreateRender() override;
     void ReleaseRender() override { ++m_iReleaseRenderCalls; }
+    // The desktop is as large as the test says (0 x 0 until it does).
+    bV_Vec3 GetDesktopSize() override { return m_vDesktopSize; }
     void Quit() override { ++m_iQuitCalls; }
 
     // Takes ownership; the engine owns it once CreateRender has installed it.
     void UseRender(bV_Render* pRender);
     void FailDisplayMode(bool bFail) { m_bFailDisplayMode = bFail; }
     void SetPublisherName(const std::string& sName) { m_sPublisherName = sName; }
+    void SetDesktopSize(float fWidth, float fHeight) { m_vDesktopSize = bV_Vec3(fWidth, fHeight, 0.0f); }
 
     int GetMainLoopRuns() const { return m_iMainLoopRuns; }
     int GetReleaseRenderCalls() const { return m_iReleaseRenderCalls; }
@@ -36,4 +39,5 @@ private:
     int m_iMainLoopRuns = 0;
     int m_iReleaseRenderCalls = 0;
     int m_iQuitCalls = 0;
+    bV_Vec3 m_vDesktopSize;
 };

@@ -25,6 +25,11 @@ public:
     // Resources. A failed creation leaves the out pointer empty.
     virtual Result CreateTexture(int iWidth, int iHeight, TextureUsage eUsage,
                                  std::shared_ptr<Texture>& rpTexture) = 0;
+    // A plain texture that starts with the pixels (A8R8G8B8, tight pitch, rows top
+    // to bottom) instead of zeros: one upload, and no lock needed to fill it. The
+    // test switches apply as to CreateTexture; no pixels is InvalidCall.
+    virtual Result CreateTextureFromPixels(int iWidth, int iHeight, const void* pPixels,
+                                           std::shared_ptr<Texture>& rpTexture) = 0;
     virtual Result CreateVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) = 0;
     virtual Result CreateIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer) = 0;
     virtual Result CreateOffscreenSurface(int iWidth, int iHeight, std::unique_ptr<Surface>& rpSurface) = 0;
@@ -89,7 +94,8 @@ public:
     virtual Result TestCooperativeLevel() const = 0;
     // New back-buffer size and mode. Every state returns to its default, render
     // target 0 becomes the back buffer, texture and geometry sources are unbound.
-    // DeviceLost while the device is lost; InvalidCall for a size of 0.
+    // DeviceLost while the device is lost; InvalidCall for a size of 0. After any
+    // other failure the device reports DeviceNotReset until a Reset succeeds.
     virtual Result Reset(const PresentParams& params) = 0;
     virtual const PresentParams& GetPresentParams() const = 0;
 

@@ -116,10 +116,21 @@ Result DeviceCore::CreateTexture(int iWidth, int iHeight, TextureUsage eUsage, s
     rpTexture.reset();
     Result eResult = CheckTextureSize(iWidth, iHeight);
     if (Succeeded(eResult)) {
-        eResult = MakeTexture(iWidth, iHeight, eUsage, rpTexture);
+        eResult = MakeTexture(iWidth, iHeight, eUsage, nullptr, rpTexture);
     }
     return Note(eResult, "CreateTexture", iWidth, iHeight,
                 eUsage == TextureUsage::RenderTarget ? "RenderTarget" : "Plain");
+}
+
+Result DeviceCore::CreateTextureFromPixels(int iWidth, int iHeight, const void* pPixels,
+                                           std::shared_ptr<Texture>& rpTexture)
+{
+    rpTexture.reset();
+    Result eResult = pPixels ? CheckTextureSize(iWidth, iHeight) : Result::InvalidCall;
+    if (Succeeded(eResult)) {
+        eResult = MakeTexture(iWidth, iHeight, TextureUsage::Plain, pPixels, rpTexture);
+    }
+    return Note(eResult, "CreateTextureFromPixels", iWidth, iHeight);
 }
 
 Result DeviceCore::CreateVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer)
@@ -381,8 +392,16 @@ Result DeviceCore::Reset(const PresentParams& params)
     } else if (params.width <= 0 || params.height <= 0 || params.width > kLargestSide ||
                params.height > kLargestSide) {
         eResult = Result::InvalidCall;
+    } else if (m_rules.failAll) {
+        // The new back buffer is refused like any other texture.
+        eResult = Result::OutOfVideoMemory;
     } else {
         eResult = DoReset(params);
+    }
+    if (Failed(eResult) && m_eLevel != Result::DeviceLost) {
+        // Whatever the old back buffer held is gone: only a successful reset brings
+        // the device back, so the caller knows to try again.
+        m_eLevel = Result::DeviceNotReset;
     }
     if (Succeeded(eResult)) {
         m_params = params;

@@ -29,6 +29,8 @@ class DeviceCore : public virtual Device {
 public:
     Result CreateTexture(int iWidth, int iHeight, TextureUsage eUsage,
                          std::shared_ptr<Texture>& rpTexture) override;
+    Result CreateTextureFromPixels(int iWidth, int iHeight, const void* pPixels,
+                                   std::shared_ptr<Texture>& rpTexture) override;
     Result CreateVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) override;
     Result CreateIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer) override;
     Result CreateOffscreenSurface(int iWidth, int iHeight, std::unique_ptr<Surface>& rpSurface) override;
@@ -77,8 +79,9 @@ public:
 protected:
     DeviceCore(const void* pOwnerTag, const PresentParams& params);
 
-    // The backend's half.
-    virtual Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage,
+    // The backend's half. pPixels: the first content of a plain texture, or null
+    // for zeros.
+    virtual Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
                                std::shared_ptr<Texture>& rpTexture) = 0;
     virtual Result MakeVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) = 0;
     virtual Result MakeIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer) = 0;

@@ -2,22 +2,38 @@
 
 namespace bvhost::gpu {
 
-ShadowTexture::ShadowTexture(const void* pOwnerTag, int iWidth, int iHeight, TextureUsage eUsage,
-                             bool bKeepTargetPixels)
+ShadowTexture::ShadowTexture(const void* pOwnerTag, int iWidth, int iHeight, TextureUsage eUsage, bool bKeepPixels,
+                             const void* pPixels)
     : m_pOwnerTag(pOwnerTag)
     , m_iWidth(iWidth)
     , m_iHeight(iHeight)
     , m_eUsage(eUsage)
+    , m_bKeepPixels(bKeepPixels)
 {
-    if (eUsage == TextureUsage::Plain || bKeepTargetPixels) {
-        m_vPixels.assign(static_cast<std::size_t>(iWidth) * iHeight * kBytesPerPixel, 0);
+    if (!bKeepPixels) {
+        return;
     }
+    const auto* pBytes = static_cast<const std::uint8_t*>(pPixels);
+    if (pBytes) {
+        m_vPixels.assign(pBytes, pBytes + ByteCount());
+    } else {
+        m_vPixels.assign(ByteCount(), 0);
+    }
+}
+
+std::size_t ShadowTexture::ByteCount() const
+{
+    return static_cast<std::size_t>(m_iWidth) * m_iHeight * kBytesPerPixel;
 }
 
 Result ShadowTexture::LockRect(LockedRect& rLocked, LockFlags eFlags)
 {
     if (IsRenderTarget() || m_bLocked) {
         return Result::InvalidCall;
+    }
+    if (!m_bKeepPixels) {
+        m_vPixels.resize(ByteCount());
+        Download();
     }
     m_bLocked = true;
     m_eLockFlags = eFlags;
@@ -34,6 +50,9 @@ Result ShadowTexture::UnlockRect()
     m_bLocked = false;
     if (m_eLockFlags != LockFlags::ReadOnly) {
         Upload();
+    }
+    if (!m_bKeepPixels) {
+        std::vector<std::uint8_t>().swap(m_vPixels);
     }
     return Result::Ok;
 }

@@ -8,6 +8,7 @@
 #include "host/gpu/buffers.h"
 #include "host/gpu/texture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,12 @@ namespace bvhost::gpu {
 
 class ShadowTexture : public Texture {
 public:
-    // Render targets keep a CPU copy only when bKeepTargetPixels (the recording
-    // backend fills it on Clear).
-    ShadowTexture(const void* pOwnerTag, int iWidth, int iHeight, TextureUsage eUsage, bool bKeepTargetPixels);
+    // bKeepPixels: the CPU copy lives as long as the texture, starting from pPixels
+    // (or zeros); the recording backend's textures are nothing else, its render
+    // targets included. Otherwise the device holds the pixels, and each lock of a
+    // plain texture makes the copy from it (Download) and lets it go at the unlock.
+    ShadowTexture(const void* pOwnerTag, int iWidth, int iHeight, TextureUsage eUsage, bool bKeepPixels,
+                  const void* pPixels);
 
     int GetWidth() const override { return m_iWidth; }
     int GetHeight() const override { return m_iHeight; }
@@ -27,18 +31,24 @@ public:
 
     const void* GetOwnerTag() const { return m_pOwnerTag; }
     bool IsLocked() const { return m_bLocked; }
+    // The CPU copy: always there when kept, else only during a lock.
     std::vector<std::uint8_t>& GetPixels() { return m_vPixels; }
     const std::vector<std::uint8_t>& GetPixels() const { return m_vPixels; }
 
 protected:
     // Sends the CPU copy to the device after a writing lock.
     virtual void Upload() = 0;
+    // Fills the CPU copy (already of the texture's size) from the device.
+    virtual void Download() = 0;
 
 private:
+    std::size_t ByteCount() const;
+
     const void* m_pOwnerTag;
     int m_iWidth;
     int m_iHeight;
     TextureUsage m_eUsage;
+    bool m_bKeepPixels;
     bool m_bLocked = false;
     LockFlags m_eLockFlags = LockFlags::Normal;
     std::vector<std::uint8_t> m_vPixels;

@@ -4,9 +4,10 @@
 
 namespace bvhost::gpu {
 
-// A device texture: A8R8G8B8, one level, zero-filled when made. Plain textures
-// are written through LockRect/UnlockRect over a CPU copy (tight pitch, rows top
-// to bottom); UnlockRect of a writing lock uploads it. Render targets cannot be
+// A device texture: A8R8G8B8, one level, zero-filled when made (or made from
+// pixels). Plain textures are read and written through LockRect/UnlockRect over a
+// CPU copy of their pixels (tight pitch, rows top to bottom) that lives only while
+// the lock does; UnlockRect of a writing lock uploads it. Render targets cannot be
 // locked: read them back with Device::GetRenderTargetData.
 //
 // A texture may outlive its device and its window: releasing it then is safe.

@@ -94,7 +94,7 @@ struct PresentParams {
 struct TextureRules {
     bool powerOfTwoOnly = false;
     int maxSize = 0;          // largest side in pixels; 0 = what the device itself allows
-    bool failAll = false;     // every creation answers OutOfVideoMemory
+    bool failAll = false;     // every creation answers OutOfVideoMemory, Reset's back buffer too
 };
 
 // Test switches for dynamic buffers, so the callers' handling of a refused buffer

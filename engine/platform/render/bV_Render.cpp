@@ -31,7 +31,6 @@ bV_Render::bV_Render() = default;
 
 bV_Render::~bV_Render()
 {
-    m_pScratch.reset();
     m_pRenderTarget.reset();
     m_pBatchTexture.reset();
     m_vClipStack.clear();
@@ -39,7 +38,7 @@ bV_Render::~bV_Render()
 
 void bV_Render::Init(float fWidth, float fHeight)
 {
-    m_pScratch = std::make_unique<bV_VertexList>();
+    m_bInitialised = true;
     m_fWidth = fWidth;
     m_fHeight = fHeight;
     m_bDrawing = false;
@@ -49,7 +48,7 @@ void bV_Render::Init(float fWidth, float fHeight)
 
 void bV_Render::Release()
 {
-    m_pScratch.reset();
+    m_bInitialised = false;
 }
 
 void bV_Render::BeginFrame()
@@ -108,7 +107,7 @@ void bV_Render::DrawIndexed(const std::shared_ptr<bV_Texture>& pTexture, const b
 
 void bV_Render::DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const bV_RenderState& rState)
 {
-    if (rState.alpha <= 0.0f || !pTexture || !m_pScratch)
+    if (rState.alpha <= 0.0f || !pTexture)
         return;
     SetBatch(pTexture, rState);
 
@@ -123,20 +122,35 @@ void bV_Render::DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const b
     const float fV0 = rUV.y;
     const float fV1 = rUV.y + rUV.h;
 
-    // Corners top-left, top-right, bottom-left, bottom-right, placed by the world matrix.
-    const bV_Mat4& mWorld = rState.worldMatrix;
-    const bV_Vec3 aCorners[4] = {mWorld.Transform({fX0, fY0, 0.0f}), mWorld.Transform({fX1, fY0, 0.0f}),
-                                 mWorld.Transform({fX0, fY1, 0.0f}), mWorld.Transform({fX1, fY1, 0.0f})};
+    // The corners placed by the world matrix (row-vector form, z = 0), written out
+    // here rather than called: this runs for every sprite of every frame.
+    const float* m = rState.worldMatrix.m;
+    const float aX[4] = {m[0] * fX0 + m[4] * fY0 + m[12], m[0] * fX1 + m[4] * fY0 + m[12],
+                         m[0] * fX0 + m[4] * fY1 + m[12], m[0] * fX1 + m[4] * fY1 + m[12]};
+    const float aY[4] = {m[1] * fX0 + m[5] * fY0 + m[13], m[1] * fX1 + m[5] * fY0 + m[13],
+                         m[1] * fX0 + m[5] * fY1 + m[13], m[1] * fX1 + m[5] * fY1 + m[13]};
     const float aU[4] = {fU0, fU1, fU0, fU1};
     const float aV[4] = {fV0, fV0, fV1, fV1};
+    const float fAlpha = std::min(rState.alpha, 1.0f);
 
-    // Two triangles: top-left, top-right, bottom-left and bottom-right, bottom-left, top-right.
+    // Two triangles, straight into the batch: top-left, top-right, bottom-left and
+    // bottom-right, bottom-left, top-right.
     static constexpr int kCorners[6] = {0, 1, 2, 3, 2, 1};
-    m_pScratch->Clear();
+    float* pOut = m_vlBatchVertices.AddVertexSpace(6);
     for (int iCorner : kCorners)
-        m_pScratch->AddVertex(aCorners[iCorner].x, aCorners[iCorner].y, aU[iCorner], aV[iCorner], rState.colorR,
-                              rState.colorG, rState.colorB, rState.alpha);
-    m_vlBatchVertices.Append(*m_pScratch);
+    {
+        pOut[0] = aX[iCorner];
+        pOut[1] = aY[iCorner];
+        pOut[2] = aU[iCorner];
+        pOut[3] = aV[iCorner];
+        pOut[4] = rState.colorR;
+        pOut[5] = rState.colorG;
+        pOut[6] = rState.colorB;
+        pOut[7] = fAlpha;
+        pOut += bV_VertexList::kFloatsPerVertex;
+    }
+    if (fU0 > 1.0f || fU1 > 1.0f || fV0 > 1.0f || fV1 > 1.0f)
+        m_vlBatchVertices.m_bRepeat = true;
 }
 
 bool bV_Render::PushClipRect(const bV_Rect& rRect)

@@ -37,6 +37,8 @@ public:
     bV_Render& operator=(const bV_Render&) = delete;
 
     virtual void Init(float fWidth, float fHeight);
+    // Lets go of device resources before the device is reset or deleted; the base
+    // holds none.
     virtual void Release();
 
     virtual void BeginFrame();
@@ -77,7 +79,7 @@ public:
     void UpdateClipRect();
 
     // Between Init and Release: a device reset that failed leaves the renderer released.
-    bool IsInitialised() const { return m_pScratch != nullptr; }
+    bool IsInitialised() const { return m_bInitialised; }
     bool IsDrawing() const { return m_bDrawing; }
     bool IsRenderingToTexture() const { return m_bRenderToTexture; }
     float GetScreenWidth() const { return m_fWidth; }
@@ -103,8 +105,8 @@ protected:
     bV_VertexList m_vlBatchVertices;
     bV_IndexList m_ilBatchIndices;
 
+    bool m_bInitialised = false;
     bool m_bDrawing = false;
     bool m_bRenderToTexture = false;
     std::shared_ptr<bV_Texture> m_pRenderTarget;
-    std::unique_ptr<bV_VertexList> m_pScratch;
 };

@@ -36,9 +36,11 @@ float CurrentGamma()
     return pEngine ? pEngine->GetGamma() : 1.0f;
 }
 
-// Locks the whole buffer once it holds at least uNeeded bytes. A smaller one is
-// made anew at the recorded size, which only grows, to the largest need seen; a
-// failed creation leaves no buffer. Null when the buffer cannot be made or locked.
+// Locks the first uNeeded bytes of a buffer that holds at least that many. A
+// smaller one is made anew at the recorded size, which only grows, to the largest
+// need seen; a failed creation leaves no buffer. Only the locked bytes go to the
+// device, so a small batch after a big one stays cheap. Null when the buffer cannot
+// be made or locked.
 template <class BufferType>
 void* LockAtLeast(gpu::Device& rDevice, gpu::Result (gpu::Device::*create)(std::uint32_t, std::shared_ptr<BufferType>&),
                   std::shared_ptr<BufferType>& rpBuffer, std::uint32_t& rRecordedSize, std::size_t uNeeded)
@@ -56,7 +58,7 @@ void* LockAtLeast(gpu::Device& rDevice, gpu::Result (gpu::Device::*create)(std::
         }
     }
     void* pData = nullptr;
-    return gpu::Succeeded(rpBuffer->Lock(0, 0, &pData)) ? pData : nullptr;
+    return gpu::Succeeded(rpBuffer->Lock(0, static_cast<std::uint32_t>(uNeeded), &pData)) ? pData : nullptr;
 }
 
 std::shared_ptr<bV_Texture> MakeFilledTexture(float fValue)

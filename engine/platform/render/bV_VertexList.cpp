@@ -48,6 +48,13 @@ void bV_VertexList::Clear()
     m_bRepeat = false;
 }
 
+float* bV_VertexList::AddVertexSpace(std::size_t uCount)
+{
+    const std::size_t uStart = m_vVertices.size();
+    m_vVertices.resize(uStart + uCount * kFloatsPerVertex);
+    return m_vVertices.data() + uStart;
+}
+
 bV_VertexList* CreateVertexList()
 {
     return new bV_VertexList();

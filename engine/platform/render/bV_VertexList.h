@@ -20,6 +20,9 @@ public:
     void Append(const bV_VertexList& rOther);
     void CopyVertexTo(int iIndex, bV_VertexList* pDestination) const;
     void Clear();
+    // Room for uCount more vertices at the end, for a caller that writes every float
+    // of them (and sets the repeat flag itself).
+    float* AddVertexSpace(std::size_t uCount);
 
     std::size_t GetVertexCount() const { return m_vVertices.size() / kFloatsPerVertex; }
     const float* GetVertex(std::size_t iIndex) const { return m_vVertices.data() + iIndex * kFloatsPerVertex; }

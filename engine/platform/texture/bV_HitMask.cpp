@@ -1,5 +1,7 @@
 #include "platform/texture/bV_HitMask.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kMaxMaskSide = 32767;
@@ -32,6 +34,32 @@ void bV_HitMask::SetOpaque(int iX, int iY, bool bOpaque)
     const uint32_t uBit = 1u << (iX % 32);
     uint32_t& rWord = m_vWords[WordIndex(iX, iY)];
     rWord = bOpaque ? (rWord | uBit) : (rWord & ~uBit);
+}
+
+void bV_HitMask::SetRowFromAlpha(int iY, const uint8_t* pPixels)
+{
+    if (iY < 0 || iY >= m_uHeight)
+        return;
+    for (int iBlock = 0; iBlock * 32 < m_uWidth; ++iBlock)
+    {
+        const int iEnd = std::min(32, m_uWidth - iBlock * 32);
+        const uint8_t* pAlpha = pPixels + static_cast<size_t>(iBlock) * 32 * 4 + 3;
+        uint32_t uWord = 0;
+        for (int i = 0; i < iEnd; ++i)
+            uWord |= static_cast<uint32_t>(pAlpha[i * 4] != 0) << i;
+        m_vWords[WordIndex(iBlock * 32, iY)] = uWord;
+    }
+}
+
+// Bits past the width stay clear, as a mask made pixel by pixel has them.
+void bV_HitMask::SetAllOpaque()
+{
+    if (m_uWidth == 0)
+        return;
+    std::fill(m_vWords.begin(), m_vWords.end(), ~0u);
+    const int iLastBits = m_uWidth - (m_uWidth - 1) / 32 * 32;
+    if (iLastBits < 32)
+        std::fill(m_vWords.end() - m_uHeight, m_vWords.end(), (1u << iLastBits) - 1u);
 }
 
 bool bV_HitMask::IsOpaque(int iX, int iY) const

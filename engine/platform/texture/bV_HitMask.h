@@ -17,6 +17,11 @@ public:
     uint16_t GetHeight() const { return m_uHeight; }
 
     void SetOpaque(int iX, int iY, bool bOpaque);
+    // Whole rows at once, for masks made from a picture: row iY from iWidth pixels
+    // of 4 bytes in memory order blue, green, red, alpha (opaque where the alpha
+    // byte is not 0); or every pixel opaque.
+    void SetRowFromAlpha(int iY, const uint8_t* pPixels);
+    void SetAllOpaque();
     // Pixels outside the mask read as transparent.
     bool IsOpaque(int iX, int iY) const;
 

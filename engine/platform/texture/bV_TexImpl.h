@@ -1,11 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/texture/bV_DeviceTexture.h"
 #include "platform/texture/bV_HitMask.h"
+
+struct bV_Image;
+
+// Gives the first content of a plain texture of the size asked (which the device
+// may have made powers of two): iWidth × iHeight pixels, tight rows, top first,
+// either the caller's own or written into rBuffer.
+using bV_TextureContent = std::function<const uint8_t*(int iWidth, int iHeight, std::vector<uint8_t>& rBuffer)>;
 
 // The device half of the platform textures: the device texture, its sizes and the
 // hit mask. Device textures are always 32-bit, 4 bytes per pixel in memory order
@@ -36,8 +45,10 @@ protected:
     float m_fImplTextureHeight = 0.0f;
 
 private:
-    bool CreateEvenTexture(int iWidth, int iHeight, bool bRenderTarget);
-    void MakeHitMask(int iWidth, int iHeight, bool bFromAlpha);
+    // pContent: the plain texture's first content, or null for zeros.
+    bool CreateEvenTexture(int iWidth, int iHeight, bool bRenderTarget, const bV_TextureContent* pContent);
+    // Opaque everywhere, or where the alpha byte is not 0 (bFromAlpha).
+    void MakeHitMask(const bV_Image& rImage, bool bFromAlpha);
 
     std::unique_ptr<bV_HitMask> m_pHitMask;
     std::shared_ptr<bV_DeviceTexture> m_pDeviceTexture;

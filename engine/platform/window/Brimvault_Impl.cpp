@@ -62,7 +62,9 @@ void Brimvault_Impl::ReleaseDevice()
 
 bool Brimvault_Impl::Start(bV_Application* pApp)
 {
-    bvhost::PinCallingThreadToOneProcessor();
+    // No thread is bound to one processor: the monotonic clock reads the same on
+    // every core, and the GL driver's threads would inherit the binding and
+    // rasterise on that one core.
     bvhost::SetCurrentFolder(bvhost::ProgramFolder());
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete("save/logfile.txt");

@@ -5,6 +5,7 @@
 #include "gpu_drawing.h"
 #include "gpu_hosts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -66,6 +67,11 @@ TEST_P(DeviceContract, TextureCreationFollowsTheTestSwitches)
                 EXPECT_EQ(pTexture->IsRenderTarget(), eUsage == gpu::TextureUsage::RenderTarget);
             }
         }
+        // Made from pixels, a plain texture follows the same switches.
+        const std::vector<std::uint8_t> vPixels(std::size_t(std::max(c.iWidth, 1)) * std::max(c.iHeight, 1) * 4);
+        std::shared_ptr<gpu::Texture> pFromPixels;
+        EXPECT_EQ(Device().CreateTextureFromPixels(c.iWidth, c.iHeight, vPixels.data(), pFromPixels), c.eExpected);
+        EXPECT_EQ(pFromPixels != nullptr, c.eExpected == Result::Ok);
     }
     Device().SetTextureRules(gpu::TextureRules{false, 100, false});
     EXPECT_EQ(Device().GetMaxTextureSize(), 100);
@@ -97,6 +103,38 @@ TEST_P(DeviceContract, TextureLocksGiveATightZeroFilledCopy)
     const auto pTarget = TargetOf(Device(), 4, 4);
     EXPECT_EQ(pTarget->LockRect(locked, gpu::LockFlags::ReadOnly), Result::InvalidCall);
     EXPECT_EQ(pTarget->UnlockRect(), Result::InvalidCall);
+}
+
+TEST_P(DeviceContract, ATextureMadeFromPixelsHoldsThemUntilALockChangesSome)
+{
+    // 3 x 2 pixels, rows top first, each pixel's four bytes its own.
+    std::vector<std::uint8_t> vPixels(3 * 2 * 4);
+    for (std::size_t i = 0; i < vPixels.size(); ++i) {
+        vPixels[i] = static_cast<std::uint8_t>(i * 9 + 1);
+    }
+    std::shared_ptr<gpu::Texture> pTexture;
+    EXPECT_EQ(Device().CreateTextureFromPixels(3, 2, nullptr, pTexture), Result::InvalidCall);
+    EXPECT_FALSE(pTexture);
+    ASSERT_EQ(Device().CreateTextureFromPixels(3, 2, vPixels.data(), pTexture), Result::Ok);
+    EXPECT_FALSE(pTexture->IsRenderTarget());
+
+    const auto readAll = [&] {
+        gpu::LockedRect locked;
+        EXPECT_EQ(pTexture->LockRect(locked, gpu::LockFlags::ReadOnly), Result::Ok);
+        const auto* pBytes = static_cast<const std::uint8_t*>(locked.pBits);
+        std::vector<std::uint8_t> vSeen(pBytes, pBytes + vPixels.size());
+        EXPECT_EQ(pTexture->UnlockRect(), Result::Ok);
+        return vSeen;
+    };
+    EXPECT_EQ(readAll(), vPixels);
+
+    // A writing lock that changes one pixel keeps the others.
+    gpu::LockedRect locked;
+    ASSERT_EQ(pTexture->LockRect(locked, gpu::LockFlags::Normal), Result::Ok);
+    std::memset(static_cast<std::uint8_t*>(locked.pBits) + locked.iPitch + 4, 0xEE, 4);
+    ASSERT_EQ(pTexture->UnlockRect(), Result::Ok);
+    std::fill(vPixels.begin() + 3 * 4 + 4, vPixels.begin() + 3 * 4 + 8, 0xEE);
+    EXPECT_EQ(readAll(), vPixels);
 }
 
 TEST_P(DeviceContract, BufferLocksStayInsideTheBuffer)
@@ -279,6 +317,25 @@ TEST_P(DeviceContract, LostDeviceComesBackThroughReset)
     EXPECT_EQ(Device().Present(), Result::Ok);
 }
 
+TEST_P(DeviceContract, AFailedResetLeavesTheDeviceNeedingOneUntilASuccess)
+{
+    // A reset asked for by a mode change, on a device that was fine until then.
+    gpu::TextureRules refuseAll;
+    refuseAll.failAll = true;
+    Device().SetTextureRules(refuseAll);
+    EXPECT_EQ(Device().Reset(gpu::PresentParams{40, 30, true}), Result::OutOfVideoMemory);
+    EXPECT_EQ(Device().TestCooperativeLevel(), Result::DeviceNotReset);
+    EXPECT_EQ(Device().Present(), Result::DeviceLost);
+    EXPECT_EQ(Device().GetBackBufferWidth(), 32) << "the size of the last successful reset stays";
+
+    Device().SetTextureRules(gpu::TextureRules{});
+    EXPECT_EQ(Device().Reset(gpu::PresentParams{0, 30, true}), Result::InvalidCall);
+    EXPECT_EQ(Device().TestCooperativeLevel(), Result::DeviceNotReset);
+    ASSERT_EQ(Device().Reset(gpu::PresentParams{40, 30, true}), Result::Ok);
+    EXPECT_EQ(Device().TestCooperativeLevel(), Result::Ok);
+    EXPECT_EQ(Device().Present(), Result::Ok);
+}
+
 TEST_P(DeviceContract, ResetGivesANewBackBufferAndDefaultStates)
 {
     const auto pTarget = TargetOf(Device(), 4, 4);
@@ -326,7 +383,7 @@ TEST_P(DeviceContract, ResourcesOutliveTheirDevice)
     auto pStream = StreamOf(Device(), QuadVertices(Quad{0, 0, 1, 1}));
     m_host.pDevice.reset();
     m_host.pWindow.reset();
-    // The copy stays readable and writable; releasing last is safe.
+    // The pixels stay readable and writable; releasing last is safe.
     gpu::LockedRect locked;
     ASSERT_EQ(pTexture->LockRect(locked, gpu::LockFlags::Normal), Result::Ok);
     EXPECT_EQ(static_cast<std::uint32_t*>(locked.pBits)[1], 0xFF00FF00u);

@@ -3,6 +3,9 @@
 
 #include "gpu_drawing.h"
 #include "gpu_hosts.h"
+#include "host/window_sdl.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -63,6 +66,19 @@ protected:
     }
     gpu::Surface Pixels() { return ReadBack(Device(), Device().GetRenderTarget().get()); }
 
+    // Where the draws of a case go. The back buffer is the window's own frame buffer
+    // while the window has its size, and a texture stretched onto the window when it
+    // has not; a frame (up to Present) keeps the place it began with.
+    enum class Place { Target, WindowBackBuffer, OffscreenBackBuffer };
+    void UsePlace(Place ePlace)
+    {
+        const bool bOffscreen = ePlace == Place::OffscreenBackBuffer;
+        SDL_SetWindowSize(bvhost::SdlWindowOf(*m_host.pWindow), bOffscreen ? 2 * kWidth : kWidth,
+                          bOffscreen ? 2 * kHeight : kHeight);
+        ASSERT_EQ(Device().Present(), Result::Ok);
+        UseTarget(ePlace == Place::Target ? m_pTarget : nullptr);
+    }
+
     DeviceHost m_host;
     std::shared_ptr<gpu::Texture> m_pTarget;
 };
@@ -79,11 +95,11 @@ TEST_F(GlPixels, QuadsCoverExactlyTheirPixelsTopRowFirst)
         {0, 0, 32, 24, 32 * 24},     {-4, -4, 2, 3, 6}, {30, 0, 40, 2, 4},
         {0, 0, 32, 1, 32},           {5, 20, 6, 24, 4},
     };
-    for (const bool bBackBuffer : {false, true}) {
+    for (const Place ePlace : {Place::Target, Place::WindowBackBuffer, Place::OffscreenBackBuffer}) {
         for (const RectCase& c : aCases) {
-            SCOPED_TRACE(::testing::Message() << (bBackBuffer ? "back buffer " : "target ") << c.x0 << "," << c.y0
-                                              << " " << c.x1 << "," << c.y1);
-            UseTarget(bBackBuffer ? nullptr : m_pTarget);
+            SCOPED_TRACE(::testing::Message() << "place " << int(ePlace) << ": " << c.x0 << "," << c.y0 << " " << c.x1
+                                              << "," << c.y1);
+            UsePlace(ePlace);
             ASSERT_EQ(DrawQuad(Device(), Quad{c.x0, c.y0, c.x1, c.y1, kRed}), Result::Ok);
             const Coverage coverage = CoverageOf(Pixels(), kRed, int(c.x0), int(c.y0), int(c.x1), int(c.y1));
             EXPECT_EQ(coverage.iInsideMatching, c.iInside);
@@ -250,8 +266,9 @@ TEST_F(GlPixels, TheViewportClipsAndMayReachPastTheTarget)
         {"empty", {4, 4, 0, 8, 0, 1}, 0, 0, 0, 0},
     };
     for (const ViewportCase& c : aCases) {
-        SCOPED_TRACE(c.pName);
-        ASSERT_EQ(Device().Clear(kBlack), Result::Ok);
+      for (const Place ePlace : {Place::Target, Place::WindowBackBuffer, Place::OffscreenBackBuffer}) {
+        SCOPED_TRACE(::testing::Message() << c.pName << ", place " << int(ePlace));
+        UsePlace(ePlace);
         // The projection follows the viewport, as the renderer's clip does, so the
         // quad's coordinates stay those of the target.
         const gpu::Viewport& v = c.viewport;
@@ -262,6 +279,7 @@ TEST_F(GlPixels, TheViewportClipsAndMayReachPastTheTarget)
         const Coverage coverage = CoverageOf(Pixels(), kRed, c.iX0, c.iY0, c.iX1, c.iY1);
         EXPECT_EQ(coverage.iInsideMatching, (c.iX1 - c.iX0) * (c.iY1 - c.iY0));
         EXPECT_EQ(coverage.iOutsideMatching, 0);
+      }
     }
 }
 

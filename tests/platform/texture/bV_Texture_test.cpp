@@ -72,6 +72,26 @@ TEST(HitMaskTest, StoresBitsInColumnBlocksAndReadsOutsideAsTransparent)
     EXPECT_TRUE(bV_HitMask::Create(32767, 1));
 }
 
+TEST(HitMaskTest, WholeRowsGiveTheSameBitsAsPixelByPixel)
+{
+    // 70 columns: two full blocks and six columns of a third.
+    constexpr int kWidth = 70;
+    std::vector<uint8_t> vRow(kWidth * 4, 0xFF);
+    for (int x = 0; x < kWidth; ++x)
+        vRow[x * 4 + 3] = (x % 3 == 0 || x == 33) ? 0 : static_cast<uint8_t>(x);
+    std::unique_ptr<bV_HitMask> pByRow = bV_HitMask::Create(kWidth, 2);
+    std::unique_ptr<bV_HitMask> pByPixel = bV_HitMask::Create(kWidth, 2);
+    pByRow->SetAllOpaque();
+    pByRow->SetRowFromAlpha(1, vRow.data());
+    for (int x = 0; x < kWidth; ++x)
+    {
+        pByPixel->SetOpaque(x, 0, true);
+        pByPixel->SetOpaque(x, 1, vRow[x * 4 + 3] != 0);
+    }
+    EXPECT_EQ(pByRow->GetWords(), pByPixel->GetWords());
+    EXPECT_EQ(pByRow->GetWords()[2 * 2 + 0], 0x3Fu) << "no bit past the width";
+}
+
 class TextureTest : public ::testing::Test
 {
 protected:

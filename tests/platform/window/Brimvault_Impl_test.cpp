@@ -21,7 +21,9 @@
 #include "host/window_sdl.h"
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/engine/bV_Application.h"
+#include "platform/render/bV_Render.h"
 #include "platform/sound/bV_SoundHub.h"
+#include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "support/DesktopTools.h"
 #include "support/FileSandbox.h"
@@ -109,9 +111,11 @@ public:
         if (m_bQuitInFrame)
             Brimvault::GetEngine()->Quit();
     }
-    bool BeforeDraw(bV_Render*) override
+    bool BeforeDraw(bV_Render* pRender) override
     {
         ++m_iDraws;
+        if (m_pSprite)
+            pRender->DrawTexture(m_pSprite, bV_RenderState());
         return true;
     }
     bool CanChangeDisplayMode(bool) override { return m_bAllowToggle; }
@@ -134,6 +138,7 @@ public:
     std::vector<bV_InputEvent> m_vEvents;
     std::vector<bV_FrameInfo> m_vFrames;
     int m_iDraws = 0;
+    std::shared_ptr<bV_Texture> m_pSprite; // drawn every frame when set
     int m_iResets = 0;
     int m_iActivations = 0;
     int m_iDeactivations = 0;
@@ -535,6 +540,39 @@ TEST_F(PlatformEngineTest, ALostDeviceSkipsDrawingAndANotResetDeviceIsReset)
     EXPECT_EQ(device.GetPresentCount(), iPresents + 1);
 }
 
+TEST_F(PlatformEngineTest, AFailedResetIsRetriedEveryFrameUntilDrawingResumes)
+{
+    gpu::RecordingDevice& device = *m_engine.m_pRecording;
+    std::shared_ptr<bV_GeneratedTexture> pSprite(CreateGeneratedTexture());
+    ASSERT_TRUE(pSprite->Create(8, 8, nullptr));
+    m_app.m_pSprite = pSprite;
+    m_engine.FrameAfter(20);
+    ASSERT_EQ(bV_Render::GetNumDrawCalls(), 1);
+
+    // Alt+Enter resets the device for full screen; the first two tries fail.
+    gpu::TextureRules refuseAll;
+    refuseAll.failAll = true;
+    device.SetTextureRules(refuseAll);
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::DeviceNotReset);
+    device.ClearLog();
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(device.CountCalls("Reset("), 1u) << "retried in the next frame";
+    EXPECT_TRUE(device.GetDraws().empty());
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::DeviceNotReset);
+
+    device.SetTextureRules(gpu::TextureRules{});
+    const int iPresents = device.GetPresentCount();
+    device.ClearLog();
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(device.TestCooperativeLevel(), gpu::Result::Ok);
+    EXPECT_EQ(device.GetBackBufferWidth(), 800);
+    EXPECT_EQ(device.GetDraws().size(), 1u) << "the sprite is drawn again";
+    EXPECT_EQ(device.GetPresentCount(), iPresents + 1);
+    m_engine.FrameAfter(20);
+    EXPECT_EQ(bV_Render::GetNumDrawCalls(), 1);
+}
+
 TEST_F(PlatformEngineTest, CloseEndsTheLoopAfterQueuedMessagesWithoutTheDueFrame)
 {
     m_engine.GetWindow()->PostMessage({MessageKind::KeyDown, 27, 0});
@@ -631,20 +669,28 @@ TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
     EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << sIcon;
 }
 
-TEST(PlatformEngineStart, StartMovesToTheProgramFolderPinsTheThreadAndBeginsANewLog)
+cpu_set_t ThreadAffinity()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed);
+    return allowed;
+}
+
+TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBeginsANewLog)
 {
     FileSandbox sandbox;
     sandbox.WriteSaveFile("logfile.txt", "a line of the last run\n");
     Recorder app;
     LoopEngine engine;
     engine.UseNames(FileSandbox::kPublisher, FileSandbox::kGame);
+    const cpu_set_t before = ThreadAffinity();
     ASSERT_TRUE(engine.Start(&app));
     EXPECT_EQ(bvhost::CurrentFolder(), bvhost::ProgramFolder());
     EXPECT_EQ(ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt").find("last run"), std::string::npos);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed), 0);
-    EXPECT_EQ(CPU_COUNT(&allowed), 1);
+    // The GL driver's threads inherit the main thread's processors: all of them stay.
+    const cpu_set_t after = ThreadAffinity();
+    EXPECT_TRUE(CPU_EQUAL(&after, &before)) << CPU_COUNT(&after) << " of " << CPU_COUNT(&before);
     EXPECT_EQ(engine.GetApplication(), &app);
     EXPECT_NE(engine.GetRender(), nullptr);
 }

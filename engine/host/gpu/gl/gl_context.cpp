@@ -80,6 +80,7 @@ void GlContext::DeleteTexture(GLuint uName)
 {
     if (uName != 0 && MakeCurrent()) {
         glDeleteTextures(1, &uName);
+        m_state.ForgetTexture(uName);
     }
 }
 
@@ -87,6 +88,7 @@ void GlContext::DeleteBuffer(GLuint uName)
 {
     if (uName != 0 && MakeCurrent()) {
         glDeleteBuffers(1, &uName);
+        m_state.ForgetBuffer(uName);
     }
 }
 
@@ -94,6 +96,7 @@ void GlContext::DeleteFramebuffer(GLuint uName)
 {
     if (uName != 0 && MakeCurrent()) {
         glDeleteFramebuffers(1, &uName);
+        m_state.ForgetFramebuffer(uName);
     }
 }
 

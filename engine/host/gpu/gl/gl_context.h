@@ -6,9 +6,9 @@
 // window closed and the device was deleted) still deletes its GL object on a current
 // context, and the context goes with it.
 
+#include "host/gpu/gl/gl_state.h"
+
 #include <SDL2/SDL.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <memory>
 #include <string>
@@ -31,6 +31,9 @@ public:
     // destroyed meanwhile is never touched).
     SDL_Window* GetWindow() const;
 
+    // What the context has been told; every binding goes through it.
+    GlState& State() { return m_state; }
+
     // Deletes one GL object of a kind when a context can be made current.
     void DeleteTexture(GLuint uName);
     void DeleteBuffer(GLuint uName);
@@ -47,6 +50,7 @@ private:
     Uint32 m_uWindowId = 0;
     SDL_Window* m_pAnchor = nullptr;   // hidden; made when the window is gone
     bool m_bHoldsVideo = false;
+    GlState m_state;
 };
 
 } // namespace bvhost::gpu

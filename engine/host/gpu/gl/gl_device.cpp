@@ -41,7 +41,22 @@ GLenum ToGl(PrimitiveType eType)
     return eType == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_LINE_STRIP;
 }
 
-// Every frame buffer of the device, the back buffer included, keeps row 0 at the top.
+// Turns a picture read from the window's frame buffer (row 0 at the bottom) round.
+void FlipRows(Surface& rSurface)
+{
+    const std::size_t uPitch = static_cast<std::size_t>(rSurface.GetPitch());
+    std::uint8_t* pTop = rSurface.GetBits();
+    std::uint8_t* pBottom = pTop + uPitch * (rSurface.GetHeight() - 1);
+    for (; pTop < pBottom; pTop += uPitch, pBottom -= uPitch) {
+        std::swap_ranges(pTop, pTop + uPitch, pBottom);
+    }
+}
+
+// The device's own frame buffers (render targets, and the back buffer when it is
+// off screen) keep row 0 at the top; the window's keeps it at the bottom. The back
+// buffer is the window's own frame buffer whenever the window's drawable has the
+// back buffer's size; only when it must be stretched to the window (or there is no
+// window) is it a texture of the device's, copied to the window by Present.
 class GlDevice final : public DeviceCore {
 public:
     GlDevice(std::shared_ptr<GlContext> pContext, const PresentParams& params)
@@ -51,11 +66,12 @@ public:
     }
     ~GlDevice() override;
 
-    // Builds the program, the vertex array, the sampler and the back buffer.
+    // Builds the program, the vertex array and the sampler.
     bool Init(std::string& rsError);
 
 protected:
-    Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture) override;
+    Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
+                       std::shared_ptr<Texture>& rpTexture) override;
     Result MakeVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) override;
     Result MakeIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuffer>& rpBuffer) override;
     int GetDeviceMaxTextureSize() const override { return m_iMaxTextureSize; }
@@ -66,20 +82,48 @@ protected:
     Result DoReset(const PresentParams& params) override;
 
 private:
-    bool MakeBackBuffer(int iWidth, int iHeight);
+    // Whether the window's drawable has the back buffer's size.
+    bool WindowFitsBackBuffer() const;
+    // Decides, once per frame, where the back buffer lives (see the class comment).
+    void ChooseBackBuffer();
     // Binds the frame buffer of render target 0; false when there is none to draw on.
     bool BindTarget();
     GLuint FramebufferOf(const Texture* pTarget);
+    // Whether draws now go to the window's own frame buffer.
+    bool DrawsToWindow() const { return !GetBoundTarget() && m_eBackBuffer == BackBuffer::Window; }
+    // A rectangle of the target (row 0 at the top) in the frame buffer's rows.
+    GLint RowOf(GLint iY, GLsizei iHeight) const;
+    void CopyOffscreenToWindow(SDL_Window* pWindow);
+    // The viewport GL is given: the device's, widened on every side (see ApplyStates).
+    Viewport GuardBandOf(const Viewport& viewport) const;
     void ApplyStates();
+    void ApplyUniforms(const StateBlock& states, const Viewport& guardBand, bool bHasTexture);
+    void ApplySampler(const StateBlock& states);
     void BindGeometry();
+    GlState& State() { return m_pContext->State(); }
 
     std::shared_ptr<GlContext> m_pContext;
     GlProgram m_program;
     GLuint m_uVertexArray = 0;
     GLuint m_uSampler = 0;
-    // The back buffer is a render target of the device's own, with its frame buffer.
-    std::unique_ptr<GlTexture> m_pBackBuffer;
+    enum class BackBuffer { Unchosen, Window, Offscreen };
+    BackBuffer m_eBackBuffer = BackBuffer::Unchosen;
+    // The off-screen back buffer, a render target of the device's own; kept only
+    // while the window needs a stretched copy.
+    std::unique_ptr<GlTexture> m_pOffscreen;
     int m_iMaxTextureSize = 0;
+    GLint m_aMaxViewport[2] = {0, 0};
+    // What the program's uniforms and the sampler were last given; a draw sends
+    // only what differs.
+    struct Sent {
+        Matrix transform;
+        float aPixelShift[2] = {0.0f, 0.0f};
+        float fRowOrder = 0.0f;
+        int iHasTexture = -1;
+        int iColorOp = -1;
+        int iAlphaOp = -1;
+        GLint aSampler[4] = {-1, -1, -1, -1};   // mag, min, wrap s, wrap t
+    } m_sent;
 };
 
 GlDevice::~GlDevice()
@@ -99,34 +143,65 @@ bool GlDevice::Init(std::string& rsError)
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_iMaxTextureSize);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, m_aMaxViewport);
+    // What never changes is set once: the one program, vertex array, sampler and
+    // texture unit, the vertex layout's switches, no depth, no culling.
+    State().UseProgram(m_program.program);
+    glUniform1i(m_program.sampler, 0);
     glGenVertexArrays(1, &m_uVertexArray);
+    glBindVertexArray(m_uVertexArray);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glEnableVertexAttribArray(kColorAttribute);
+    glEnableVertexAttribArray(kTexCoordAttribute);
     glGenSamplers(1, &m_uSampler);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, m_uSampler);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBlendEquation(GL_FUNC_ADD);
     // The engine paces its own frames.
     SDL_GL_SetSwapInterval(0);
-    if (!MakeBackBuffer(GetPresentParams().width, GetPresentParams().height)) {
-        rsError = "the back buffer could not be made";
-        return false;
-    }
     return true;
 }
 
-bool GlDevice::MakeBackBuffer(int iWidth, int iHeight)
+bool GlDevice::WindowFitsBackBuffer() const
 {
-    m_pBackBuffer.reset();
-    auto pBackBuffer = std::make_unique<GlTexture>(m_pContext, iWidth, iHeight, TextureUsage::RenderTarget);
-    if (!pBackBuffer->IsValid() || pBackBuffer->GetFramebuffer() == 0) {
+    SDL_Window* pWindow = m_pContext->GetWindow();
+    if (pWindow == nullptr) {
         return false;
     }
-    m_pBackBuffer = std::move(pBackBuffer);
-    return true;
+    int iWidth = 0;
+    int iHeight = 0;
+    SDL_GL_GetDrawableSize(pWindow, &iWidth, &iHeight);
+    return iWidth == GetBackBufferWidth() && iHeight == GetBackBufferHeight();
 }
 
-Result GlDevice::MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture)
+void GlDevice::ChooseBackBuffer()
 {
-    auto pTexture = std::make_shared<GlTexture>(m_pContext, iWidth, iHeight, eUsage);
+    if (m_eBackBuffer != BackBuffer::Unchosen) {
+        return;
+    }
+    if (WindowFitsBackBuffer()) {
+        m_eBackBuffer = BackBuffer::Window;
+        m_pOffscreen.reset();
+        return;
+    }
+    m_eBackBuffer = BackBuffer::Offscreen;
+    if (!m_pOffscreen || m_pOffscreen->GetWidth() != GetBackBufferWidth() ||
+        m_pOffscreen->GetHeight() != GetBackBufferHeight()) {
+        m_pOffscreen.reset();
+        auto pOffscreen = std::make_unique<GlTexture>(m_pContext, GetBackBufferWidth(), GetBackBufferHeight(),
+                                                      TextureUsage::RenderTarget, nullptr);
+        if (pOffscreen->IsValid() && pOffscreen->GetFramebuffer() != 0) {
+            m_pOffscreen = std::move(pOffscreen);
+        }
+    }
+}
+
+Result GlDevice::MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
+                             std::shared_ptr<Texture>& rpTexture)
+{
+    auto pTexture = std::make_shared<GlTexture>(m_pContext, iWidth, iHeight, eUsage, pPixels);
     if (!pTexture->IsValid()) {
         return Result::OutOfVideoMemory;
     }
@@ -154,10 +229,12 @@ Result GlDevice::MakeIndexBuffer(std::uint32_t uBytes, std::shared_ptr<IndexBuff
     return Result::Ok;
 }
 
+// The window's frame buffer is 0 too: check DrawsToWindow where that matters.
 GLuint GlDevice::FramebufferOf(const Texture* pTarget)
 {
     if (pTarget == nullptr) {
-        return m_pBackBuffer ? m_pBackBuffer->GetFramebuffer() : 0;
+        ChooseBackBuffer();
+        return m_pOffscreen ? m_pOffscreen->GetFramebuffer() : 0;
     }
     // Only render targets of this device get here (DeviceCore checks the owner).
     return static_cast<GlTexture*>(const_cast<Texture*>(pTarget))->GetFramebuffer();
@@ -169,11 +246,16 @@ bool GlDevice::BindTarget()
         return false;
     }
     const GLuint uFramebuffer = FramebufferOf(GetBoundTarget().get());
-    if (uFramebuffer == 0) {
+    if (uFramebuffer == 0 && !DrawsToWindow()) {
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
+    State().BindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
     return true;
+}
+
+GLint GlDevice::RowOf(GLint iY, GLsizei iHeight) const
+{
+    return DrawsToWindow() ? GetBackBufferHeight() - (iY + iHeight) : iY;
 }
 
 void GlDevice::DoClear(std::uint32_t uArgb)
@@ -181,69 +263,124 @@ void GlDevice::DoClear(std::uint32_t uArgb)
     if (!BindTarget()) {
         return;
     }
-    glDisable(GL_SCISSOR_TEST);
+    State().EnableScissor(false);
     glClearColor(((uArgb >> 16) & 0xFF) / 255.0f, ((uArgb >> 8) & 0xFF) / 255.0f, (uArgb & 0xFF) / 255.0f,
                  ((uArgb >> 24) & 0xFF) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// As wide again on each side, as far as GL allows, around the same centre.
+Viewport GlDevice::GuardBandOf(const Viewport& viewport) const
+{
+    const int iMarginX = std::clamp((m_aMaxViewport[0] - viewport.width) / 2, 0, viewport.width);
+    const int iMarginY = std::clamp((m_aMaxViewport[1] - viewport.height) / 2, 0, viewport.height);
+    return Viewport{viewport.x - iMarginX, viewport.y - iMarginY, viewport.width + 2 * iMarginX,
+                    viewport.height + 2 * iMarginY, viewport.minZ, viewport.maxZ};
+}
+
+// GL is given a viewport wider than the device's, and the picture is shrunk to the
+// same place inside it: a sprite reaching past the edge of the screen then still
+// lies inside GL's clip volume, so the driver has no triangle to clip (Mesa sends
+// every draw with one to clip down a much slower path). The scissor cuts at the
+// device's viewport.
 void GlDevice::ApplyStates()
 {
     const StateBlock& states = GetStates();
     const Viewport& viewport = states.viewport;
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    // The scissor keeps every fragment inside the viewport, edges included.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(std::max(viewport.x, 0), std::max(viewport.y, 0),
-              std::max(viewport.width + std::min(viewport.x, 0), 0),
-              std::max(viewport.height + std::min(viewport.y, 0), 0));
+    const Viewport guardBand = GuardBandOf(viewport);
+    State().SetViewport(guardBand.x, RowOf(guardBand.y, guardBand.height), guardBand.width, guardBand.height);
+    // The scissor keeps every fragment inside the viewport, edges included; the
+    // part of the viewport past the target's top or left is cut off first.
+    const GLint iScissorY = std::max(viewport.y, 0);
+    const GLsizei iScissorHeight = std::max(viewport.height + std::min(viewport.y, 0), 0);
+    GLint iRow = RowOf(iScissorY, iScissorHeight);
+    const GLsizei iRows = std::max(iScissorHeight + std::min(iRow, 0), 0);
+    iRow = std::max(iRow, 0);
+    State().EnableScissor(true);
+    State().SetScissor(std::max(viewport.x, 0), iRow, std::max(viewport.width + std::min(viewport.x, 0), 0), iRows);
 
+    State().EnableBlend(states.blendEnabled);
     if (states.blendEnabled) {
-        glEnable(GL_BLEND);
         const BlendFactor eSrcAlpha = states.separateAlpha ? states.srcBlendAlpha : states.srcBlend;
         const BlendFactor eDstAlpha = states.separateAlpha ? states.dstBlendAlpha : states.dstBlend;
-        glBlendFuncSeparate(ToGl(states.srcBlend), ToGl(states.dstBlend), ToGl(eSrcAlpha), ToGl(eDstAlpha));
-    } else {
-        glDisable(GL_BLEND);
+        State().SetBlendFunc(ToGl(states.srcBlend), ToGl(states.dstBlend), ToGl(eSrcAlpha), ToGl(eDstAlpha));
     }
 
-    glUseProgram(m_program.program);
-    const Matrix transform = states.world * states.view * states.projection;
-    glUniformMatrix4fv(m_program.transform, 1, GL_FALSE, &transform.m[0][0]);
-    glUniform2f(m_program.pixelShift, 1.0f / std::max(viewport.width, 1), 1.0f / std::max(viewport.height, 1));
-    glUniform1i(m_program.colorOp, static_cast<GLint>(states.colorOp));
-    glUniform1i(m_program.alphaOp, static_cast<GLint>(states.alphaOp));
-    glUniform1i(m_program.sampler, 0);
-
     const auto* pTexture = static_cast<const GlTexture*>(GetBoundTexture().get());
-    glUniform1i(m_program.hasTexture, pTexture != nullptr);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, pTexture ? pTexture->GetName() : 0);
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_MAG_FILTER, ToGl(states.magFilter));
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_MIN_FILTER, ToGl(states.minFilter));
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_WRAP_S, ToGl(states.addressU));
-    glSamplerParameteri(m_uSampler, GL_TEXTURE_WRAP_T, ToGl(states.addressV));
-    glBindSampler(0, m_uSampler);
+    State().UseProgram(m_program.program);
+    ApplyUniforms(states, guardBand, pTexture != nullptr);
+    State().BindTexture(pTexture ? pTexture->GetName() : 0);
+    ApplySampler(states);
+}
+
+void GlDevice::ApplyUniforms(const StateBlock& states, const Viewport& guardBand, bool bHasTexture)
+{
+    // The device's viewport is this share of the guard band, about the same centre.
+    Matrix shrink = Matrix::Identity();
+    shrink.m[0][0] = static_cast<float>(states.viewport.width) / static_cast<float>(guardBand.width);
+    shrink.m[1][1] = static_cast<float>(states.viewport.height) / static_cast<float>(guardBand.height);
+    const Matrix transform = states.world * states.view * states.projection * shrink;
+    if (!(transform == m_sent.transform)) {
+        m_sent.transform = transform;
+        glUniformMatrix4fv(m_program.transform, 1, GL_FALSE, &transform.m[0][0]);
+    }
+    const float aShift[2] = {1.0f / std::max(guardBand.width, 1), 1.0f / std::max(guardBand.height, 1)};
+    if (aShift[0] != m_sent.aPixelShift[0] || aShift[1] != m_sent.aPixelShift[1]) {
+        m_sent.aPixelShift[0] = aShift[0];
+        m_sent.aPixelShift[1] = aShift[1];
+        glUniform2f(m_program.pixelShift, aShift[0], aShift[1]);
+    }
+    const float fRowOrder = DrawsToWindow() ? -1.0f : 1.0f;
+    if (fRowOrder != m_sent.fRowOrder) {
+        m_sent.fRowOrder = fRowOrder;
+        glUniform1f(m_program.rowOrder, fRowOrder);
+    }
+    const int iHasTexture = bHasTexture ? 1 : 0;
+    if (iHasTexture != m_sent.iHasTexture) {
+        m_sent.iHasTexture = iHasTexture;
+        glUniform1i(m_program.hasTexture, iHasTexture);
+    }
+    const int iColorOp = static_cast<int>(states.colorOp);
+    if (iColorOp != m_sent.iColorOp) {
+        m_sent.iColorOp = iColorOp;
+        glUniform1i(m_program.colorOp, iColorOp);
+    }
+    const int iAlphaOp = static_cast<int>(states.alphaOp);
+    if (iAlphaOp != m_sent.iAlphaOp) {
+        m_sent.iAlphaOp = iAlphaOp;
+        glUniform1i(m_program.alphaOp, iAlphaOp);
+    }
+}
+
+void GlDevice::ApplySampler(const StateBlock& states)
+{
+    static constexpr GLenum kParameters[4] = {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S,
+                                              GL_TEXTURE_WRAP_T};
+    const GLint aValues[4] = {ToGl(states.magFilter), ToGl(states.minFilter), ToGl(states.addressU),
+                              ToGl(states.addressV)};
+    for (int i = 0; i < 4; ++i) {
+        if (aValues[i] != m_sent.aSampler[i]) {
+            m_sent.aSampler[i] = aValues[i];
+            glSamplerParameteri(m_uSampler, kParameters[i], aValues[i]);
+        }
+    }
 }
 
 void GlDevice::BindGeometry()
 {
-    glBindVertexArray(m_uVertexArray);
     const auto* pStream = static_cast<const GlVertexBuffer*>(GetStreamSource().get());
-    glBindBuffer(GL_ARRAY_BUFFER, pStream->GetName());
-    const auto iStride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, iStride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    // GL_BGRA as the size reads the ARGB word's bytes as red, green, blue, alpha.
-    glEnableVertexAttribArray(kColorAttribute);
-    glVertexAttribPointer(kColorAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, iStride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(kTexCoordAttribute);
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, iStride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    if (State().BindVertexSource(pStream->GetName())) {
+        const auto iStride = static_cast<GLsizei>(sizeof(Vertex));
+        glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, iStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        // GL_BGRA as the size reads the ARGB word's bytes as red, green, blue, alpha.
+        glVertexAttribPointer(kColorAttribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, iStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, iStride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    }
     const auto* pIndices = static_cast<const GlIndexBuffer*>(GetBoundIndices().get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pIndices ? pIndices->GetName() : 0);
+    State().BindIndexSource(pIndices ? pIndices->GetName() : 0);
 }
 
 void GlDevice::DoDraw(const DrawCall& call)
@@ -271,46 +408,60 @@ Result GlDevice::DoReadBack(const Texture* pSource, Surface& rDestination)
         return Result::NotAvailable;
     }
     const GLuint uFramebuffer = FramebufferOf(pSource);
-    if (uFramebuffer == 0) {
+    const bool bWindow = pSource == nullptr && m_eBackBuffer == BackBuffer::Window;
+    if (uFramebuffer == 0 && !bWindow) {
         return Result::InvalidCall;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, uFramebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    State().BindFramebuffer(GL_READ_FRAMEBUFFER, uFramebuffer);
+    glReadBuffer(bWindow ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, rDestination.GetWidth(), rDestination.GetHeight(), GL_BGRA, GL_UNSIGNED_BYTE,
                  rDestination.GetBits());
+    if (bWindow) {
+        FlipRows(rDestination);
+    }
     return Result::Ok;
 }
 
 Result GlDevice::DoPresent()
 {
+    // Each frame chooses its back buffer again: the window may have changed size.
+    const BackBuffer eDrawn = m_eBackBuffer;
+    m_eBackBuffer = BackBuffer::Unchosen;
     SDL_Window* pWindow = m_pContext->GetWindow();
     if (pWindow == nullptr || !m_pContext->MakeCurrent()) {
         return Result::NotAvailable;
     }
-    int iDrawableWidth = 0;
-    int iDrawableHeight = 0;
-    SDL_GL_GetDrawableSize(pWindow, &iDrawableWidth, &iDrawableHeight);
-    const int iWidth = GetBackBufferWidth();
-    const int iHeight = GetBackBufferHeight();
-    // The window shows row 0 at the bottom: the back buffer goes over turned round,
-    // stretched to the window as the original device stretches it.
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, FramebufferOf(nullptr));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool bSameSize = iDrawableWidth == iWidth && iDrawableHeight == iHeight;
-    glBlitFramebuffer(0, 0, iWidth, iHeight, 0, iDrawableHeight, iDrawableWidth, 0, GL_COLOR_BUFFER_BIT,
-                      bSameSize ? GL_NEAREST : GL_LINEAR);
+    if (eDrawn == BackBuffer::Offscreen && m_pOffscreen) {
+        CopyOffscreenToWindow(pWindow);
+    }
     SDL_GL_SwapWindow(pWindow);
     return Result::Ok;
 }
 
-Result GlDevice::DoReset(const PresentParams& params)
+// The window shows row 0 at the bottom: the back buffer goes over turned round,
+// stretched to the window as the original device stretches it.
+void GlDevice::CopyOffscreenToWindow(SDL_Window* pWindow)
+{
+    int iDrawableWidth = 0;
+    int iDrawableHeight = 0;
+    SDL_GL_GetDrawableSize(pWindow, &iDrawableWidth, &iDrawableHeight);
+    State().EnableScissor(false);
+    State().BindFramebuffer(GL_READ_FRAMEBUFFER, m_pOffscreen->GetFramebuffer());
+    State().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_pOffscreen->GetWidth(), m_pOffscreen->GetHeight(), 0, iDrawableHeight, iDrawableWidth,
+                      0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+Result GlDevice::DoReset(const PresentParams& /*params*/)
 {
     if (!m_pContext->MakeCurrent()) {
         return Result::NotAvailable;
     }
-    return MakeBackBuffer(params.width, params.height) ? Result::Ok : Result::OutOfVideoMemory;
+    // The next draw or read of the back buffer places it for the new size.
+    m_eBackBuffer = BackBuffer::Unchosen;
+    m_pOffscreen.reset();
+    return Result::Ok;
 }
 
 } // namespace

@@ -7,22 +7,23 @@ namespace {
 // Positions follow the original device: clip = (x, y, z, 1) × M with M in row-vector
 // form (uploaded as it is, GL reads it as the transpose, so M^T × v gives the same),
 // depth 0..1, and pixel centres on whole coordinates. GL's centres sit half a pixel
-// further, so every vertex moves by half a pixel; y is turned over because the device
-// keeps every frame buffer with row 0 at the top (Present turns the back buffer over
-// again for the window).
+// further, so every vertex moves by half a pixel. The device's own frame buffers keep
+// row 0 at the top, so y is turned over for them; the window's frame buffer keeps it
+// at the bottom, as the device's projection does (uRowOrder -1 turns it back).
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
 uniform mat4 uTransform;
 uniform vec2 uPixelShift;
+uniform float uRowOrder;
 out vec4 vColor;
 out vec2 vTexCoord;
 void main()
 {
     vec4 clip = uTransform * vec4(aPosition, 1.0);
     gl_Position = vec4(clip.x + clip.w * uPixelShift.x,
-                       -clip.y + clip.w * uPixelShift.y,
+                       uRowOrder * (-clip.y + clip.w * uPixelShift.y),
                        2.0 * clip.z - clip.w,
                        clip.w);
     vColor = aColor;
@@ -101,6 +102,7 @@ bool BuildGlProgram(GlProgram& rProgram, std::string& rsError)
     }
     rProgram.transform = glGetUniformLocation(rProgram.program, "uTransform");
     rProgram.pixelShift = glGetUniformLocation(rProgram.program, "uPixelShift");
+    rProgram.rowOrder = glGetUniformLocation(rProgram.program, "uRowOrder");
     rProgram.hasTexture = glGetUniformLocation(rProgram.program, "uHasTexture");
     rProgram.colorOp = glGetUniformLocation(rProgram.program, "uColorOp");
     rProgram.alphaOp = glGetUniformLocation(rProgram.program, "uAlphaOp");

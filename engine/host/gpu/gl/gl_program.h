@@ -13,7 +13,8 @@ namespace bvhost::gpu {
 struct GlProgram {
     GLuint program = 0;
     GLint transform = -1;     // world × view × projection, row-vector form
-    GLint pixelShift = -1;    // clip-space size of one viewport pixel (x, y)
+    GLint pixelShift = -1;    // clip-space size of one pixel of the viewport GL is given (x, y)
+    GLint rowOrder = -1;      // 1: row 0 at the top of the frame buffer; -1: at the bottom
     GLint hasTexture = -1;
     GLint colorOp = -1;
     GLint alphaOp = -1;

@@ -13,14 +13,15 @@ void DrainErrors()
 }
 
 // Makes a colour frame buffer over a texture; 0 when GL refuses it.
-GLuint MakeFramebuffer(GLuint uTexture)
+GLuint MakeFramebuffer(GlState& rState, GLuint uTexture)
 {
     GLuint uFramebuffer = 0;
     glGenFramebuffers(1, &uFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
+    rState.BindFramebuffer(GL_FRAMEBUFFER, uFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uTexture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glDeleteFramebuffers(1, &uFramebuffer);
+        rState.ForgetFramebuffer(uFramebuffer);
         uFramebuffer = 0;
     }
     return uFramebuffer;
@@ -30,28 +31,30 @@ GLuint MakeFramebuffer(GLuint uTexture)
 
 // The owner tag of GL resources is their context: a resource of another device
 // (another context) is refused.
-GlTexture::GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeight, TextureUsage eUsage)
-    : ShadowTexture(pContext.get(), iWidth, iHeight, eUsage, false)
+// The pixels live in GL alone: a lock fetches them (Download).
+GlTexture::GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeight, TextureUsage eUsage,
+                     const void* pPixels)
+    : ShadowTexture(pContext.get(), iWidth, iHeight, eUsage, false, nullptr)
     , m_pContext(std::move(pContext))
 {
     if (!m_pContext->MakeCurrent()) {
         return;
     }
     DrainErrors();
-    // Plain textures start from their (zeroed) CPU copy; render targets from zeros too.
     std::vector<std::uint8_t> vZeros;
-    const void* pInitial = GetPixels().data();
-    if (IsRenderTarget()) {
+    const void* pInitial = pPixels;
+    if (pInitial == nullptr) {
         vZeros.assign(static_cast<std::size_t>(iWidth) * iHeight * kBytesPerPixel, 0);
         pInitial = vZeros.data();
     }
     glGenTextures(1, &m_uTexture);
-    glBindTexture(GL_TEXTURE_2D, m_uTexture);
+    m_pContext->State().BindTexture(m_uTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, iWidth, iHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, pInitial);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &m_uTexture);
+        m_pContext->State().ForgetTexture(m_uTexture);
         m_uTexture = 0;
     }
 }
@@ -65,7 +68,7 @@ GlTexture::~GlTexture()
 GLuint GlTexture::GetFramebuffer()
 {
     if (m_uFramebuffer == 0 && IsRenderTarget()) {
-        m_uFramebuffer = MakeFramebuffer(m_uTexture);
+        m_uFramebuffer = MakeFramebuffer(m_pContext->State(), m_uTexture);
     }
     return m_uFramebuffer;
 }
@@ -75,9 +78,19 @@ void GlTexture::Upload()
     if (m_uTexture == 0 || !m_pContext->MakeCurrent()) {
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, m_uTexture);
+    m_pContext->State().BindTexture(m_uTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GetWidth(), GetHeight(), GL_BGRA, GL_UNSIGNED_BYTE, GetPixels().data());
+}
+
+void GlTexture::Download()
+{
+    if (m_uTexture == 0 || !m_pContext->MakeCurrent()) {
+        return;
+    }
+    m_pContext->State().BindTexture(m_uTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, GetPixels().data());
 }
 
 template <class Interface>

@@ -12,8 +12,10 @@ namespace bvhost::gpu {
 
 class GlTexture final : public ShadowTexture {
 public:
-    // Check IsValid: GL may refuse the storage.
-    GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeight, TextureUsage eUsage);
+    // Check IsValid: GL may refuse the storage. pPixels: the first content of a
+    // plain texture (tight rows, top first), or null for zeros.
+    GlTexture(std::shared_ptr<GlContext> pContext, int iWidth, int iHeight, TextureUsage eUsage,
+              const void* pPixels);
     ~GlTexture() override;
 
     bool IsValid() const { return m_uTexture != 0; }
@@ -23,6 +25,7 @@ public:
 
 protected:
     void Upload() override;
+    void Download() override;
 
 private:
     std::shared_ptr<GlContext> m_pContext;

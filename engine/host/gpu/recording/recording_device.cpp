@@ -19,9 +19,9 @@ struct LiveCounter {
 
 class RecordingTexture : public ShadowTexture {
 public:
-    RecordingTexture(const void* pOwnerTag, int iWidth, int iHeight, TextureUsage eUsage,
+    RecordingTexture(const void* pOwnerTag, int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
                      std::shared_ptr<LiveCounter> pCounter)
-        : ShadowTexture(pOwnerTag, iWidth, iHeight, eUsage, true)
+        : ShadowTexture(pOwnerTag, iWidth, iHeight, eUsage, true, pPixels)
         , m_pCounter(std::move(pCounter))
     {
         ++m_pCounter->iCount;
@@ -29,7 +29,9 @@ public:
     ~RecordingTexture() override { --m_pCounter->iCount; }
 
 protected:
+    // The kept copy is the texture: there is nothing else to send it to or fetch it from.
     void Upload() override {}
+    void Download() override {}
 
 private:
     std::shared_ptr<LiveCounter> m_pCounter;
@@ -86,9 +88,10 @@ public:
     }
 
 protected:
-    Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, std::shared_ptr<Texture>& rpTexture) override
+    Result MakeTexture(int iWidth, int iHeight, TextureUsage eUsage, const void* pPixels,
+                       std::shared_ptr<Texture>& rpTexture) override
     {
-        rpTexture = std::make_shared<RecordingTexture>(&m_tag, iWidth, iHeight, eUsage, m_pCounter);
+        rpTexture = std::make_shared<RecordingTexture>(&m_tag, iWidth, iHeight, eUsage, pPixels, m_pCounter);
         return Result::Ok;
     }
     Result MakeVertexBuffer(std::uint32_t uBytes, std::shared_ptr<VertexBuffer>& rpBuffer) override

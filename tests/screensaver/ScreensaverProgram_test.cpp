@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/system.h"
+#include "host/window.h"
+#include "support/FileSandbox.h"
+#include "support/ProgramProcess.h"
+#include "support/VirtualDisplay.h"
+
+// Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path kProgram = BV_BINARY_DIR "/bin/brimvault-screensaver";
+// The sample content's texts, from the encrypted archive.
+const char* const kTitle = "Moonlit Hill Screensaver";
+const char* const kSettingsBox = "Moonlit Hill Screensaver: The Moonlit Hill screensaver has nothing to set up — it "
+                                 "shows the hill by night until you press a key, click or move the mouse.\n";
+const char* const kStartTrace = "scr: the night over the hill begins";
+
+class ScreensaverProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists(kProgram)) << "build the brimvault-screensaver target first"; }
+
+    // The screensaver's log: its save folder is the sample game's with "_scr" appended.
+    std::string Log() const
+    {
+        return ReadWholeFile((Home() / "data/Lanternfold Studio/BrimvaultSample_scr/logfile.txt").string());
+    }
+    bool LogHas(const std::string& sText) const { return Log().find(sText) != std::string::npos; }
+    fs::path Home() const { return fs::path(m_home.GetPath()); }
+
+    TempFolder m_home;
+};
+
+// What the test sees and does on a display of its own, as a user at that screen would.
+class Screen
+{
+public:
+    Screen() : m_display(1280, 1024), m_pDisplay(m_display.IsRunning() ? XOpenDisplay(Name()) : nullptr) {}
+    ~Screen()
+    {
+        if (m_pDisplay)
+            XCloseDisplay(m_pDisplay);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    bool IsOpen() const { return m_pDisplay != nullptr; }
+    const char* Name() const { return m_display.GetName().c_str(); }
+
+    // The size of the viewable window of the engine's class; false while there is none.
+    bool EngineWindowSize(int& riWidth, int& riHeight) { return Search(DefaultRootWindow(m_pDisplay), riWidth, riHeight); }
+
+    void PressKey(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(m_pDisplay, key);
+        XTestFakeKeyEvent(m_pDisplay, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, code, False, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+    void MovePointer(int iX, int iY)
+    {
+        XTestFakeMotionEvent(m_pDisplay, -1, iX, iY, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+
+private:
+    bool Search(Window parent, int& riWidth, int& riHeight)
+    {
+        Window root = 0;
+        Window parentOfParent = 0;
+        Window* pChildren = nullptr;
+        unsigned uCount = 0;
+        if (!XQueryTree(m_pDisplay, parent, &root, &parentOfParent, &pChildren, &uCount))
+            return false;
+        bool bFound = false;
+        for (unsigned i = 0; i < uCount && !bFound; ++i)
+            bFound = IsEngineWindow(pChildren[i], riWidth, riHeight) || Search(pChildren[i], riWidth, riHeight);
+        if (pChildren)
+            XFree(pChildren);
+        return bFound;
+    }
+    bool IsEngineWindow(Window window, int& riWidth, int& riHeight)
+    {
+        XClassHint hint{};
+        if (!XGetClassHint(m_pDisplay, window, &hint))
+            return false;
+        const bool bEngine = hint.res_class && std::string(hint.res_class) == bvhost::kWindowClassName;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        XWindowAttributes attributes;
+        if (!bEngine || !XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        riWidth = attributes.width;
+        riHeight = attributes.height;
+        return true;
+    }
+
+    VirtualDisplay m_display;
+    Display* m_pDisplay;
+};
+
+// Repeats the user's action every tenth of a second until the program has ended; empty
+// when it does not within half a minute.
+template <typename Action>
+std::optional<int> RepeatUntilEnded(ProgramProcess& program, Action action)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        action();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (const std::optional<int> exitCode = program.TryWait())
+            return exitCode;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ScreensaverProgramTest, RunsItsModuleFullScreenAndEndsOnAKeyPress)
+{
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    // Started from any folder, with the command line the system gives a screensaver.
+    ProgramProcess saver(kProgram, {"/s"}, Home(), Home(), screen.Name());
+    ASSERT_TRUE(WaitUntil([&] { return LogHas(kStartTrace) || saver.TryWait(); })) << saver.ErrorOutput();
+    ASSERT_TRUE(LogHas(kStartTrace)) << saver.ErrorOutput() << Log();
+
+    int iWidth = 0, iHeight = 0;
+    ASSERT_TRUE(WaitUntil([&] { return screen.EngineWindowSize(iWidth, iHeight); }));
+    EXPECT_EQ(iWidth, 1280);
+    EXPECT_EQ(iHeight, 1024);
+    EXPECT_TRUE(LogHas("GetApplicationInfo: Display mode:  1280x  1024, fullscreen =  1, widescreen = 0")) << Log();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+
+    // A second start finds the running screensaver and ends.
+    TempFolder otherHome;
+    ProgramProcess second(kProgram, {"/s"}, otherHome.GetPath(), otherHome.GetPath(), screen.Name());
+    EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
+    EXPECT_FALSE(saver.TryWait().has_value()) << "the first one runs on";
+
+    const std::optional<int> exitCode = RepeatUntilEnded(saver, [&] { screen.PressKey(XK_space); });
+    ASSERT_TRUE(exitCode.has_value()) << "a key press did not end the screensaver";
+    EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
+    EXPECT_TRUE(LogHas("bG_Application::AfterInput: Quit")) << Log();
+    EXPECT_FALSE(LogHas("Handle_Script_Error")) << Log();
+    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// The pointer is read from the screen, as the user moves it.
+TEST_F(ScreensaverProgramTest, EndsWhenThePointerMovesAcrossTheScreen)
+{
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    ProgramProcess saver(kProgram, {}, Home(), Home(), screen.Name());
+    ASSERT_TRUE(WaitUntil([&] { return LogHas(kStartTrace) || saver.TryWait(); })) << saver.ErrorOutput();
+    int iStep = 0;
+    const std::optional<int> exitCode = RepeatUntilEnded(saver, [&] {
+        ++iStep;
+        screen.MovePointer(100 + 37 * (iStep % 20), 100 + 23 * (iStep % 20));
+    });
+    ASSERT_TRUE(exitCode.has_value()) << "moving the pointer did not end the screensaver";
+    EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
+    EXPECT_TRUE(LogHas("bG_Application::AfterInput: Quit")) << Log();
+}
+
+TEST_F(ScreensaverProgramTest, SettingsAndPreviewStartNoScreensaver)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string errors; // what reaches standard error (boxes, without a display)
+    };
+    const std::vector<Case> vCases = {
+        {{"/c"}, kSettingsBox},
+        {{"/c:4242"}, kSettingsBox},
+        {{"/p", "4242"}, ""},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.args[0]);
+        TempFolder home;
+        ProgramProcess saver(kProgram, c.args, home.GetPath(), home.GetPath(), nullptr);
+        EXPECT_EQ(saver.Wait(), 0);
+        EXPECT_EQ(saver.ErrorOutput(), c.errors);
+        EXPECT_FALSE(fs::exists(fs::path(home.GetPath()) / "data/Lanternfold Studio/BrimvaultSample_scr/logfile.txt"))
+            << "no screensaver ran";
+    }
+}
+
+// Without a display SDL would run the screensaver on a driver that shows nothing.
+TEST_F(ScreensaverProgramTest, WithoutADisplayItEndsAndSaysWhy)
+{
+    ProgramProcess saver(kProgram, {"/s"}, Home(), Home(), nullptr);
+    EXPECT_NE(saver.Wait(), 0);
+    const std::string sErrors = saver.ErrorOutput();
+    EXPECT_NE(sErrors.find("could not open its window"), std::string::npos) << sErrors;
+    EXPECT_NE(sErrors.find("SDL_VIDEODRIVER"), std::string::npos) << sErrors;
+    EXPECT_TRUE(LogHas("Error: Could not set the display mode")) << Log();
+}
+
+// A copy of the program beside assets of the test's own: the screensaver always reads
+// the assets beside it.
+TEST_F(ScreensaverProgramTest, DamagedAssetsEndItWithTheLoadingErrorBox)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* config; // null: no configuration at all
+    };
+    const std::vector<Case> vCases = {
+        {"no configuration", {"/s"}, nullptr},
+        {"no save folder key", {"/s"}, R"({"Brimvault": {"publisherName": "P", "gameName": "G"}})"},
+        {"settings box without configuration", {"/c"}, nullptr},
+    };
+    const fs::path copy = Home() / "program" / kProgram.filename();
+    fs::create_directories(copy.parent_path() / "assets");
+    fs::copy_file(kProgram, copy);
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(copy.parent_path() / "assets" / "config.json");
+        if (c.config)
+            std::ofstream(copy.parent_path() / "assets" / "config.json") << c.config;
+        ProgramProcess saver(copy, c.args, Home(), Home(), nullptr);
+        EXPECT_EQ(saver.Wait(), 1);
+        EXPECT_NE(saver.ErrorOutput().find(
+                      "Loading Error: Game assets is corrupted.\nPlease reinstall the game to fix the problem."),
+                  std::string::npos)
+            << saver.ErrorOutput();
+    }
+}
+} // namespace

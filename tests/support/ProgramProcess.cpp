@@ -1,0 +1,91 @@
+#include "support/ProgramProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+ProgramProcess::ProgramProcess(const fs::path& program, const std::vector<std::string>& vArgs, const fs::path& home,
+                               const fs::path& workingFolder, const char* pDisplay)
+    : m_errFile(home / "stderr.txt")
+{
+    // Everything the child needs is made before fork: it only calls what is safe there.
+    std::vector<std::string> vArgv = {program.string()};
+    vArgv.insert(vArgv.end(), vArgs.begin(), vArgs.end());
+    std::vector<char*> vPointers;
+    for (std::string& sArg : vArgv)
+        vPointers.push_back(sArg.data());
+    vPointers.push_back(nullptr);
+    const std::string sDataHome = (home / "data").string();
+
+    m_pid = fork();
+    if (m_pid != 0)
+        return;
+    const int iErr = open(m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(iErr, STDERR_FILENO);
+    if (chdir(workingFolder.c_str()) != 0)
+        _exit(120);
+    setenv("XDG_DATA_HOME", sDataHome.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    if (pDisplay)
+        setenv("DISPLAY", pDisplay, 1);
+    else
+        unsetenv("DISPLAY");
+    execv(vPointers[0], vPointers.data());
+    _exit(121);
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    if (m_pid > 0 && !m_bReaped)
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+int ProgramProcess::Wait()
+{
+    int iStatus = 0;
+    waitpid(m_pid, &iStatus, 0);
+    m_bReaped = true;
+    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+std::optional<int> ProgramProcess::TryWait()
+{
+    int iStatus = 0;
+    if (waitpid(m_pid, &iStatus, WNOHANG) != m_pid)
+        return std::nullopt;
+    m_bReaped = true;
+    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+std::string ProgramProcess::ErrorOutput() const
+{
+    std::ifstream in(m_errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 1200; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One of the built programs started in a process of its own, as a player would start
+// it: with arguments, from a working folder, on the display named (none when null),
+// with its per-user files under <home>/data and its standard error in
+// <home>/stderr.txt. Sound goes to SDL's dummy output. The destructor kills a program
+// that has not ended.
+class ProgramProcess
+{
+public:
+    ProgramProcess(const std::filesystem::path& program, const std::vector<std::string>& vArgs,
+                   const std::filesystem::path& home, const std::filesystem::path& workingFolder,
+                   const char* pDisplay);
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // The exit code, or -1 when the program did not end by itself.
+    int Wait();
+    // Without blocking: empty while the program runs.
+    std::optional<int> TryWait();
+    std::string ErrorOutput() const;
+
+private:
+    std::filesystem::path m_errFile;
+    pid_t m_pid = -1;
+    bool m_bReaped = false;
+};
+
+// Waits for a condition that a program reaches on its own; the limit (a minute) only
+// keeps a broken build from hanging the suite. Answers whether it was reached.
+bool WaitUntil(const std::function<bool()>& condition);

@@ -1,0 +1,55 @@
+#include "support/XPicture.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+// Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+int Channel(unsigned long uPixel, unsigned long uMask)
+{
+    if (uMask == 0)
+        return 0;
+    int iShift = 0;
+    while (!((uMask >> iShift) & 1))
+        ++iShift;
+    const unsigned long uMax = uMask >> iShift;
+    return static_cast<int>(((uPixel & uMask) >> iShift) * 255 / uMax);
+}
+} // namespace
+
+bool CaptureXWindow(_XDisplay* pDisplay, unsigned long uWindow, XPicture& rPicture)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(pDisplay, uWindow, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage* pImage = XGetImage(pDisplay, uWindow, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!pImage)
+        return false;
+    rPicture.iWidth = attributes.width;
+    rPicture.iHeight = attributes.height;
+    rPicture.vPixels.assign(static_cast<size_t>(rPicture.iWidth) * rPicture.iHeight, XRgb{});
+    for (int y = 0; y < rPicture.iHeight; ++y)
+        for (int x = 0; x < rPicture.iWidth; ++x)
+        {
+            const unsigned long uPixel = XGetPixel(pImage, x, y);
+            rPicture.vPixels[static_cast<size_t>(y) * rPicture.iWidth + x] = {
+                Channel(uPixel, pImage->red_mask), Channel(uPixel, pImage->green_mask),
+                Channel(uPixel, pImage->blue_mask)};
+        }
+    XDestroyImage(pImage);
+    return true;
+}
+
+bool CaptureSdlWindow(SDL_Window* pWindow, XPicture& rPicture)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!pWindow || !SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    XSync(info.info.x11.display, False);
+    return CaptureXWindow(info.info.x11.display, info.info.x11.window, rPicture);
+}

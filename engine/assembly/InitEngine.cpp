@@ -7,21 +7,33 @@
 #include "core/messages/bV_MessageId.h"
 #include "core/script/bV_ScriptHub.h"
 #include "core/strings/bV_StringTable.h"
+#include "effects/anim/bV_AnimScriptFunctions.h"
+#include "effects/anim/bV_Animation.h"
+#include "effects/particles/bV_ParticleScriptFunctions.h"
+#include "effects/particles/bV_ParticleSystem.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/font/bV_FreeType.h"
 #include "platform/resources/bV_ResHub.h"
 #include "platform/sound/bV_SoundHub_Impl.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "scene/factory/bV_ObjectFactory.h"
+#include "scene/grid/bV_Grid.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 #include "scene/script/bV_EngineScriptFunctions.h"
+#include "scene/timer/bV_TimerObj.h"
+#include "scene/video/bV_Video.h"
 
 namespace
 {
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("partsys", [] { return new bV_ParticleSystem(); });
+    RegisterObjectType("video", [] { return new bV_Video(); });
+    RegisterObjectType("grid", [] { return new bV_Grid(); });
+    RegisterObjectType("timer", [] { return new bV_TimerObj(); });
+    RegisterObjectType("anim", [] { return new bV_Animation(); });
 }
 
 void LoadStringTables()
@@ -48,6 +60,8 @@ Brimvault* InitEngine(const std::string& sConfigPath)
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
     RegisterEngineScriptFunctions();
+    RegisterParticleScriptFunctions();
+    RegisterAnimScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
     LoadStringTables();

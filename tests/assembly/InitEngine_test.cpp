@@ -81,14 +81,20 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     FT_Library_Version(GetFreeTypeLibrary(), &iMajor, &iMinor, &iPatch);
     EXPECT_EQ(iMajor, 2);
 
-    std::unique_ptr<bV_Object> pObject(CreateObjectOfType("obj"));
-    ASSERT_NE(pObject, nullptr);
-    EXPECT_EQ(pObject->GetTypeName(), "obj");
+    for (const char* sType : {"obj", "video", "grid", "timer", "anim"})
+    {
+        std::unique_ptr<bV_Object> pObject(CreateObjectOfType(sType));
+        ASSERT_NE(pObject, nullptr) << sType;
+        EXPECT_EQ(pObject->GetTypeName(), sType);
+    }
 
     // The engine's message names are script globals holding their own names.
     ASSERT_NE(bV_ScriptHub::Get(), nullptr);
     std::unique_ptr<bV_Data> pName(bV_ScriptHub::Get()->GetGlobal("Event_AltEnterToggled"));
     EXPECT_EQ(pName->ToString(), "Event_AltEnterToggled");
+    // The animations' script functions beside the engine's own.
+    std::unique_ptr<bV_Data> pPlay(bV_ScriptHub::Get()->GetGlobal("AnimPlay"));
+    EXPECT_EQ(pPlay->GetType(), Data_ScriptFunction);
 
     // The bv. functions reach the services built here.
     bV_ScriptHub* pHub = bV_ScriptHub::Get();

@@ -321,6 +321,7 @@ const Probe kProbes[] = {
     {"hill through the ring's hole", 680, 690, {40, 70, 45}},
     // (200, 40, 40) at alpha 200 over the hill.
     {"half-transparent button (frame 10, an alias) over the hill", 840, 690, {166, 47, 41}},
+    {"post of the lantern, a frame animation", 96, 620, {61, 46, 38}},
 };
 constexpr int kTolerance = 8;
 
@@ -417,6 +418,10 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     view.Click(window, 600, 690); // the hill between the star and the ring: nothing
     view.Click(window, 840, 690); // the button
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
+    // The lantern plays its gust, whose end trigger brings the calm flicker back.
+    view.Click(window, 96, 540);
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

@@ -7,6 +7,8 @@ local clicks = {}
 -- The configuration's start code: bring the parked items into the scene.
 function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
+    bv.obj.Attach("harbour_anims", "bg_application")
+    bv.obj.Attach("harbour_media", "bg_application")
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     -- The harbour keeper comes with its lantern and answers a call.
     bv.mod.Load("assets/levels/harbour/mod_keeper")
@@ -33,4 +35,17 @@ function public.OnButtonPressed()
         counts[#counts + 1] = item .. "=" .. clicks[item]
     end
     bv.dbg.Trace("mod_harbour: clicks so far: " .. (#counts > 0 and table.concat(counts, ", ") or "none"))
+end
+
+-- A gust bows the lantern's flame once; when it has passed, the flame flickers calmly again.
+function public.OnLanternPressed(lantern)
+    bv.dbg.Trace("mod_harbour: a gust shakes the lantern")
+    bv.obj.anim.Play(lantern, "gust", function(params)
+        bv.obj.anim.Play(params.sender, "flicker")
+        bv.dbg.Trace("mod_harbour: the lantern burns calmly again")
+    end)
+end
+
+function public.OnMoonTimer()
+    bv.dbg.Trace("mod_harbour: the moon has been up for four seconds")
 end

@@ -91,6 +91,9 @@ public:
     virtual void DrawSelf(bV_Render* pRender, const bV_RenderState& state);
     virtual void DrawChildren(bV_Render* pRender, const bV_RenderState& state);
     virtual void LogInfo(bool bSkip, const std::string& sIndent);
+    // A direct child's anim tag changed; a type that binds its children by tag binds
+    // them anew. Nothing for the base.
+    virtual void OnChildAnimTagChanged(bV_Object* pChild);
 
     // Position, angle and scale; the setters mark the local matrix for rebuilding.
     void SetPos(float fX, float fY, float fZ);

@@ -20,6 +20,16 @@ void ReadRect(const bV_DataTable& table, const char* sPrefix, bV_Rect& rect)
     ReadFloat(table, (sBase + "_h").c_str(), rect.h);
 }
 
+// True when the table gives a tag other than the current one.
+bool ReadAnimTag(const bV_DataTable& table, std::string& sTag)
+{
+    std::string sNew;
+    if (!table.GetString("anim_tag", sNew) || sNew == sTag)
+        return false;
+    sTag = sNew;
+    return true;
+}
+
 void WriteRect(bV_DataTable& table, const char* sPrefix, const bV_Rect& rect)
 {
     const std::string sBase(sPrefix);
@@ -51,7 +61,7 @@ void bV_Object::SetProperties(const bV_DataTable& table)
     ReadFloat(table, "blur_radius", m_fBlurRadius);
     table.GetBool("grayscale", m_bGrayscale);
     table.GetInt("attachtype", m_iAttachType);
-    table.GetString("anim_tag", m_sAnimTag);
+    const bool bTagChanged = ReadAnimTag(table, m_sAnimTag);
     table.GetBool("active", m_bActive);
     table.GetBool("input", m_bInput);
     table.GetBool("visible", m_bVisible);
@@ -79,6 +89,12 @@ void bV_Object::SetProperties(const bV_DataTable& table)
         SetRes(sRes);
     }
     m_bLocalDirty = true;
+    if (bTagChanged && m_pParent)
+        m_pParent->OnChildAnimTagChanged(this);
+}
+
+void bV_Object::OnChildAnimTagChanged(bV_Object* /*pChild*/)
+{
 }
 
 void bV_Object::GetProperties(bV_DataTable& table, bool bFull)

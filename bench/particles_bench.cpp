@@ -1,0 +1,186 @@
+// Curve-driven particle systems at 10,000 live particles: the simulation step alone, the
+// step with drawing into a renderer that batches and goes no further, and whole frames
+// on the GL device under a window (run under a virtual display), whose time gives the
+// frames per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <tinyxml2.h>
+
+#include "effects/particles/bV_PartSysImpl_Rnd.h"
+#include "host/gpu/gl/gl_device.h"
+#include "host/gpu/recording/recording_device.h"
+#include "host/window.h"
+#include "platform/render/bV_Render_Impl.h"
+#include "platform/resources/bV_ResHub.h"
+#include "platform/texture/bV_GeneratedTexture.h"
+
+namespace gpu = bvhost::gpu;
+
+namespace
+{
+constexpr int kScreenW = 1024;
+constexpr int kScreenH = 768;
+constexpr float kDt = 1.0f / 60.0f;
+
+// Two fountains of 5,000 particles a second, each living a second: about 10,000 alive.
+// Every particle curve that a real effect animates is animated here.
+const char* const kFountain = R"(
+<emit name='%NAME%' playing='1' loop='1' lifetime='1' res='spark' blendmode='2'>
+  <delta pos='4' speed='20' scale='0.2'/>
+  <pos_x><p t='0' v='%X%'/></pos_x><pos_y><p t='0' v='600'/></pos_y>
+  <scope_x><p t='0' v='40'/></scope_x><scope_y><p t='0' v='10'/></scope_y>
+  <direction><p t='0' v='1.57'/></direction><spread><p t='0' v='0.8'/></spread>
+  <part_count><p t='0' v='5000'/></part_count><part_lifetime delta='0.1'><p t='0' v='1'/></part_lifetime>
+  <particles>
+    <speed_x><p t='0' v='300'/><p t='1' v='150'/></speed_x>
+    <speed_y><p t='0' v='300'/><p t='1' v='150'/></speed_y>
+    <gravity><p t='0' v='400'/></gravity>
+    <scale_x><p t='0' v='0.5'/><p t='1' v='1.5'/></scale_x>
+    <scale_y><p t='0' v='0.5'/><p t='1' v='1.5'/></scale_y>
+    <rotate_speed delta='2'><p t='0' v='1'/></rotate_speed>
+    <alpha><p t='0' v='1' mf_v='1'/><p t='1' v='0' mb_v='0.5'/></alpha>
+    <color_r><p t='0' v='1'/></color_r>
+    <color_g><p t='0' v='0.9'/><p t='1' v='0.3'/></color_g>
+    <color_b><p t='0' v='0.4'/><p t='1' v='0.1'/></color_b>
+  </particles>
+</emit>)";
+
+std::string Fountain(const std::string& sName, const std::string& sX)
+{
+    std::string sText = kFountain;
+    sText.replace(sText.find("%NAME%"), 6, sName);
+    sText.replace(sText.find("%X%"), 3, sX);
+    return sText;
+}
+
+// A running system at its steady count, with an 8x8 generated texture.
+std::unique_ptr<bV_PartSysImpl_Rnd> MakeFountains()
+{
+    std::srand(1);
+    const std::string sXml = "<ps type='rnd' ver='1.3'>" + Fountain("left", "350") + Fountain("right", "670") + "</ps>";
+    tinyxml2::XMLDocument document;
+    document.Parse(sXml.c_str());
+    auto pSystem = std::make_unique<bV_PartSysImpl_Rnd>(false);
+    pSystem->LoadXml(document.RootElement());
+    for (int i = 0; i < 90; ++i)
+        pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+    return pSystem;
+}
+
+// The resource hub serves the emitters' texture "spark": an 8x8 generated picture.
+class SparkTexture
+{
+public:
+    SparkTexture()
+    {
+        const float aColour[3] = {1.0f, 1.0f, 1.0f};
+        bV_GeneratedTexture* pTexture = CreateGeneratedTexture();
+        pTexture->Create(8, 8, aColour);
+        m_hub.Add("spark", pTexture);
+        SetResHub(&m_hub);
+    }
+    ~SparkTexture()
+    {
+        m_hub.Clear();
+        SetResHub(nullptr);
+    }
+    SparkTexture(const SparkTexture&) = delete;
+    SparkTexture& operator=(const SparkTexture&) = delete;
+
+private:
+    bV_ResHub m_hub;
+};
+
+// The batching half of the renderer alone: flushed batches go nowhere.
+class BatchOnlyRender : public bV_Render
+{
+public:
+    void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
+    void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList& rVertices, const bV_IndexList&,
+                        const bV_DrawState&) override
+    {
+        benchmark::DoNotOptimize(rVertices.m_vVertices.data());
+    }
+};
+
+void BM_RndSimulate10k(benchmark::State& state)
+{
+    auto pSystem = MakeFountains();
+    for (auto _ : state)
+        pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+    state.counters["particles"] = pSystem->GetParticleCount();
+    state.SetItemsProcessed(state.iterations() * pSystem->GetParticleCount());
+}
+BENCHMARK(BM_RndSimulate10k)->Unit(benchmark::kMicrosecond);
+
+void BM_RndSimulateAndBatch10k(benchmark::State& state)
+{
+    auto pDevice = gpu::CreateRecordingDevice({kScreenW, kScreenH, false});
+    SetTextureDevice(pDevice.get());
+    {
+        const SparkTexture spark;
+        auto pSystem = MakeFountains();
+        pSystem->LoadGraphic();
+        BatchOnlyRender render;
+        render.Init(kScreenW, kScreenH);
+        const bV_RenderState root;
+        for (auto _ : state)
+        {
+            pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+            render.BeginFrame();
+            render.BeginDraw();
+            pSystem->Draw(render, root);
+            render.EndDraw();
+            render.EndFrame();
+        }
+        state.counters["particles"] = pSystem->GetParticleCount();
+        state.counters["draw_calls"] = bV_Render::GetNumDrawCalls();
+    }
+    SetTextureDevice(nullptr);
+}
+BENCHMARK(BM_RndSimulateAndBatch10k)->Unit(benchmark::kMicrosecond);
+
+// Whole frames on the GL device: step, clear, 10,000 quads, present.
+void BM_RndFrameGl10k(benchmark::State& state)
+{
+    bvhost::Window window;
+    bvhost::WindowSpec spec;
+    spec.sTitle = "particles bench";
+    spec.iWidth = kScreenW;
+    spec.iHeight = kScreenH;
+    std::unique_ptr<gpu::Device> pDevice;
+    if (!window.Create(spec) || gpu::Failed(gpu::CreateGlDevice(window, {kScreenW, kScreenH, false}, pDevice)))
+    {
+        state.SkipWithError("no GL device (run under a display)");
+        return;
+    }
+    SetTextureDevice(pDevice.get());
+    {
+        const SparkTexture spark;
+        auto pSystem = MakeFountains();
+        pSystem->LoadGraphic();
+        bV_Render_Impl render(pDevice.get());
+        render.Init(kScreenW, kScreenH);
+        const bV_RenderState root;
+        for (auto _ : state)
+        {
+            pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+            render.BeginFrame();
+            render.BeginDraw();
+            pSystem->Draw(render, root);
+            render.EndDraw();
+            render.EndFrame();
+            pDevice->Present();
+        }
+        state.counters["particles"] = pSystem->GetParticleCount();
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    SetTextureDevice(nullptr);
+}
+BENCHMARK(BM_RndFrameGl10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

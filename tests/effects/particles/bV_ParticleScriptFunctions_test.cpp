@@ -1,0 +1,114 @@
+// The bv.obj.ps. script functions: what they do to a "partsys" object's system, which
+// objects they leave alone, and a mask object that goes away.
+
+#include "effects/particles/bV_ParticleScriptFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include "effects/particles/RndXml.h"
+#include "effects/particles/bV_ParticleSystem.h"
+#include "scene/object/bV_ObjectRegistry.h"
+#include "support/AssetSandbox.h"
+#include "support/ScriptedScene.h"
+
+namespace
+{
+// A game type derived from the particle object answers a type name of its own.
+class GameParticles : public bV_ParticleSystem
+{
+public:
+    std::string GetTypeName() const override { return "partsys_gm"; }
+};
+
+class ParticleScriptTest : public ::testing::Test
+{
+protected:
+    ParticleScriptTest()
+    {
+        RegisterParticleScriptFunctions();
+        m_assets.WriteAsset("assets/fx/rain.xml",
+                            "<ps type='rnd' ver='1.0'>" +
+                                Emit("playing='1' loop='1' lifetime='1'",
+                                     Const("part_count", 64) + Const("part_lifetime", 1), Visible()) +
+                                "</ps>");
+        m_pRain = Attach(new bV_ParticleSystem(), "rain");
+        m_pGame = Attach(new GameParticles(), "game_rain");
+        m_pEmpty = Attach(new bV_ParticleSystem(), "empty");
+    }
+
+    bV_ParticleSystem* Attach(bV_ParticleSystem* pSystem, const std::string& sName)
+    {
+        m_scripts.Scene().GetOrigin()->AddChild(pSystem);
+        bV_DataTable properties;
+        properties.SetString("name", sName);
+        if (sName != "empty")
+            properties.SetString("res", "assets/fx/rain");
+        pSystem->SetProperties(properties);
+        for (int i = 0; i < 4; ++i)
+            pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+        return pSystem;
+    }
+
+    AssetSandbox m_assets;
+    ScriptedScene m_scripts;
+    bV_ParticleSystem* m_pRain = nullptr;
+    bV_ParticleSystem* m_pGame = nullptr;
+    bV_ParticleSystem* m_pEmpty = nullptr;
+};
+} // namespace
+
+TEST_F(ParticleScriptTest, ScriptsStartStopPauseAndRestartASystem)
+{
+    bV_PartSysImpl* pImpl = m_pRain->GetImpl();
+    ASSERT_NE(pImpl, nullptr);
+    const int iCount = pImpl->GetParticleCount();
+    ASSERT_GT(iCount, 0);
+
+    // Only the value 1 counts: 2 stops without clearing and resumes.
+    m_scripts.Run("bv.obj.ps.Stop('rain', 2)");
+    EXPECT_FALSE(pImpl->IsPlaying());
+    EXPECT_EQ(pImpl->GetParticleCount(), iCount);
+    m_scripts.Run("PartSysStart('rain')");
+    EXPECT_TRUE(pImpl->IsPlaying());
+    m_scripts.Run("bv.obj.ps.Pause('rain', 1)");
+    EXPECT_TRUE(pImpl->IsPaused());
+    m_scripts.Run("PartSysPause('rain', 2)");
+    EXPECT_FALSE(pImpl->IsPaused());
+    m_scripts.Run("PartSysStop('rain', 1)");
+    EXPECT_FALSE(pImpl->IsPlaying());
+    EXPECT_EQ(pImpl->GetParticleCount(), 0);
+    m_scripts.Run("bv.obj.ps.Restart('rain')");
+    EXPECT_TRUE(pImpl->IsPlaying());
+    m_scripts.Run("PartSysRestart('rain')");
+    EXPECT_TRUE(pImpl->IsPlaying());
+}
+
+TEST_F(ParticleScriptTest, OtherTypesMissingObjectsAndEmptySystemsAreLeftAlone)
+{
+    m_scripts.Run("bv.obj.ps.Stop('game_rain', 1); bv.obj.ps.Pause('game_rain', 1)");
+    EXPECT_TRUE(m_pGame->GetImpl()->IsPlaying());
+    EXPECT_FALSE(m_pGame->GetImpl()->IsPaused());
+    m_scripts.Run("bv.obj.ps.Stop('nobody', 1); bv.obj.ps.Start('empty'); bv.obj.ps.Restart(); "
+                  "bv.obj.ps.SetMaskObj('empty', 'rain'); bv.obj.ps.Pause('rain')");
+    EXPECT_EQ(m_pEmpty->GetImpl(), nullptr);
+    EXPECT_FALSE(m_pRain->GetImpl()->IsPaused()) << "no value is not 1";
+}
+
+TEST_F(ParticleScriptTest, TheMaskObjectIsFoundByNameAndNeverDangles)
+{
+    auto* pShape = new bV_Object("shape");
+    m_scripts.Scene().GetOrigin()->AddChild(pShape);
+    bV_PartSysImpl* pImpl = m_pRain->GetImpl();
+    m_scripts.Run("bv.obj.ps.SetMaskObj('rain', 'shape')");
+    EXPECT_EQ(pImpl->GetMaskObject(), pShape);
+    m_scripts.Run("PartSysSetMaskObj('rain', 'no such shape')");
+    EXPECT_EQ(pImpl->GetMaskObject(), pShape) << "a mask that does not exist is not set";
+    float fX = 1.0f;
+    float fY = 1.0f;
+    EXPECT_FALSE(pImpl->SampleMaskObject(fX, fY)) << "a plain object has no texture";
+    EXPECT_EQ(fX, 0.0f);
+
+    delete pShape;
+    EXPECT_EQ(pImpl->GetMaskObject(), nullptr);
+    EXPECT_FALSE(pImpl->SampleMaskObject(fX, fY));
+}

@@ -99,10 +99,11 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     // The bv. functions reach the services built here.
     bV_ScriptHub* pHub = bV_ScriptHub::Get();
     ASSERT_TRUE(pHub->Execute(pHub->CompileFunction("probe = bv.config.GetData('save_settings.folder') .. '|' .."
-                                                    "  bv.strings.Get('window_title') .. '|' .. GetPlatform()"),
+                                                    "  bv.strings.Get('window_title') .. '|' .. GetPlatform() .. '|' .."
+                                                    "  type(bv.obj.anim.Play) .. '|' .. type(PartSysStart)"),
                               nullptr));
     std::unique_ptr<bV_Data> pProbe(pHub->GetGlobal("probe"));
-    EXPECT_EQ(pProbe->ToString(), "HarbourSaves|Harbour of Lanterns|pc");
+    EXPECT_EQ(pProbe->ToString(), "HarbourSaves|Harbour of Lanterns|pc|function|function");
 
     ShutdownEngine();
     ExpectEveryServiceGone();

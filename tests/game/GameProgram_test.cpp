@@ -453,8 +453,8 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
         << game.ErrorOutput();
 
-    view.Click(window, 960, 608); // the swaying lantern
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 608"); }));
+    view.Click(window, 960, 640); // the bobbing lantern
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
     const fs::path shot = saveFolder / "harbour_evening.jpg";
     EXPECT_TRUE(WaitFor([&] {
         std::ifstream in(shot, std::ios::binary);

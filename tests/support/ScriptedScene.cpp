@@ -4,14 +4,14 @@
 
 #include <memory>
 
+#include "assembly/InitEngine.h"
 #include "scene/object/bV_Object.h"
 #include "scene/object/bV_ObjectEvent.h"
-#include "scene/script/bV_EngineScriptFunctions.h"
 
 ScriptedScene::ScriptedScene()
 {
     bV_ScriptHub::Set(&m_hub);
-    RegisterEngineScriptFunctions();
+    RegisterAllScriptFunctions();
     Run("events = {}");
 }
 

@@ -9,8 +9,8 @@
 
 class bV_Object;
 
-// A script hub with the engine's script functions and a scene manager for one
-// test. Recorder handlers append
+// A script hub with every one of the engine's script functions and a scene manager
+// for one test. Recorder handlers append
 // "<what>:<sender>" to the Lua list "events", so a test sees which handlers ran, in
 // which order and for which object.
 class ScriptedScene

@@ -1,12 +1,12 @@
 -- name=mod_keeper
--- The harbour keeper: its lantern sways over the water, it answers whoever calls it
+-- The harbour keeper: its lantern bobs on a buoy in the water, it answers whoever calls it
 -- with Command_Keeper_Call, and a press on the lantern rings it and keeps a picture of
 -- the evening ("harbour_evening.jpg" in the save folder).
 
 local cursors = {}
 
--- Keys of the sway: time, easing (3 in and out), height; it loops.
-local SWAY = {0, 0, 600, 2, 3, 616, 4, 3, 600}
+-- Keys of the bobbing: time, easing (3 in and out), height of the buoy; it loops.
+local BOB = {0, 0, 700, 2, 3, 712, 4, 3, 700}
 
 function private.OnCall(name, call)
     bv.msg.Send("Event_Keeper_Answered", {caller = call.caller, answer = "the lantern is lit"})
@@ -24,7 +24,7 @@ end
 
 function public.Init(parent)
     bv.obj.Attach("keeper_lantern", parent)
-    bv.obj.Animate("keeper_lantern", "pos_y", 1, 0, nil, SWAY)
+    bv.obj.Animate("keeper_lantern", "pos_y", 1, 0, nil, BOB)
     bv.msg.Subscribe("Command_Keeper_Call", private.OnCall)
     LoadCursors()
 end

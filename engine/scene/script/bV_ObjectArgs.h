@@ -8,6 +8,3 @@ class bV_Object;
 // logged; a name that no live object has answers null without a word, since scripts
 // address objects that come and go.
 bV_Object* ObjectArg(const bV_ScriptArgs& in, unsigned uIndex, const char* sWhat = "object");
-
-// Logs that the object is not of the type a function acts on.
-void LogWrongObjectType(const bV_ScriptArgs& in, const bV_Object& object, const char* sType);

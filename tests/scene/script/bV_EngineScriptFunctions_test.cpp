@@ -1,7 +1,6 @@
-// Every "bv." function the engine registers (the animation and particle functions
-// come with their object types), called from Lua with good and bad arguments: each
-// answers under all its names, a bad argument is logged and answered with the
-// function's default, and no argument list whatever makes a call fail.
+// Every "bv." function the engine registers, called from Lua with good and bad
+// arguments: each answers under all its names, a bad argument is logged and answered
+// with the function's default, and no argument list whatever makes a call fail.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,10 @@
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/resources/bV_ResHub.h"
 #include "scene/factory/bV_ObjectFactory.h"
+#include "scene/grid/bV_Grid.h"
 #include "scene/object/bV_Object.h"
 #include "scene/object/bV_ObjectRegistry.h"
+#include "scene/video/bV_Video.h"
 #include "support/FileSandbox.h"
 #include "support/LogCapture.h"
 #include "support/RecordingSoundHub.h"
@@ -54,6 +55,10 @@ const char* const kFunctions[] = {
     "bv.snd.Play; SndPlay",
     "bv.snd.Stop; SndStop",
     "bv.snd.PauseAll; SndPauseAll",
+    "bv.obj.anim.Play; AnimPlay",
+    "bv.obj.anim.Stop; AnimStop",
+    "bv.obj.anim.Pause; AnimPause",
+    "bv.obj.anim.AttachChildToObj; AnimAttachChildToObj",
     "bv.obj.grid.Set; GridSet",
     "bv.obj.grid.SetImage; GridSetImage",
     "bv.obj.grid.Play; GridPlay",
@@ -62,6 +67,11 @@ const char* const kFunctions[] = {
     "bv.obj.vid.Play; VidPlay",
     "bv.obj.vid.Stop; VidStop",
     "bv.obj.vid.Pause; VidPause",
+    "bv.obj.ps.SetMaskObj; PartSysSetMaskObj",
+    "bv.obj.ps.Start; PartSysStart",
+    "bv.obj.ps.Pause; PartSysPause",
+    "bv.obj.ps.Stop; PartSysStop",
+    "bv.obj.ps.Restart; PartSysRestart",
     "bv.cursor.Set; SetCursor",
     "bv.cursor.PosX; CursorPosX",
     "bv.cursor.PosY; CursorPosY",
@@ -110,6 +120,11 @@ protected:
         RegisterObjectType("obj", [] { return new bV_Object(); });
         m_pLamp = new bV_Object("lamp");
         m_scripts.Scene().GetOrigin()->AddChild(m_pLamp);
+        // Without a res: they play nothing, and in storage they open nothing.
+        m_scripts.Scene().GetStorage()->AddChild(new bV_Grid());
+        m_scripts.Scene().GetStorage()->GetChild(0)->SetName("flag");
+        m_scripts.Scene().GetStorage()->AddChild(new bV_Video());
+        m_scripts.Scene().GetStorage()->GetChild(1)->SetName("moon");
     }
     ~EngineScriptFunctionsTest() override
     {
@@ -203,11 +218,19 @@ TEST_F(EngineScriptFunctionsTest, BadArgumentsAreLoggedAndAnsweredWithTheFunctio
         {"bv.snd.Play('assets/snd/door')", "none", {"Error: bv.snd.Play: argument 2 (category) is missing"}},
         {"bv.snd.Stop()", "none", {"Error: bv.snd.Stop: argument 1 (sound name) is missing"}},
         {"bv.snd.PauseAll()", "none", {"Error: bv.snd.PauseAll: argument 1 (pause) is missing"}},
-        {"bv.obj.grid.Play('lamp', 'done()')", "none",
-         {"Error: bv.obj.grid.Play: lamp is an object of type obj, not grid"}},
+        {"bv.obj.anim.Play('lamp', 'run')", "none", {}},
+        {"bv.obj.grid.Play('lamp', 'done()')", "none", {}},
         {"bv.obj.grid.Set('nobody', 0, {})", "none", {}},
+        {"bv.obj.grid.Set('flag')", "none", {"Error: bv.obj.grid.Set: argument 2 (keyframe) is missing"}},
+        {"bv.obj.grid.Set('flag', 0, 5)", "none",
+         {"Error: bv.obj.grid.Set: argument 3 (vertices) is a Data_Int, not a list"}},
+        {"bv.obj.grid.Set('flag', 0, {3, {pos_x = 1}, 4})", "none",
+         {"Error: bv.obj.grid.Set: vertex 4 has no table of values"}},
         {"bv.obj.grid.Stop()", "none", {"Error: bv.obj.grid.Stop: argument 1 (object) is missing"}},
-        {"bv.obj.vid.Pause('lamp', 1)", "none", {"Error: bv.obj.vid.Pause: lamp is an object of type obj, not video"}},
+        {"bv.obj.grid.Pause('flag')", "none", {"Error: bv.obj.grid.Pause: argument 2 (value) is missing"}},
+        {"bv.obj.vid.Pause('lamp', 1)", "none", {}},
+        {"bv.obj.vid.Pause('moon')", "none", {"Error: bv.obj.vid.Pause: argument 2 (value) is missing"}},
+        {"bv.obj.ps.Start('moon')", "none", {}},
         {"bv.cursor.Set()", "none", {"Error: bv.cursor.Set: argument 1 (cursor index) is missing"}},
         {"bv.cursor.Load()", "none", {"Error: bv.cursor.Load: argument 1 (cursor name) is missing"}},
         {"bv.cursor.SetSystem()", "none", {"Error: bv.cursor.SetSystem: argument 1 (system cursor) is missing"}},

@@ -1,6 +1,9 @@
 -- name=mod_harbour
 -- The start scene: the items on the hill count their clicks and report them in
--- the log; the button reports every count so far.
+-- the log; the button reports every count so far. Music plays over the scene, and
+-- every click on an item or the button is heard.
+
+local CLICK = "assets/sounds/click"
 
 local clicks = {}
 
@@ -9,6 +12,7 @@ function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
     bv.obj.Attach("harbour_anims", "bg_application")
     bv.obj.Attach("harbour_media", "bg_application")
+    PlaySoundtrack("assets/sounds/music", true, 1.0)
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     -- The harbour keeper comes with its lantern and answers a call.
     bv.mod.Load("assets/levels/harbour/mod_keeper")
@@ -20,11 +24,13 @@ function public.Init()
 end
 
 function public.OnItemPressed(item)
+    PlaySfx(CLICK, false)
     clicks[item] = (clicks[item] or 0) + 1
     bv.dbg.Trace("mod_harbour: " .. item .. " clicked " .. clicks[item] .. " time(s)")
 end
 
 function public.OnButtonPressed()
+    PlaySfx(CLICK, false)
     local names = {}
     for item in pairs(clicks) do
         names[#names + 1] = item

@@ -27,7 +27,7 @@ void GetData(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& results)
 }
 } // namespace
 
-void RegisterConfigScriptFunctions()
+void RegisterEngineConfigScriptFunctions()
 {
     RegisterScriptFunction("bv.config.GetData", GetData);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
 // Registers the "bv.config." script functions: reading the game's configuration.
-void RegisterConfigScriptFunctions();
+void RegisterEngineConfigScriptFunctions();

@@ -18,7 +18,7 @@ void IsExist(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& results)
 }
 } // namespace
 
-void RegisterFileScriptFunctions()
+void RegisterEngineFileScriptFunctions()
 {
     RegisterScriptFunction("bv.file.IsExist", IsExist);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
 // Registers the "bv.file." script functions.
-void RegisterFileScriptFunctions();
+void RegisterEngineFileScriptFunctions();

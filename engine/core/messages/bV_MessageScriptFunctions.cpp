@@ -43,7 +43,7 @@ void Unsubscribe(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*res
 }
 } // namespace
 
-void RegisterMessageScriptFunctions()
+void RegisterEngineMessageScriptFunctions()
 {
     RegisterScriptFunction("bv.msg.Send; MsgSend; SendMessage", Send);
     RegisterScriptFunction("bv.msg.Subscribe; MsgSubscribe", Subscribe);

@@ -2,4 +2,4 @@
 
 // Registers the "bv.msg." script functions: sending named messages and subscribing
 // script functions to them.
-void RegisterMessageScriptFunctions();
+void RegisterEngineMessageScriptFunctions();

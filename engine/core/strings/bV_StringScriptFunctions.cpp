@@ -36,7 +36,7 @@ void Load(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 }
 } // namespace
 
-void RegisterStringScriptFunctions()
+void RegisterEngineStringScriptFunctions()
 {
     RegisterScriptFunction("bv.strings.Get; StringGet", Get);
     RegisterScriptFunction("bv.strings.Load; StringLoad", Load);

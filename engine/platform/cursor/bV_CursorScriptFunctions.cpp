@@ -57,7 +57,7 @@ void GetSystem(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& res
 }
 } // namespace
 
-void RegisterCursorScriptFunctions()
+void RegisterEngineCursorScriptFunctions()
 {
     RegisterScriptFunction("bv.cursor.Set; SetCursor", Set);
     RegisterScriptFunction("bv.cursor.PosX; CursorPosX", PosX);

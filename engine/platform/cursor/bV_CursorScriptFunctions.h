@@ -1,4 +1,4 @@
 #pragma once
 
 // Registers the "bv.cursor." script functions over the cursor manager.
-void RegisterCursorScriptFunctions();
+void RegisterEngineCursorScriptFunctions();

@@ -67,7 +67,7 @@ void SetFixedDT(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*resu
 }
 } // namespace
 
-void RegisterDebugScriptFunctions()
+void RegisterEngineDebugScriptFunctions()
 {
     RegisterScriptFunction("bv.dbg.Trace; DbgTrace", Trace);
     RegisterScriptFunction("bv.dbg.Screenshot", Screenshot);

@@ -2,4 +2,4 @@
 
 // Registers the "bv.dbg." script functions: what scripts tell the developer, and the
 // engine controls a developer uses.
-void RegisterDebugScriptFunctions();
+void RegisterEngineDebugScriptFunctions();

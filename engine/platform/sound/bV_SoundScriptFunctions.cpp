@@ -53,7 +53,7 @@ void PauseAll(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*result
 }
 } // namespace
 
-void RegisterSoundScriptFunctions()
+void RegisterEngineSoundScriptFunctions()
 {
     RegisterScriptFunction("bv.snd.Play; SndPlay", Play);
     RegisterScriptFunction("bv.snd.Stop; SndStop", Stop);

@@ -1,4 +1,4 @@
 #pragma once
 
 // Registers the "bv.snd." script functions over the sound hub.
-void RegisterSoundScriptFunctions();
+void RegisterEngineSoundScriptFunctions();

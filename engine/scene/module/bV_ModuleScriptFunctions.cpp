@@ -34,7 +34,7 @@ void LoadInstance(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& resu
 }
 } // namespace
 
-void RegisterModuleScriptFunctions()
+void RegisterEngineModuleScriptFunctions()
 {
     RegisterScriptFunction("bv.mod.Load; ModLoad", Load);
     RegisterScriptFunction("bv.mod.LoadInstance", LoadInstance);

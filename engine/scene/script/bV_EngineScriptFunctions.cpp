@@ -12,20 +12,20 @@
 
 void RegisterEngineScriptFunctions(const bV_EffectScriptRegistrations& effects)
 {
-    RegisterMessageScriptFunctions();
-    RegisterObjectScriptFunctions();
-    RegisterModuleScriptFunctions();
-    RegisterSoundScriptFunctions();
+    RegisterEngineMessageScriptFunctions();
+    RegisterEngineObjectScriptFunctions();
+    RegisterEngineModuleScriptFunctions();
+    RegisterEngineSoundScriptFunctions();
     if (effects.pAnimations)
         effects.pAnimations();
-    RegisterGridScriptFunctions();
-    RegisterVideoScriptFunctions();
+    RegisterEngineGridScriptFunctions();
+    RegisterEngineVideoScriptFunctions();
     if (effects.pParticles)
         effects.pParticles();
-    RegisterCursorScriptFunctions();
-    RegisterStringScriptFunctions();
-    RegisterFileScriptFunctions();
-    RegisterConfigScriptFunctions();
-    RegisterDebugScriptFunctions();
+    RegisterEngineCursorScriptFunctions();
+    RegisterEngineStringScriptFunctions();
+    RegisterEngineFileScriptFunctions();
+    RegisterEngineConfigScriptFunctions();
+    RegisterEngineDebugScriptFunctions();
     RegisterEngineInfoScriptFunctions();
 }

@@ -16,7 +16,7 @@ struct bV_EffectScriptRegistrations
 void RegisterEngineScriptFunctions(const bV_EffectScriptRegistrations& effects = {});
 
 // The scene's own areas, each in its own file.
-void RegisterObjectScriptFunctions();
-void RegisterObjectPropertyScriptFunctions();
-void RegisterGridScriptFunctions();
-void RegisterVideoScriptFunctions();
+void RegisterEngineObjectScriptFunctions();
+void RegisterEngineObjectPropertyScriptFunctions();
+void RegisterEngineGridScriptFunctions();
+void RegisterEngineVideoScriptFunctions();

@@ -75,7 +75,7 @@ void Pause(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/
 }
 } // namespace
 
-void RegisterGridScriptFunctions()
+void RegisterEngineGridScriptFunctions()
 {
     RegisterScriptFunction("bv.obj.grid.Set; GridSet", Set);
     RegisterScriptFunction("bv.obj.grid.SetImage; GridSetImage", SetImage);

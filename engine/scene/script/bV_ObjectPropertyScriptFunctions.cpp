@@ -178,7 +178,7 @@ void UnloadGraphic(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*r
 }
 } // namespace
 
-void RegisterObjectPropertyScriptFunctions()
+void RegisterEngineObjectPropertyScriptFunctions()
 {
     RegisterScriptFunction("bv.obj.Set; ObjSet", Set);
     RegisterScriptFunction("bv.obj.MultiSet; ObjMultiSet", MultiSet);

@@ -146,9 +146,9 @@ void ClearUsedRes(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& 
 }
 } // namespace
 
-void RegisterObjectScriptFunctions()
+void RegisterEngineObjectScriptFunctions()
 {
-    RegisterObjectPropertyScriptFunctions();
+    RegisterEngineObjectPropertyScriptFunctions();
     RegisterScriptFunction("bv.obj.Attach; ObjAttach", Attach);
     RegisterScriptFunction("bv.obj.Detach; ObjDetach", Detach);
     RegisterScriptFunction("bv.obj.Delete; ObjDelete", Delete);

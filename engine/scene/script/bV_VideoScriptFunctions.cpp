@@ -39,7 +39,7 @@ void Pause(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/
 }
 } // namespace
 
-void RegisterVideoScriptFunctions()
+void RegisterEngineVideoScriptFunctions()
 {
     RegisterScriptFunction("bv.obj.vid.Play; VidPlay", Play);
     RegisterScriptFunction("bv.obj.vid.Stop; VidStop", Stop);

@@ -188,7 +188,6 @@ void bG_Application::AfterInit()
         pScene->AddToOrigin(m_pRoot);
     ApplyDisplayParams();
     StartFromConfig();
-    m_oSampleScene.Load();
 }
 
 void bG_Application::StartFromConfig()
@@ -205,7 +204,6 @@ void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
 {
     if (m_fRunTime < kRunTimeLimit)
         m_fRunTime += frameInfo.dt;
-    m_oSampleScene.Advance(frameInfo.dt);
     if (!m_pPendingSwitch || (m_pLevel && !m_pLevel->IsReadyToSwitch()))
         return;
     // Taken before the new level is built: its module may ask for the next switch.
@@ -284,12 +282,6 @@ void bG_Application::SaveSettingsNow()
         m_pSettings->Save();
 }
 
-bool bG_Application::BeforeDraw(bV_Render* pRender)
-{
-    m_oSampleScene.Draw(pRender);
-    return true;
-}
-
 // Without a level there is nothing to take a picture of; the request is dropped.
 void bG_Application::AfterDraw(bV_Render* pRender)
 {
@@ -332,8 +324,6 @@ void bG_Application::BeforeShutdown()
     ReleaseRoot();
     SetProfileManager(nullptr);
     m_pProfiles.reset();
-    // The textures go while the renderer and its device still exist.
-    m_oSampleScene.Release();
 }
 
 void bG_Application::ReleaseRoot()

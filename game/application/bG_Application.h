@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "bG_SampleScene.h"
 #include "core/messages/bV_Listener.h"
 #include "core/shell/StartCheck.h"
 #include "platform/engine/bV_Application.h"
@@ -52,7 +51,6 @@ public:
     void AfterInit() override;
     void BeforeShutdown() override;
 
-    bool BeforeDraw(bV_Render* pRender) override;
     void AfterDraw(bV_Render* pRender) override;
     void OnDisplayModeToggled(bool bFullscreen) override;
 
@@ -131,6 +129,4 @@ private:
     bool m_bForceFullscreen = false;
     bool m_bScreenshotRequest = false;
     float m_fRunTime = 0.0f;
-    // What the sample game shows until its module's objects can draw themselves.
-    bG_SampleScene m_oSampleScene;
 };

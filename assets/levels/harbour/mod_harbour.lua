@@ -1,17 +1,20 @@
 -- name=mod_harbour
--- The start scene: the items on the hill count their clicks and report them in
--- the log; the button reports every count so far. Music plays over the scene, and
--- every click on an item or the button is heard.
+-- The start scene: the items on the hill count their clicks, report them in the log
+-- and in the status line; the button reports every count so far. Music plays over the
+-- scene, and every click on an item or the button is heard.
 
 local CLICK = "assets/sounds/click"
 
 local clicks = {}
+local total = 0
 
--- The configuration's start code: bring the parked items into the scene.
+-- The configuration's start code: bring the parked scene in under the root.
 function public.Init()
+    bv.obj.Attach("harbour_background", "bg_application")
     bv.obj.Attach("harbour_items", "bg_application")
     bv.obj.Attach("harbour_anims", "bg_application")
     bv.obj.Attach("harbour_media", "bg_application")
+    bv.obj.Attach("harbour_texts", "bg_application")
     PlaySoundtrack("assets/sounds/music", true, 1.0)
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     -- The harbour keeper comes with its lantern and answers a call.
@@ -26,7 +29,9 @@ end
 function public.OnItemPressed(item)
     PlaySfx(CLICK, false)
     clicks[item] = (clicks[item] or 0) + 1
+    total = total + 1
     bv.dbg.Trace("mod_harbour: " .. item .. " clicked " .. clicks[item] .. " time(s)")
+    bv.obj.Set("harbour_status", {text = "harbour_status_picked", param0 = item, param1 = total})
 end
 
 function public.OnButtonPressed()

@@ -466,16 +466,6 @@ bool LogHasLine(const fs::path& home, const std::string& sLine)
     return false;
 }
 
-// Whether a line of the sample game's log contains the text.
-bool LogContains(const fs::path& home, const std::string& sText)
-{
-    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
-    for (std::string sSeen; std::getline(in, sSeen);)
-        if (sSeen.find(sText) != std::string::npos)
-            return true;
-    return false;
-}
-
 // How many times the sample game's log has the line.
 int CountLogLines(const fs::path& home, const std::string& sLine)
 {
@@ -562,9 +552,6 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
-    // The scripts send their flights and level switches through bv.msg.Send.
-    if (LogContains(m_home, "attempt to index field 'msg' (a nil value)"))
-        GTEST_SKIP() << "the script interface has no bv.msg.Send yet";
 
     // The key lies dimmed on the hill; its slot in the panel is still empty.
     const int iKeyX = 626, iKeyY = 612;   // on the key's shaft
@@ -588,7 +575,7 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     EXPECT_TRUE(ShowsTheScene(after));
 
     // The sign: the overlay darkens the screen while one level goes and the next comes.
-    view.Click(window, 984, 544);
+    view.Click(window, 984, 515);
     bool bCovered = false;
     ASSERT_TRUE(WaitFor([&] {
         XView::Shot during;
@@ -634,6 +621,47 @@ TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
     EXPECT_TRUE(Near(shot.At(20, 20), {43, 31, 128})) << "the sky takes no clicks";
     view.PressKey(window, XK_Tab);
     EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The sample's scripts drive the engine through the script interface: a module loaded by
+// a script answers a message sent to it, and a press on its object takes a screenshot,
+// which lands in the save folder.
+TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    const auto logHas = [&saveFolder](const std::string& sStart) {
+        std::ifstream in(saveFolder / "logfile.txt");
+        for (std::string sSeen; std::getline(in, sSeen);)
+            if (sSeen.rfind(sStart, 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
+        << game.ErrorOutput();
+
+    view.Click(window, 960, 640); // the bobbing lantern
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
+    const fs::path shot = saveFolder / "harbour_evening.jpg";
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(shot, std::ios::binary);
+        unsigned char aHead[2] = {};
+        in.read(reinterpret_cast<char*>(aHead), 2);
+        return in && aHead[0] == 0xFF && aHead[1] == 0xD8;
+    })) << "a JPEG file in the save folder";
+    EXPECT_FALSE(fs::exists(m_home / "harbour_evening.jpg"));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

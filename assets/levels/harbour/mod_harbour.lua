@@ -32,8 +32,16 @@ function public.Init()
     bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
 end
 
+-- The level takes clicks now. The harbour keeper comes with its lantern, on the water
+-- of the scene, and answers a call.
 function public.OnReady()
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
+    bv.mod.Load("assets/levels/harbour/mod_keeper")
+    mod_keeper.Init("harbour_scene")
+    bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
+        bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
+    end)
+    bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
 end
 
 -- A hidden thing found: it flies to its slot, which shows it once it is there.

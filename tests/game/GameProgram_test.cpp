@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -466,6 +467,21 @@ bool LogHasLine(const fs::path& home, const std::string& sLine)
     return false;
 }
 
+// The mean of red, green and blue over a grid of the window's pixels.
+int MeanBrightness(const XView::Shot& shot)
+{
+    long lSum = 0;
+    long lCount = 0;
+    for (int y = 8; y < shot.iHeight; y += 16)
+        for (int x = 8; x < shot.iWidth; x += 16)
+        {
+            const XView::Rgb pixel = shot.At(x, y);
+            lSum += pixel.r + pixel.g + pixel.b;
+            lCount += 3;
+        }
+    return lCount ? static_cast<int>(lSum / lCount) : 0;
+}
+
 // How many times the sample game's log has the line.
 int CountLogLines(const fs::path& home, const std::string& sLine)
 {
@@ -574,17 +590,28 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     EXPECT_FALSE(Near(after.At(iKeyX, iKeyY), keyOnTheHill)) << "the key is still on the hill";
     EXPECT_TRUE(ShowsTheScene(after));
 
-    // The sign: the overlay darkens the screen while one level goes and the next comes.
+    // The sign: the overlay darkens the screen while one level goes and the next comes
+    // (0.4 s of frames each way), darker than either level is.
     view.Click(window, 984, 515);
-    bool bCovered = false;
-    ASSERT_TRUE(WaitFor([&] {
+    int iDarkest = 255;
+    const auto look = [&] {
         XView::Shot during;
-        if (view.Capture(window, during) && during.At(20, 20).b < 90)
-            bCovered = true;
+        if (view.Capture(window, during))
+            iDarkest = std::min(iDarkest, MeanBrightness(during));
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        look();
         return LogHasLine(m_home, "mod_cove: the cove is open") && CountLogLines(m_home, "int_loading: ready") == 2;
     })) << game.ErrorOutput();
+    for (int i = 0; i < 10; ++i) // the cove uncovering itself
+        look();
     EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
-    EXPECT_TRUE(bCovered) << "the loading overlay was never seen";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    XView::Shot cove;
+    ASSERT_TRUE(view.Capture(window, cove));
+    EXPECT_LT(iDarkest, std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3)
+        << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
+        << ", cove " << MeanBrightness(cove);
 
     view.RequestClose(window);
     std::optional<int> exitCode;
@@ -704,6 +731,9 @@ TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
     const fs::path mixFile = m_home / "mix.raw";
     GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
     ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
+        << game.ErrorOutput();
+    // The level starts the music as it loads; a busy machine may take a while to load it.
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     game.RequestClose();

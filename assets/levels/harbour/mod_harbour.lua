@@ -12,9 +12,7 @@ local total = 0
 -- blows. Engines without the cursor functions keep the system's pointer.
 local POINTER, WHEEL = 0, 1
 local function UseCursor(index)
-    if bv.cursor then
-        bv.cursor.Set(index)
-    end
+    bv.cursor.Set(index)
 end
 
 -- The configuration's start code: bring the parked scene in under the root.
@@ -25,10 +23,8 @@ function public.Init()
     bv.obj.Attach("harbour_media", "bg_application")
     bv.obj.Attach("harbour_texts", "bg_application")
     PlaySoundtrack("assets/sounds/music", true, 1.0)
-    if bv.cursor then
-        bv.cursor.Load("assets/cursors/pointer", 2)
-        bv.cursor.Load("assets/cursors/wheel", 15)
-    end
+    bv.cursor.Load("assets/cursors/pointer", 2)
+    bv.cursor.Load("assets/cursors/wheel", 15)
     UseCursor(POINTER)
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     -- The harbour keeper comes with its lantern and answers a call.

@@ -217,9 +217,8 @@ public:
         XFlush(m_pDisplay);
     }
 
-    // A left click at a point of the window's client area, as the server would report
-    // a real one: the pointer moves there, then the button goes down and up.
-    void Click(Window window, int iX, int iY)
+    // The pointer moving to a point of the window's client area.
+    void MovePointer(Window window, int iX, int iY)
     {
         XEvent move{};
         move.xmotion.type = MotionNotify;
@@ -230,6 +229,14 @@ public:
         move.xmotion.same_screen = True;
         move.xmotion.time = CurrentTime;
         XSendEvent(m_pDisplay, window, True, PointerMotionMask, &move);
+        XFlush(m_pDisplay);
+    }
+
+    // A left click at a point of the window's client area, as the server would report
+    // a real one: the pointer moves there, then the button goes down and up.
+    void Click(Window window, int iX, int iY)
+    {
+        MovePointer(window, iX, iY);
         for (const int iType : {ButtonPress, ButtonRelease})
         {
             XEvent button{};
@@ -485,6 +492,8 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     ASSERT_EQ(ChangedPixels(before, still, iLeft, iTop, iRight, iBottom), 0) << "the status line changes unclicked";
 
     view.Click(window, 360, 690); // the coin
+    // The game draws its own pointer; it moves off the probes and the status line.
+    view.MovePointer(window, 960, 420);
     XView::Shot after;
     EXPECT_TRUE(WaitFor([&] {
         return view.Capture(window, after) && ChangedPixels(before, after, iLeft, iTop, iRight, iBottom) > 200;

@@ -11,6 +11,13 @@ local CLICK = "assets/sounds/click"
 local clicks = {}
 local total = 0
 
+-- The game's own cursors: a brass pointer, and a turning ship's wheel while a gust
+-- blows. Engines without the cursor functions keep the system's pointer.
+local POINTER, WHEEL = 0, 1
+local function UseCursor(index)
+    bv.cursor.Set(index)
+end
+
 -- Where each hidden thing goes.
 local SLOTS = {
     hidden_key = "slot_key",
@@ -29,6 +36,13 @@ function public.Init()
     bv.obj.Attach("harbour_texts", "bg_interface_internal")
     bv.obj.Attach("harbour_panel", "bg_interface_internal")
     PlaySoundtrack("assets/sounds/music", true, 1.0)
+    -- Loaded once a run: the harbour may be entered again from the cove.
+    if not harbour_cursors_loaded then
+        bv.cursor.Load("assets/cursors/pointer", 2)
+        bv.cursor.Load("assets/cursors/wheel", 15)
+        harbour_cursors_loaded = true
+    end
+    UseCursor(POINTER)
     bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
 end
 
@@ -102,8 +116,10 @@ end
 -- A gust bows the lantern's flame once; when it has passed, the flame flickers calmly again.
 function public.OnLanternPressed(lantern)
     bv.dbg.Trace("mod_harbour: a gust shakes the lantern")
+    UseCursor(WHEEL)
     bv.obj.anim.Play(lantern, "gust", function(params)
         bv.obj.anim.Play(params.sender, "flicker")
+        UseCursor(POINTER)
         bv.dbg.Trace("mod_harbour: the lantern burns calmly again")
     end)
 end

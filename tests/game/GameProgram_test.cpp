@@ -589,6 +589,8 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     EXPECT_GT(keyOnTheHill.r, 120) << "the key is not where it was hidden";
 
     view.Click(window, iKeyX, iKeyY);
+    // The game draws its own pointer; it moves off the key's place, the slot and the probes.
+    view.MovePointer(window, 500, 250);
     EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
     ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
         << game.ErrorOutput();
@@ -645,6 +647,7 @@ TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
     ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
 
+    view.MovePointer(window, 500, 250); // the game's drawn pointer, off the probes
     const XView::Rgb diamond = {40, 184, 220};
     XView::Shot shot;
     ASSERT_TRUE(view.Capture(window, shot));

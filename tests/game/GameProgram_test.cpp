@@ -412,6 +412,9 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     };
     ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
+    // The configuration's start point came as the first level.
+    EXPECT_TRUE(logHas("bG_Application::StartNewLevel m_bPause = 0, sModuleName = assets/levels/harbour/mod_harbour, "
+                       "sTrigerName = mod_harbour.Init()"));
 
     view.Click(window, 360, 690); // the coin
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
@@ -428,6 +431,11 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+    // The player's settings are kept for the next start.
+    std::ifstream settings(logFile.parent_path() / "settings.json");
+    std::stringstream settingsText;
+    settingsText << settings.rdbuf();
+    EXPECT_NE(settingsText.str().find("\"fullscreen\" : false"), std::string::npos) << settingsText.str();
 }
 
 // Pixels that differ between two captures inside a rectangle of the window.

@@ -1,5 +1,6 @@
 #include "assembly/InitEngine.h"
 
+#include "assembly/CursorImages.h"
 #include "core/config/bV_Config.h"
 #include "core/files/bV_FileManager.h"
 #include "core/json/bV_JsonFile.h"
@@ -51,6 +52,14 @@ void LoadStringTables()
 }
 } // namespace
 
+void RegisterAllScriptFunctions()
+{
+    bV_EffectScriptRegistrations effects;
+    effects.pAnimations = RegisterAnimScriptFunctions;
+    effects.pParticles = RegisterParticleScriptFunctions;
+    RegisterEngineScriptFunctions(effects);
+}
+
 Brimvault* InitEngine(const std::string& sConfigPath)
 {
     InitFreeTypeLibrary();
@@ -63,11 +72,10 @@ Brimvault* InitEngine(const std::string& sConfigPath)
         SetConfig(new bV_Config(LoadJsonFile(sConfigPath)));
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
-    RegisterEngineScriptFunctions();
-    RegisterParticleScriptFunctions();
-    RegisterAnimScriptFunctions();
+    RegisterAllScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
+    RegisterCursorImages();
     LoadStringTables();
     return new Brimvault_Impl();
 }
@@ -75,6 +83,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
 void ShutdownEngine()
 {
     delete Brimvault::GetEngine();
+    SetCursorImageMaker(nullptr);
     if (bV_Mediator* pMediator = bV_Mediator::GetMediator())
         pMediator->RemoveScriptListeners();
     delete bV_SceneManager::Get();

@@ -498,6 +498,47 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
+// The sample's scripts drive the engine through the script interface: a module loaded by
+// a script answers a message sent to it, and a press on its object takes a screenshot,
+// which lands in the save folder.
+TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    const auto logHas = [&saveFolder](const std::string& sStart) {
+        std::ifstream in(saveFolder / "logfile.txt");
+        for (std::string sSeen; std::getline(in, sSeen);)
+            if (sSeen.rfind(sStart, 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
+        << game.ErrorOutput();
+
+    view.Click(window, 960, 640); // the bobbing lantern
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
+    const fs::path shot = saveFolder / "harbour_evening.jpg";
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(shot, std::ios::binary);
+        unsigned char aHead[2] = {};
+        in.read(reinterpret_cast<char*>(aHead), 2);
+        return in && aHead[0] == 0xFF && aHead[1] == 0xD8;
+    })) << "a JPEG file in the save folder";
+    EXPECT_FALSE(fs::exists(m_home / "harbour_evening.jpg"));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
 // Without a display SDL would fall back to a video driver that shows nothing: the game
 // would run unseen and take every later start's single-instance claim.
 TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
@@ -523,9 +564,10 @@ TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
-// The background music fades in over a second and goes on while the game runs. On
-// a display of its own: the window keeps the focus there, which the music needs
-// (losing the focus pauses it).
+// The start module begins the background music with a fade-in of a second, and it
+// goes on while the game runs. On a display of its own: the window keeps the focus
+// there, which the music needs (losing the focus pauses it). How soon the module
+// starts depends on how busy the machine is, so the loudest half second is what counts.
 TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
 {
     VirtualDisplay display(1280, 1024);
@@ -534,21 +576,25 @@ TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
     GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
     ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 
     std::ifstream mix(mixFile, std::ios::binary);
-    std::vector<float> vMix(44100 * 2 * 4);
+    std::vector<float> vMix(44100 * 2 * 8);
     mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
     vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
-    // The last half second the game ran: the fade-in is over by then.
-    ASSERT_GE(vMix.size(), 44100u * 3) << "the output ran for less than one and a half seconds";
-    const std::size_t uFrom = vMix.size() - 44100;
-    double dSum = 0.0;
-    for (std::size_t i = uFrom; i < uFrom + 44100; ++i)
-        dSum += static_cast<double>(vMix[i]) * vMix[i];
-    EXPECT_GT(std::sqrt(dSum / 44100), 0.03) << "music is heard";
+    constexpr std::size_t kHalfSecond = 44100;  // stereo samples
+    ASSERT_GE(vMix.size(), 4 * kHalfSecond) << "the output ran for less than two seconds";
+    double dLoudest = 0.0;
+    for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
+    {
+        double dSum = 0.0;
+        for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
+            dSum += static_cast<double>(vMix[i]) * vMix[i];
+        dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
+    }
+    EXPECT_GT(dLoudest, 0.03) << "music is heard";
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)

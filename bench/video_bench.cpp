@@ -3,10 +3,12 @@
 // texture, with and without a .zalpha alpha plane; and the cost of a dropped picture
 // (skipped: decoded as a reference, not converted or uploaded). The "fps" counter is
 // the pictures per second one core achieves, "realtime" that over the video's own rate.
+// Last, a video object playing it through one second of game frames.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "platform/texture/bV_Texture.h"
 #include "platform/video/bV_VideoFrame.h"
 #include "platform/video/bV_VideoImpl_Ogg.h"
+#include "scene/video/bV_Video.h"
 
 namespace
 {
@@ -186,3 +189,46 @@ static void BM_Video640_Skip(benchmark::State& state)
     PlayPictures(state, nullptr, state.range(0) != 0, false);
 }
 BENCHMARK(BM_Video640_Skip)->ArgName("zalpha")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One second of game updates of a looping video object at 60 frames per second
+// (range 1), or at 20 when every frame takes the longest time the engine allows,
+// three frame times (range 3): the pictures due that the object could not show in
+// time are dropped. "core" is the share of a core that playing takes; "worst_ms"
+// the slowest update.
+static void BM_VideoObject640_GameSecond(benchmark::State& state)
+{
+    const auto pDevice = RecordingDevice();
+    VideoFolder folder(false);
+    SetTextureDevice(pDevice.get());
+    {
+        bV_Video video;
+        bV_DataTable properties;
+        properties.SetString("name", "bench");
+        properties.SetString("res", "assets/bench");
+        properties.SetBool("looped", true);
+        properties.SetBool("playing", true);
+        video.SetProperties(properties);
+        video.LoadGraphic();
+        if (!folder.IsReady() || !video.HasDecoder())
+            state.SkipWithError("no bench video (ffmpeg with libtheora is needed)");
+        const int iFrames = static_cast<int>(state.range(0));
+        const float fDt = static_cast<float>(iFrames) / 60.0f;
+        const bV_FrameInfo frame(fDt, fDt, 0.0f);
+        double dWorst = 0.0;
+        double dTotal = 0.0;
+        for (auto _ : state)
+            for (int i = 0; i < 60 / iFrames; ++i)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                video.Update(frame);
+                const double dUpdate = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                dWorst = std::max(dWorst, dUpdate);
+                dTotal += dUpdate;
+            }
+        const double dSeconds = static_cast<double>(state.iterations());
+        state.counters["core"] = dSeconds > 0.0 ? dTotal / dSeconds : 0.0;
+        state.counters["worst_ms"] = dWorst * 1000.0;
+    }
+    SetTextureDevice(nullptr);
+}
+BENCHMARK(BM_VideoObject640_GameSecond)->ArgName("frames")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -17,9 +17,12 @@
 #include "platform/sound/bV_SoundHub_Impl.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "scene/factory/bV_ObjectFactory.h"
+#include "scene/grid/bV_Grid.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 #include "scene/script/bV_EngineScriptFunctions.h"
+#include "scene/timer/bV_TimerObj.h"
+#include "scene/video/bV_Video.h"
 
 namespace
 {
@@ -27,6 +30,9 @@ void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
     RegisterObjectType("partsys", [] { return new bV_ParticleSystem(); });
+    RegisterObjectType("video", [] { return new bV_Video(); });
+    RegisterObjectType("grid", [] { return new bV_Grid(); });
+    RegisterObjectType("timer", [] { return new bV_TimerObj(); });
     RegisterObjectType("anim", [] { return new bV_Animation(); });
 }
 

@@ -8,6 +8,7 @@ local clicks = {}
 function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
     bv.obj.Attach("harbour_anims", "bg_application")
+    bv.obj.Attach("harbour_media", "bg_application")
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
 end
 
@@ -36,4 +37,8 @@ function public.OnLanternPressed(lantern)
         bv.obj.anim.Play(params.sender, "flicker")
         bv.dbg.Trace("mod_harbour: the lantern burns calmly again")
     end)
+end
+
+function public.OnMoonTimer()
+    bv.dbg.Trace("mod_harbour: the moon has been up for four seconds")
 end

@@ -191,6 +191,9 @@ struct bV_ComplexAnimRes::SAnimObject
     // Sets bScaleX when a depend param names scale_x, bScaleY when one names scale_y;
     // never clears either.
     void HasScaleDependency(bool& bScaleX, bool& bScaleY) const;
+    // New mesh triangles from a grid track. A triangle naming a vertex that some key of
+    // the track lacks is skipped (and logged).
+    void BuildMesh(const SAnimLine& track);
 
     // Run-time behaviour of a player's copy.
     // Animated values back to neutral, not updated, not started; the base state is

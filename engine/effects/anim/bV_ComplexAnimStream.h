@@ -12,6 +12,22 @@
 #include "core/serialize/bV_SerializableObjectImpl.h"
 #include "effects/anim/bV_ComplexAnimRecords.h"
 
+// While a resource reads its stream, the records it reads report to it (see
+// bV_ComplexAnimRes::CollectTags). One read at a time, on the main thread.
+class bV_ComplexAnimTagHook
+{
+public:
+    explicit bV_ComplexAnimTagHook(bV_ComplexAnimRes* pResource);
+    ~bV_ComplexAnimTagHook();
+    bV_ComplexAnimTagHook(const bV_ComplexAnimTagHook&) = delete;
+    bV_ComplexAnimTagHook& operator=(const bV_ComplexAnimTagHook&) = delete;
+
+    static void Report(const char* sKind, bV_SerializableObject& record);
+
+private:
+    bV_ComplexAnimRes* m_pPrevious;
+};
+
 // Fields: 1 x, 2 y, 3 tu, 4 tv (floats).
 struct bV_ComplexAnimRes::DSVertex : SVertex, bV_SerializableObjectImpl<DSVertex>
 {
@@ -178,7 +194,7 @@ struct bV_ComplexAnimRes::DSParticleSystemData : bV_SerializableObjectImpl<DSPar
     int ReadCustom(bV_ByteReader& reader) override;
 
     int16_t startKey = 0;
-    bool free = false;
+    bool isFree = false;
     bool processLoop = false;
     std::unique_ptr<bV_PartSysImpl_Rnd> particleSystem;
     // Where the system's texture indices find their names; not owned.

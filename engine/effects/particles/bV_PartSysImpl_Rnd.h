@@ -304,6 +304,8 @@ public:
     void SetResFolder(const std::string& sFolder) { m_sResFolder = sFolder; }
     const std::string& GetResFolder() const { return m_sResFolder; }
     void SetSpawnScale(float fX, float fY);
+    float GetSpawnScaleX() const { return m_fSpawnScaleX; }
+    float GetSpawnScaleY() const { return m_fSpawnScaleY; }
     bool IsEmbedded() const { return m_bEmbedded; }
     bool IsFree() const { return m_bFree; }
     int GetVerMajor() const { return m_iVerMajor; }

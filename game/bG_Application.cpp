@@ -12,6 +12,7 @@
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectRegistry.h"
 #include "scene/shell/bV_RootPlacement.h"
 
 bG_Application::bG_Application(int iWidth, int iHeight) : m_iWindowWidth(iWidth), m_iWindowHeight(iHeight)
@@ -42,7 +43,6 @@ bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 
 void bG_Application::AfterInit()
 {
-    m_oScene.Load();
     LoadStartModule();
     if (bV_SoundHub* pSounds = bV_SoundHub::Get())
         pSounds->Play(kMusic, "soundtrack", true, false, 1.0f);
@@ -64,15 +64,14 @@ void bG_Application::LoadStartModule()
     pHub->CallFunction(pHub->CompileFunction(GetConfig()->GetString("start_point.func", "")), "bg_application", true);
 }
 
-// The textures go while the renderer and its device still exist.
 void bG_Application::BeforeShutdown()
 {
-    m_oScene.Release();
+    delete FindObjectByName("bg_application");
 }
 
-void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
+// The scene manager updates the scene; the stand-in has no work of its own.
+void bG_Application::AfterProcess(const bV_FrameInfo& /*frameInfo*/)
 {
-    m_oScene.Advance(frameInfo.dt);
 }
 
 bool bG_Application::BeforeInput(const bV_InputEvent& event)
@@ -80,13 +79,6 @@ bool bG_Application::BeforeInput(const bV_InputEvent& event)
     if (event.type == bV_InputEvent::PointerDown)
         if (bV_SoundHub* pSounds = bV_SoundHub::Get())
             pSounds->Play(kClick, "sfx", false, false, 0.0f);
-    return true;
-}
-
-// Drawn under whatever the scene manager holds, which has nothing to draw yet.
-bool bG_Application::BeforeDraw(bV_Render* pRender)
-{
-    m_oScene.Draw(pRender);
     return true;
 }
 

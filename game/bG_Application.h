@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "bG_SampleScene.h"
 #include "core/shell/StartCheck.h"
 #include "platform/engine/bV_Application.h"
 
 // The sample game's application until the game layer exists: a window of the size
-// the desktop allows for the normal layout, titled from the string tables, showing
-// the sample scene with its background music and a click sound on every press of the
-// pointer, and the start module of the configuration loaded under the root object
-// "bg_application". The game layer's levels, settings and profiles take its place as
-// they are built.
+// the desktop allows for the normal layout, titled from the string tables, the start
+// module of the configuration loaded under the root object "bg_application", which
+// lays it out in the window, background music and a click sound on every press of
+// the pointer. The game layer's levels, settings and profiles take its place as they
+// are built.
 class bG_Application : public bV_Application
 {
 public:
@@ -31,10 +30,11 @@ public:
     bV_DisplayMode GetDisplayMode() override;
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override;
     void AfterInit() override;
+    // Deletes the root with the scene under it while the device its textures live on
+    // still exists.
     void BeforeShutdown() override;
     void AfterProcess(const bV_FrameInfo& frameInfo) override;
     bool BeforeInput(const bV_InputEvent& event) override;
-    bool BeforeDraw(bV_Render* pRender) override;
 
     std::string GetTitle() const;
 
@@ -45,5 +45,4 @@ private:
 
     int m_iWindowWidth;
     int m_iWindowHeight;
-    bG_SampleScene m_oScene;
 };

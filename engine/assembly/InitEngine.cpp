@@ -21,6 +21,8 @@
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 #include "scene/script/bV_EngineScriptFunctions.h"
+#include "scene/sprite/bV_Sprite.h"
+#include "scene/text/bV_Text.h"
 #include "scene/timer/bV_TimerObj.h"
 #include "scene/video/bV_Video.h"
 
@@ -29,7 +31,9 @@ namespace
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("spr", [] { return new bV_Sprite(); });
     RegisterObjectType("partsys", [] { return new bV_ParticleSystem(); });
+    RegisterObjectType("text", [] { return new bV_Text(); });
     RegisterObjectType("video", [] { return new bV_Video(); });
     RegisterObjectType("grid", [] { return new bV_Grid(); });
     RegisterObjectType("timer", [] { return new bV_TimerObj(); });

@@ -81,7 +81,7 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     FT_Library_Version(GetFreeTypeLibrary(), &iMajor, &iMinor, &iPatch);
     EXPECT_EQ(iMajor, 2);
 
-    for (const char* sType : {"obj", "video", "grid", "timer", "anim"})
+    for (const char* sType : {"obj", "spr", "partsys", "text", "video", "grid", "timer", "anim"})
     {
         std::unique_ptr<bV_Object> pObject(CreateObjectOfType(sType));
         ASSERT_NE(pObject, nullptr) << sType;

@@ -316,7 +316,7 @@ const Probe kProbes[] = {
     {"hill at the bottom left", 100, 740, {40, 70, 45}},
     {"diamond (frame 0)", 200, 690, {40, 184, 220}},
     {"coin (frame 1)", 360, 690, {230, 202, 40}},
-    {"centre of the turning star (frame 2)", 520, 690, {250, 240, 120}},
+    {"centre of the star (frame 2)", 520, 690, {250, 240, 120}},
     {"ring (frame 3)", 680, 668, {200, 200, 210}},
     {"hill through the ring's hole", 680, 690, {40, 70, 45}},
     // (200, 40, 40) at alpha 200 over the hill.
@@ -416,12 +416,73 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     view.Click(window, 360, 690); // the coin
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
     view.Click(window, 600, 690); // the hill between the star and the ring: nothing
+    view.Click(window, 680, 690); // the hill through the ring's hole: nothing
     view.Click(window, 840, 690); // the button
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
     // The lantern plays its gust, whose end trigger brings the calm flicker back.
     view.Click(window, 96, 540);
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// Pixels that differ between two captures inside a rectangle of the window.
+int ChangedPixels(const XView::Shot& a, const XView::Shot& b, int iLeft, int iTop, int iRight, int iBottom)
+{
+    int iChanged = 0;
+    for (int y = iTop; y < iBottom; ++y)
+        for (int x = iLeft; x < iRight; ++x)
+            if (!Near(a.At(x, y), b.At(x, y)))
+                ++iChanged;
+    return iChanged;
+}
+
+// Pixels of the white of the texts inside a rectangle of the window.
+int WhitePixels(const XView::Shot& shot, int iLeft, int iTop, int iRight, int iBottom)
+{
+    int iWhite = 0;
+    for (int y = iTop; y < iBottom; ++y)
+        for (int x = iLeft; x < iRight; ++x)
+            if (Near(shot.At(x, y), {255, 255, 255}))
+                ++iWhite;
+    return iWhite;
+}
+
+// A click on an item's sprite makes its handler set the status line under the items
+// to another string-table text. Nothing else in the scene moves there, so the line
+// stays as it is until the click and is drawn anew after it, while the rest of the
+// scene still shows where it was.
+TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    XView::Shot before;
+    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+
+    // Centred under the items, its text 22 pixels high.
+    const int iLeft = 230, iTop = 726, iRight = 794, iBottom = 766;
+    ASSERT_GT(WhitePixels(before, iLeft, iTop, iRight, iBottom), 100) << "the status line is not drawn";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XView::Shot still;
+    ASSERT_TRUE(view.Capture(window, still));
+    ASSERT_EQ(ChangedPixels(before, still, iLeft, iTop, iRight, iBottom), 0) << "the status line changes unclicked";
+
+    view.Click(window, 360, 690); // the coin
+    XView::Shot after;
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, after) && ChangedPixels(before, after, iLeft, iTop, iRight, iBottom) > 200;
+    })) << "the status line did not change";
+    EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
+    EXPECT_TRUE(ShowsTheScene(after));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

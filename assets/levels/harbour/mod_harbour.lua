@@ -1,20 +1,25 @@
 -- name=mod_harbour
--- The start scene: the items on the hill count their clicks and report them in
--- the log; the button reports every count so far.
+-- The start scene: the items on the hill count their clicks, report them in the log
+-- and in the status line; the button reports every count so far.
 
 local clicks = {}
+local total = 0
 
--- The configuration's start code: bring the parked items into the scene.
+-- The configuration's start code: bring the parked scene in under the root.
 function public.Init()
+    bv.obj.Attach("harbour_background", "bg_application")
     bv.obj.Attach("harbour_items", "bg_application")
     bv.obj.Attach("harbour_anims", "bg_application")
     bv.obj.Attach("harbour_media", "bg_application")
+    bv.obj.Attach("harbour_texts", "bg_application")
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
 end
 
 function public.OnItemPressed(item)
     clicks[item] = (clicks[item] or 0) + 1
+    total = total + 1
     bv.dbg.Trace("mod_harbour: " .. item .. " clicked " .. clicks[item] .. " time(s)")
+    bv.obj.Set("harbour_status", {text = "harbour_status_picked", param0 = item, param1 = total})
 end
 
 function public.OnButtonPressed()

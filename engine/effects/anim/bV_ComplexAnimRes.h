@@ -68,6 +68,13 @@ public:
 
     std::unique_ptr<bV_AnimImpl> CreatePlayer() const override;
 
+    // The description every object of the res path shares: the resource hub's entry
+    // under the path followed by kAnimResourceSuffix when there is one (nothing is read
+    // then), else a new one filled from the document or the reader (standing after the
+    // kind tag) and entered into the hub. Empty for a damaged stream, which enters nothing.
+    static std::shared_ptr<bV_Resource> ShareFromXml(const std::string& sRes, const tinyxml2::XMLDocument& document);
+    static std::shared_ptr<bV_Resource> ShareFromBinary(const std::string& sRes, bV_ByteReader& reader);
+
     // Fills the resource from a parsed description whose root is "animation". Content
     // that lacks a required element is taken as far as it goes and the lack is logged
     // with sSource (the file's name). Always true.

@@ -1,4 +1,4 @@
-// "bv.obj." script functions that place, delete and drag scene objects. Objects are
+// "bv.obj." script functions that set, place, delete and drag scene objects. Objects are
 // named; a name that no live object has makes a call do nothing. The two scene roots
 // are never deleted or moved by a script: such a call is refused with a logged error.
 
@@ -26,6 +26,16 @@ bV_Object* MovableObjectArg(const bV_DataArray& args, const char* sFunction, con
         return pObject;
     Log("Error: %s: the scene root %s can not be %s", sFunction, pObject->GetName().c_str(), sWhat);
     return nullptr;
+}
+
+// A second argument that is no table sets nothing.
+void Set(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
+{
+    bV_Object* pObject = ObjectArg(args, 0);
+    const bV_Data* pProperties = args.At(1);
+    const bV_DataTable* pTable = pProperties ? pProperties->AsTable() : nullptr;
+    if (pObject && pTable)
+        pObject->SetProperties(*pTable);
 }
 
 void Attach(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
@@ -70,6 +80,7 @@ void DoNotDrop(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& /*r
 
 void RegisterObjectScriptFunctions()
 {
+    RegisterScriptFunction("bv.obj.Set; ObjSet", Set);
     RegisterScriptFunction("bv.obj.Attach; ObjAttach", Attach);
     RegisterScriptFunction("bv.obj.Detach; ObjDetach", Detach);
     RegisterScriptFunction("bv.obj.Delete; ObjDelete", Delete);

@@ -69,3 +69,17 @@ TEST_F(ObjectScriptFunctionsTest, TraceWritesItsTextAsOneLogLine)
     m_scripts.Run("bv.dbg.Trace('100% sure: %s %d'); DbgTrace(42)");
     EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"100% sure: %s %d", "42"}));
 }
+
+TEST_F(ObjectScriptFunctionsTest, SetAppliesATableOfPropertiesToTheNamedObject)
+{
+    auto* pJar = new bV_Object("jar");
+    Origin()->AddChild(pJar);
+    m_scripts.Run("bv.obj.Set('jar', {pos_x = 12, visible = false}); ObjSet('jar', {pos_y = 7})");
+    EXPECT_FLOAT_EQ(pJar->GetPosX(), 12.0f);
+    EXPECT_FLOAT_EQ(pJar->GetPosY(), 7.0f);
+    EXPECT_FALSE(pJar->IsVisible());
+
+    // No such object, or no table: nothing is set.
+    m_scripts.Run("bv.obj.Set('no such jar', {pos_x = 1}); bv.obj.Set('jar', 'pos_x = 1'); bv.obj.Set('jar')");
+    EXPECT_FLOAT_EQ(pJar->GetPosX(), 12.0f);
+}

@@ -156,18 +156,18 @@ void bV_AnimImpl_Complex::EvaluateTrack(SAnimObject& object, SAnimLine& track, b
 {
     bFinished = false;
     const auto& vKeys = track.keys;
-    float fLocal = m_fTime - track.loopOffset;
+    const float fLocal = m_fTime - track.loopOffset;
     // The last key passed: the key before the first one that lies ahead.
     int i = -1;
     while (i + 1 < static_cast<int>(vKeys.size()) && vKeys[static_cast<size_t>(i + 1)]->t <= fLocal)
         ++i;
     if (!vKeys.empty() && fLocal > vKeys.back()->t)
     {
+        // The key found above stays in use for this evaluation: the wrap shows the last key.
         if (track.loop)
         {
             const size_t uLoopKey = static_cast<size_t>(track.loopFrame) < vKeys.size() ? track.loopFrame : 0;
             track.loopOffset += vKeys.back()->t - vKeys[uLoopKey]->t;
-            fLocal = m_fTime - track.loopOffset;
         }
         else
             bFinished = true;

@@ -11,6 +11,7 @@ function public.Init()
     bv.obj.Attach("harbour_items", "bg_application")
     bv.obj.Attach("harbour_anims", "bg_application")
     bv.obj.Attach("harbour_media", "bg_application")
+    bv.obj.Attach("harbour_sailor_group", "bg_application")
     bv.obj.Attach("harbour_texts", "bg_application")
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
 end
@@ -41,6 +42,14 @@ function public.OnLanternPressed(lantern)
     bv.obj.anim.Play(lantern, "gust", function(params)
         bv.obj.anim.Play(params.sender, "flicker")
         bv.dbg.Trace("mod_harbour: the lantern burns calmly again")
+    end)
+end
+
+-- The sailor waves once, then goes back to his pipe.
+function public.OnSailorPressed(sailor)
+    bv.dbg.Trace("mod_harbour: the sailor waves")
+    bv.obj.anim.Play(sailor, "wave", function(params)
+        bv.obj.anim.Play(params.sender, "idle")
     end)
 end
 

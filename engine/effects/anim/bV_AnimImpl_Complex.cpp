@@ -299,6 +299,7 @@ void bV_AnimImpl_Complex::OnFunctionChanged(const std::string& sOldName, const s
         m_pFunction.reset();
         m_vInstances.clear();
         m_mById.clear();
+        m_vDriven.clear();
     }
     if (!m_pFunction)
         SelectFunction();
@@ -345,6 +346,9 @@ void bV_AnimImpl_Complex::SelectFunction()
     }
     for (const auto& pInstance : m_vInstances)
         IndexById(*pInstance, m_mById);
+    for (const auto& [iId, pTracks] : m_pFunction->objects)
+        if (SAnimObject* pObject = FindInstance(iId))
+            m_vDriven.emplace_back(pObject, pTracks.get());
     for (const auto& [sTag, sValue] : m_mResParams)
         ApplyRes(sTag, sValue);
     for (const auto& [sTag, iFrame] : m_mFrameIndexParams)

@@ -109,6 +109,9 @@ private:
     std::unique_ptr<SFunction> m_pFunction;
     std::vector<std::unique_ptr<SAnimObject>> m_vInstances;
     std::map<int, SAnimObject*> m_mById;
+    // The current function's track sets in id order, each with the copy it drives;
+    // sets whose sub-object has no copy are left out.
+    std::vector<std::pair<SAnimObject*, bV_ComplexAnimRes::SAnimFunctionObject*>> m_vDriven;
     float m_fTime = 0.0f;
     std::map<std::string, bV_Object*> m_mTagged;
 

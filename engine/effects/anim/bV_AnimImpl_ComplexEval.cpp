@@ -118,10 +118,9 @@ void bV_AnimImpl_Complex::StopParticles()
 
 void bV_AnimImpl_Complex::LoopParticles()
 {
-    for (const auto& entry : m_pFunction->objects)
+    for (const auto& [pObject, pTracks] : m_vDriven)
     {
-        SAnimObject* pObject = FindInstance(entry.first);
-        if (!pObject || pObject->psProcessLoop)
+        if (pObject->psProcessLoop)
             continue;
         StopSubtree(*pObject);
         StartSubtree(*pObject);
@@ -134,13 +133,10 @@ void bV_AnimImpl_Complex::Evaluate(const bV_FrameInfo& frameInfo)
         return;
     for (const auto& pInstance : m_vInstances)
         pInstance->ResetState();
-    for (const auto& entry : m_pFunction->objects)
+    for (const auto& [pObject, pTracks] : m_vDriven)
     {
-        SAnimObject* pObject = FindInstance(entry.first);
-        if (!pObject)
-            continue;
         bool bFinished = false;
-        for (const auto& pTrack : entry.second->tracks)
+        for (const auto& pTrack : pTracks->tracks)
             EvaluateTrack(*pObject, *pTrack, bFinished);
         if (bFinished && !pObject->psProcessLoop)
             StopSubtreeAtEnd(*pObject, pObject->subFunc);

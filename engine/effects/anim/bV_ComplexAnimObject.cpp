@@ -26,6 +26,30 @@ void RotateOffset(float& fX, float& fY, float fAngle)
     fX = fTurnedX;
 }
 
+// The product L x P of a 2D transform L = (a, b; c, d; x, y), the rest of L being the
+// identity, and any matrix P: what bV_Mat4's Scale, Rotate, Translate and Multiply make
+// of it, without their four full products.
+bV_Mat4 PlaceUnder(float fA, float fB, float fC, float fD, float fX, float fY, const bV_Mat4& mParent)
+{
+    const float* p = mParent.m;
+    bV_Mat4 mOut;
+    for (int c = 0; c < 4; ++c)
+    {
+        mOut.m[c] = fA * p[c] + fB * p[4 + c];
+        mOut.m[4 + c] = fC * p[c] + fD * p[4 + c];
+        mOut.m[8 + c] = p[8 + c];
+        mOut.m[12 + c] = fX * p[c] + fY * p[4 + c] + p[12 + c];
+    }
+    return mOut;
+}
+
+// A sub-object's matrix is such a 2D transform: it is built from one under its parents.
+bV_Mat4 PlaceUnder(const bV_Mat4& mOwn, const bV_Mat4& mParent)
+{
+    const float* m = mOwn.m;
+    return PlaceUnder(m[0], m[1], m[4], m[5], m[12], m[13], mParent);
+}
+
 float RowLength(const bV_Mat4& m, int iRow)
 {
     return std::hypot(m.m[iRow * 4], m.m[iRow * 4 + 1]);
@@ -192,13 +216,11 @@ void SAnimObject::UpdateTransform(const bV_RenderState& parentState, bool bCalcT
             fMoveY += parentState.drawoffY;
         }
     }
-    bV_Mat4& m = curState.worldMatrix;
-    m.SetIdentity();
-    m.Scale(animScaleX, animScaleY);
-    m.Rotate(animAngle);
-    m.Translate(fMoveX, fMoveY);
-    if (!parentState.worldMatrix.IsIdentity())
-        m = m * parentState.worldMatrix;
+    // Scaled, then turned (as bV_Mat4::Rotate turns), then moved, then under the parent.
+    const float fCos = animAngle == 0.0f ? 1.0f : std::cos(animAngle);
+    const float fSin = animAngle == 0.0f ? 0.0f : std::sin(animAngle);
+    curState.worldMatrix = PlaceUnder(animScaleX * fCos, -animScaleX * fSin, animScaleY * fSin, animScaleY * fCos,
+                                      fMoveX, fMoveY, parentState.worldMatrix);
     curState.alpha *= parentState.alpha;
     curState.colorR *= parentState.colorR;
     curState.colorG *= parentState.colorG;
@@ -215,7 +237,7 @@ void SAnimObject::Draw(bV_Render* pRender, const bV_RenderState& ownerState)
 {
     if (!updated)
         return;
-    const bV_Mat4 mWorld = curState.worldMatrix * ownerState.worldMatrix;
+    const bV_Mat4 mWorld = PlaceUnder(curState.worldMatrix, ownerState.worldMatrix);
     bool bClipped = false;
     if (cropInit)
     {

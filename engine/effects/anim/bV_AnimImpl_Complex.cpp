@@ -121,7 +121,7 @@ bool bV_AnimImpl_Complex::LoadBinary(bV_ByteReader& reader)
 
 void bV_AnimImpl_Complex::LoadGraphic()
 {
-    const std::string sFolder = Folder();
+    const std::string sFolder = OwnerFolder();
     for (const auto& pInstance : m_vInstances)
         pInstance->LoadGraphic(sFolder);
     if (m_pResource)
@@ -134,11 +134,6 @@ void bV_AnimImpl_Complex::UnloadGraphic()
         pInstance->UnloadGraphic();
     if (m_pResource)
         m_pResource->UnloadGraphic();
-}
-
-std::string bV_AnimImpl_Complex::Folder() const
-{
-    return OwnerFolder();
 }
 
 bV_Object* bV_AnimImpl_Complex::Pick(const bV_InputEvent& event, bV_Object* pPicked, const bV_RenderState& state)
@@ -248,7 +243,7 @@ void bV_AnimImpl_Complex::ApplyRes(const std::string& sTag, const std::string& s
     const std::string sName = sValue.substr(0, uBar);
     const bool bHasFrame = uBar != std::string::npos;
     const int iFrame = bHasFrame ? std::atoi(sValue.c_str() + uBar + 1) : -1;
-    const std::string sFolder = Folder();
+    const std::string sFolder = OwnerFolder();
     ForEachInstance([&](SAnimObject& object) {
         if (object.resTag != sTag)
             return;

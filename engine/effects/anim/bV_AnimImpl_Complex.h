@@ -69,8 +69,6 @@ public:
     float GetTime() const { return m_fTime; }
     // The copy of the selected function, or null.
     const SFunction* GetCurrentFunction() const { return m_pFunction.get(); }
-    // The copies of the top-level sub-objects the function animates, in drawing order.
-    const std::vector<std::unique_ptr<SAnimObject>>& GetInstances() const { return m_vInstances; }
     // A copy (top-level or nested) by sub-object id, or null.
     SAnimObject* FindInstance(int iId) const;
 
@@ -101,8 +99,6 @@ private:
     // The copy that binds the tag: a top-level one carrying it, else the first
     // descendant carrying it, in copy order.
     SAnimObject* FindTagged(const std::string& sTag) const;
-    // The folder that the animation's texture names are relative to.
-    std::string Folder() const;
 
     std::shared_ptr<bV_ComplexAnimRes> m_pResource;
     bool m_bCalcType = false;

@@ -51,6 +51,14 @@ void LoadStringTables()
 }
 } // namespace
 
+void RegisterAllScriptFunctions()
+{
+    bV_EffectScriptRegistrations effects;
+    effects.pAnimations = RegisterAnimScriptFunctions;
+    effects.pParticles = RegisterParticleScriptFunctions;
+    RegisterEngineScriptFunctions(effects);
+}
+
 Brimvault* InitEngine(const std::string& sConfigPath)
 {
     InitFreeTypeLibrary();
@@ -63,9 +71,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
         SetConfig(new bV_Config(LoadJsonFile(sConfigPath)));
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
-    RegisterEngineScriptFunctions();
-    RegisterParticleScriptFunctions();
-    RegisterAnimScriptFunctions();
+    RegisterAllScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
     LoadStringTables();

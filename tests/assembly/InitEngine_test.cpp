@@ -96,6 +96,15 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     std::unique_ptr<bV_Data> pPlay(bV_ScriptHub::Get()->GetGlobal("AnimPlay"));
     EXPECT_EQ(pPlay->GetType(), Data_ScriptFunction);
 
+    // The bv. functions reach the services built here.
+    bV_ScriptHub* pHub = bV_ScriptHub::Get();
+    ASSERT_TRUE(pHub->Execute(pHub->CompileFunction("probe = bv.config.GetData('save_settings.folder') .. '|' .."
+                                                    "  bv.strings.Get('window_title') .. '|' .. GetPlatform() .. '|' .."
+                                                    "  type(bv.obj.anim.Play) .. '|' .. type(PartSysStart)"),
+                              nullptr));
+    std::unique_ptr<bV_Data> pProbe(pHub->GetGlobal("probe"));
+    EXPECT_EQ(pProbe->ToString(), "HarbourSaves|Harbour of Lanterns|pc|function|function");
+
     ShutdownEngine();
     ExpectEveryServiceGone();
 }

@@ -412,6 +412,9 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     };
     ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
+    // The configuration's start point came as the first level.
+    EXPECT_TRUE(logHas("bG_Application::StartNewLevel m_bPause = 0, sModuleName = assets/levels/harbour/mod_harbour, "
+                       "sTrigerName = mod_harbour.Init()"));
 
     view.Click(window, 360, 690); // the coin
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
@@ -428,6 +431,11 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+    // The player's settings are kept for the next start.
+    std::ifstream settings(logFile.parent_path() / "settings.json");
+    std::stringstream settingsText;
+    settingsText << settings.rdbuf();
+    EXPECT_NE(settingsText.str().find("\"fullscreen\" : false"), std::string::npos) << settingsText.str();
 }
 
 // Pixels that differ between two captures inside a rectangle of the window.
@@ -483,6 +491,47 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     })) << "the status line did not change";
     EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
     EXPECT_TRUE(ShowsTheScene(after));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The sample's scripts drive the engine through the script interface: a module loaded by
+// a script answers a message sent to it, and a press on its object takes a screenshot,
+// which lands in the save folder.
+TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    const auto logHas = [&saveFolder](const std::string& sStart) {
+        std::ifstream in(saveFolder / "logfile.txt");
+        for (std::string sSeen; std::getline(in, sSeen);)
+            if (sSeen.rfind(sStart, 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
+        << game.ErrorOutput();
+
+    view.Click(window, 960, 640); // the bobbing lantern
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
+    const fs::path shot = saveFolder / "harbour_evening.jpg";
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(shot, std::ios::binary);
+        unsigned char aHead[2] = {};
+        in.read(reinterpret_cast<char*>(aHead), 2);
+        return in && aHead[0] == 0xFF && aHead[1] == 0xD8;
+    })) << "a JPEG file in the save folder";
+    EXPECT_FALSE(fs::exists(m_home / "harbour_evening.jpg"));
 
     view.RequestClose(window);
     std::optional<int> exitCode;

@@ -1,6 +1,9 @@
 -- name=mod_harbour
 -- The start scene: the items on the hill count their clicks, report them in the log
--- and in the status line; the button reports every count so far.
+-- and in the status line; the button reports every count so far. Music plays over the
+-- scene, and every click on an item or the button is heard.
+
+local CLICK = "assets/sounds/click"
 
 local clicks = {}
 local total = 0
@@ -13,10 +16,19 @@ function public.Init()
     bv.obj.Attach("harbour_media", "bg_application")
     bv.obj.Attach("harbour_sailor_group", "bg_application")
     bv.obj.Attach("harbour_texts", "bg_application")
+    PlaySoundtrack("assets/sounds/music", true, 1.0)
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
+    -- The harbour keeper comes with its lantern and answers a call.
+    bv.mod.Load("assets/levels/harbour/mod_keeper")
+    mod_keeper.Init("bg_application")
+    bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
+        bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
+    end)
+    bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
 end
 
 function public.OnItemPressed(item)
+    PlaySfx(CLICK, false)
     clicks[item] = (clicks[item] or 0) + 1
     total = total + 1
     bv.dbg.Trace("mod_harbour: " .. item .. " clicked " .. clicks[item] .. " time(s)")
@@ -24,6 +36,7 @@ function public.OnItemPressed(item)
 end
 
 function public.OnButtonPressed()
+    PlaySfx(CLICK, false)
     local names = {}
     for item in pairs(clicks) do
         names[#names + 1] = item

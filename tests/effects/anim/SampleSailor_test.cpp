@@ -81,8 +81,8 @@ TEST_F(SampleSailorTest, TheSailorSmokesWithAFlutteringScarfAndHoldsTheLantern)
     ASSERT_EQ(vQuads.size(), 2u);
     EXPECT_TRUE(vQuads[1].state.worldMatrix == vQuads[0].state.worldMatrix);
     const bV_Mat4& mLantern = vQuads[0].state.worldMatrix;
-    EXPECT_GT(mLantern.m[12], 950.0f + 20.0f);
-    EXPECT_LT(mLantern.m[13], 700.0f - 40.0f);
+    EXPECT_GT(mLantern.m[12], 770.0f + 20.0f);
+    EXPECT_LT(mLantern.m[13], 640.0f - 40.0f);
     EXPECT_NEAR(mLantern.m[0], 0.4f, 0.05f) << "upright at its own scale";
 }
 
@@ -94,8 +94,8 @@ TEST_F(SampleSailorTest, AClickMakesHimWaveAndHeGoesBackToIdle)
     bV_InputEvent press;
     press.type = bV_InputEvent::PointerDown;
     press.key = bV_InputEvent::kPointerKey;
-    press.x = 950.0f;
-    press.y = 640.0f;
+    press.x = 770.0f;
+    press.y = 580.0f;
     EXPECT_EQ(m_pSailor->Pick(press, nullptr, bV_RenderState()), m_pSailor);
     m_scene.m_scripts.Flush();
     bV_AnimImpl_Complex* pPlayer = ComplexAnimScene::Player(m_pSailor);

@@ -1,5 +1,6 @@
 #include "assembly/InitEngine.h"
 
+#include "assembly/CursorImages.h"
 #include "core/config/bV_Config.h"
 #include "core/files/bV_FileManager.h"
 #include "core/json/bV_JsonFile.h"
@@ -74,6 +75,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
     RegisterAllScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
+    RegisterCursorImages();
     LoadStringTables();
     return new Brimvault_Impl();
 }
@@ -81,6 +83,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
 void ShutdownEngine()
 {
     delete Brimvault::GetEngine();
+    SetCursorImageMaker(nullptr);
     if (bV_Mediator* pMediator = bV_Mediator::GetMediator())
         pMediator->RemoveScriptListeners();
     delete bV_SceneManager::Get();

@@ -8,6 +8,13 @@ local CLICK = "assets/sounds/click"
 local clicks = {}
 local total = 0
 
+-- The game's own cursors: a brass pointer, and a turning ship's wheel while a gust
+-- blows. Engines without the cursor functions keep the system's pointer.
+local POINTER, WHEEL = 0, 1
+local function UseCursor(index)
+    bv.cursor.Set(index)
+end
+
 -- The configuration's start code: bring the parked scene in under the root.
 function public.Init()
     bv.obj.Attach("harbour_background", "bg_application")
@@ -17,6 +24,9 @@ function public.Init()
     bv.obj.Attach("harbour_sailor_group", "bg_application")
     bv.obj.Attach("harbour_texts", "bg_application")
     PlaySoundtrack("assets/sounds/music", true, 1.0)
+    bv.cursor.Load("assets/cursors/pointer", 2)
+    bv.cursor.Load("assets/cursors/wheel", 15)
+    UseCursor(POINTER)
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     -- The harbour keeper comes with its lantern and answers a call.
     bv.mod.Load("assets/levels/harbour/mod_keeper")
@@ -52,8 +62,10 @@ end
 -- A gust bows the lantern's flame once; when it has passed, the flame flickers calmly again.
 function public.OnLanternPressed(lantern)
     bv.dbg.Trace("mod_harbour: a gust shakes the lantern")
+    UseCursor(WHEEL)
     bv.obj.anim.Play(lantern, "gust", function(params)
         bv.obj.anim.Play(params.sender, "flicker")
+        UseCursor(POINTER)
         bv.dbg.Trace("mod_harbour: the lantern burns calmly again")
     end)
 end

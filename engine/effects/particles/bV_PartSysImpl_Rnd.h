@@ -291,6 +291,12 @@ public:
 
     // Moves every live particle of the active emitters with the origin.
     void SetOrigin(float fX, float fY);
+    // Moves only where new particles are born; the live ones stay where they are.
+    void PlaceOrigin(float fX, float fY)
+    {
+        m_fOriginX = fX;
+        m_fOriginY = fY;
+    }
     // Simulates each emitter's preprocess_time in steps of 1/24 s and, unless
     // embedded, keeps the result as the snapshots that Start returns to.
     void Preprocess();

@@ -124,6 +124,14 @@ function public.OnLanternPressed(lantern)
     end)
 end
 
+-- The sailor waves once, then goes back to his pipe.
+function public.OnSailorPressed(sailor)
+    bv.dbg.Trace("mod_harbour: the sailor waves")
+    bv.obj.anim.Play(sailor, "wave", function(params)
+        bv.obj.anim.Play(params.sender, "idle")
+    end)
+end
+
 function public.OnMoonTimer()
     bv.dbg.Trace("mod_harbour: the moon has been up for four seconds")
 end

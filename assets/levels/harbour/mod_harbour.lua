@@ -35,6 +35,9 @@ function public.Init()
     bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.0})
     bv.obj.Attach("harbour_texts", "bg_interface_internal")
     bv.obj.Attach("harbour_panel", "bg_interface_internal")
+    -- The toolbar: a hint for the things hidden on the hill, and the way to the menu.
+    bv.mod.Load("assets/levels/menu/mod_toolbar")
+    mod_toolbar.Init("harbour", {"hidden_key", "hidden_shell", "hidden_anchor", "hidden_bottle"})
     PlaySoundtrack("assets/sounds/music", true, 1.0)
     -- Loaded once a run: the harbour may be entered again from the cove.
     if not harbour_cursors_loaded then

@@ -356,3 +356,36 @@ TEST_F(GameScriptFunctionsTest, IsNoSoundDeviceAnswersWhetherAnyOutputOpens)
     EXPECT_EQ(Call("IsNoSoundDevice()"), "true");
 }
 } // namespace
+
+namespace
+{
+// Whatever a script passes, every call returns to it and the game stays whole.
+TEST_F(GameScriptFunctionsTest, NoArgumentListMakesAnyFunctionFail)
+{
+    const char* const sArgumentLists[] = {
+        "",
+        "nil",
+        "{}",
+        "{1, 2}",
+        "{a = {b = 1}}",
+        "print",
+        "''",
+        "'', '', ''",
+        "'key', 'slot', 'panel', 'key'",
+        "1, 2, 3, 4, 5, 6, 7",
+        "true, false, nil, 1.5, -2, 'x'",
+        "'bv_origin', 'bv_storage', {}, print",
+    };
+    for (const bG_ScriptFunction& function : GetGameScriptFunctions())
+        for (const char* sArguments : sArgumentLists)
+            m_game.Services().Scene().Run(std::string(function.sName) + "(" + sArguments + ")");
+
+    EXPECT_EQ(FindObjectByName("bg_application"), m_game.App().GetRoot());
+    EXPECT_EQ(FindObjectByName("key")->GetParent(), FindObjectByName("yard"));
+    EXPECT_EQ(m_game.Services().Engine().GetQuitCalls(), static_cast<int>(std::size(sArgumentLists)));
+    // The settings file is still one the game reads back.
+    m_game.NewLogLines();
+    GetSettings()->Load();
+    EXPECT_EQ(m_game.NewLogLines(), std::vector<std::string>{});
+}
+} // namespace

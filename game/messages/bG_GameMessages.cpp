@@ -11,6 +11,7 @@ const bV_MessageId Command_Application_ChangeWidescreen("Command_Application_Cha
 const bV_MessageId Event_Level_CheaterSaveScreenshot("Event_Level_CheaterSaveScreenshot");
 const bV_MessageId Command_Pause_Show("Command_Pause_Show");
 const bV_MessageId Command_Pause_Hide("Command_Pause_Hide");
+const bV_MessageId Command_Interface_UpdateGameMode("Command_Interface_UpdateGameMode");
 const bV_MessageId Command_Interface_UpdateTextures("Command_Interface_UpdateTextures");
 const bV_MessageId Event_Android_BackPressed("Event_Android_BackPressed");
 const bV_MessageId Command_Application_CleanResource("Command_Application_CleanResource");

@@ -24,6 +24,7 @@ extern const bV_MessageId Event_Level_CheaterSaveScreenshot;
 // Pause and interface.
 extern const bV_MessageId Command_Pause_Show;
 extern const bV_MessageId Command_Pause_Hide;
+extern const bV_MessageId Command_Interface_UpdateGameMode;
 extern const bV_MessageId Command_Interface_UpdateTextures;
 
 // Platform and resources.

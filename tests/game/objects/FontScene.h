@@ -79,6 +79,8 @@ public:
     }
 
     bV_Font& Font() { return *m_env.Hub().GetFont(kFont); }
+    // Textures are made on this scene's device again (a platform engine takes it over as it starts).
+    void ReclaimTextureDevice() { SetTextureDevice(&m_env.Device()); }
     ScriptedScene& Scripts() { return m_scripts; }
     bV_StringTable& Strings() { return m_strings; }
 

@@ -5,4 +5,5 @@
 // "transparentobject", "scrollcontainer", "spr_gm", "bakecontainer". Each type
 // joins the list in its place as it is built; until then the factory makes no
 // object of that name (a module element of the type is skipped with its subtree).
+// "zoomview" and "transparentobject" are not built yet.
 void RegisterGameObjectTypes();

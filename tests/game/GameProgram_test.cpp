@@ -255,6 +255,45 @@ public:
         XFlush(m_pDisplay);
     }
 
+    // A key pressed and released while the pointer is over the window, as the server
+    // reports one typed on its keyboard.
+    void TypeKey(Window window, KeySym keysym)
+    {
+        for (const int iType : {KeyPress, KeyRelease})
+        {
+            XEvent key{};
+            key.xkey.type = iType;
+            key.xkey.window = window;
+            key.xkey.root = DefaultRootWindow(m_pDisplay);
+            key.xkey.keycode = XKeysymToKeycode(m_pDisplay, keysym);
+            key.xkey.same_screen = True;
+            key.xkey.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
+        }
+        XFlush(m_pDisplay);
+    }
+
+    // One notch of the wheel toward the user at a point of the window's client area.
+    void WheelDown(Window window, int iX, int iY)
+    {
+        MovePointer(window, iX, iY);
+        for (const int iType : {ButtonPress, ButtonRelease})
+        {
+            XEvent button{};
+            button.xbutton.type = iType;
+            button.xbutton.window = window;
+            button.xbutton.root = DefaultRootWindow(m_pDisplay);
+            button.xbutton.x = iX;
+            button.xbutton.y = iY;
+            button.xbutton.button = Button5;
+            button.xbutton.same_screen = True;
+            button.xbutton.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &button);
+        }
+        XFlush(m_pDisplay);
+    }
+
 private:
     bool IsGameWindow(Window window)
     {
@@ -636,5 +675,51 @@ TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
                   std::string::npos)
             << sErrors;
     }
+}
+// The keeper's satchel under the moon: its button switches the title and texts to
+// Russian, a name typed into its field and entered greets the guest, and the wheel
+// scrolls its row of things by a cell.
+TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRow)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    const fs::path logFile = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt";
+    const auto logHas = [&logFile](const std::string& sLine) {
+        std::ifstream in(logFile);
+        for (std::string sSeen; std::getline(in, sSeen);)
+            if (sSeen == sLine)
+                return true;
+        return false;
+    };
+    XView::Shot before;
+    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+
+    // Around the title's box, 280 wide at x 850.
+    const int iLeft = 700, iTop = 245, iRight = 1000, iBottom = 280;
+    view.Click(window, 850, 296);
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the satchel speaks ru"); }));
+    view.MovePointer(window, 500, 250);
+    XView::Shot russian;
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, russian) && ChangedPixels(before, russian, iLeft, iTop, iRight, iBottom) > 200;
+    })) << "the title changed its language";
+
+    for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
+        view.TypeKey(window, key);
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the keeper's guest is anna"); }));
+
+    view.WheelDown(window, 850, 350);
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the satchel's row shows from cell 1"); }));
+    EXPECT_TRUE(ShowsTheScene(russian));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 } // namespace

@@ -34,6 +34,9 @@ function public.Init()
         bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
     end)
     bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
+    -- The keeper's satchel hangs under the moon.
+    bv.mod.Load("assets/levels/harbour/mod_satchel")
+    mod_satchel.Init("bg_application")
 end
 
 function public.OnItemPressed(item)

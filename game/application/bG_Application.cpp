@@ -69,9 +69,7 @@ bG_Application::~bG_Application()
 {
     // Without the engine's shutdown (a start that failed half-way) the scene root
     // and the profiles are still here.
-    delete m_pRoot;
-    m_pRoot = nullptr;
-    m_pLevel = nullptr;
+    delete m_pRoot.Get();
     SetProfileManager(nullptr);
     m_pProfiles.reset();
     SetGameConfig(nullptr);
@@ -155,8 +153,8 @@ bV_ApplicationParams bG_Application::GetApplicationParams(bool bFullscreen)
 
 void bG_Application::UpdateApplicationParams(bool bFullscreen)
 {
-    if (m_pRoot)
-        PlaceApplicationRoot(*m_pRoot, GetApplicationParams(bFullscreen));
+    if (bV_Object* pRoot = m_pRoot.Get())
+        PlaceApplicationRoot(*pRoot, GetApplicationParams(bFullscreen));
 }
 
 void bG_Application::ApplyDisplayParams()
@@ -180,14 +178,20 @@ void bG_Application::AfterInit()
         CreateSettings();
     m_pProfiles = std::make_unique<bG_ProfileManager>();
     SetProfileManager(m_pProfiles.get());
-    m_pRoot = CreateObjectOfType("obj");
-    if (!m_pRoot)
-        m_pRoot = new bV_Object();
-    m_pRoot->SetName(kRootName);
-    if (bV_SceneManager* pScene = bV_SceneManager::Get())
-        pScene->AddToOrigin(m_pRoot);
-    ApplyDisplayParams();
+    CreateRoot();
     StartFromConfig();
+}
+
+void bG_Application::CreateRoot()
+{
+    bV_Object* pRoot = CreateObjectOfType("obj");
+    if (!pRoot)
+        pRoot = new bV_Object();
+    pRoot->SetName(kRootName);
+    if (bV_SceneManager* pScene = bV_SceneManager::Get())
+        pScene->AddToOrigin(pRoot);
+    m_pRoot = pRoot;
+    ApplyDisplayParams();
 }
 
 void bG_Application::StartFromConfig()
@@ -209,24 +213,35 @@ void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
     // Taken before the new level is built: its module may ask for the next switch.
     const std::unique_ptr<bV_DataTable> pSwitch = std::move(m_pPendingSwitch);
     StartNewLevel(ReadSwitchText(*pSwitch, "module"), ReadSwitchText(*pSwitch, "func"));
-    if (m_pPendingSwitch)
+    if (m_pPendingSwitch && m_pLevel)
         m_pLevel->ShowLoading();
 }
 
+// A root that a script deleted is made anew: the game goes on with the next level.
 void bG_Application::StartNewLevel(const std::string& sModuleName, const std::string& sTrigger)
 {
     DestroyLevel();
-    m_pLevel = new bG_Level(sModuleName, sTrigger);
-    if (m_pRoot)
-        m_pRoot->AddChild(m_pLevel);
+    if (!m_pRoot)
+    {
+        Log("Error: the game's root %s was deleted by a script; a new one holds the next level", kRootName);
+        CreateRoot();
+    }
+    auto* pLevel = new bG_Level(sModuleName, sTrigger);
+    m_pLevel = pLevel;
+    m_pRoot.Get()->AddChild(pLevel);
     Log("bG_Application::StartNewLevel m_bPause = %d, sModuleName = %s, sTrigerName = %s", m_bPause ? 1 : 0,
         sModuleName.c_str(), sTrigger.c_str());
+}
+
+bG_Level* bG_Application::GetLevel() const
+{
+    return m_pLevel.Get();
 }
 
 // The level is forgotten before it goes: whatever its going sets off finds no level.
 void bG_Application::DestroyLevel()
 {
-    bG_Level* pLevel = m_pLevel;
+    bG_Level* pLevel = m_pLevel.Get();
     m_pLevel = nullptr;
     delete pLevel;
     if (bV_SceneManager* pScene = bV_SceneManager::Get())
@@ -242,10 +257,10 @@ void bG_Application::SetPause(bool bPause)
         return;
     m_bPause = bPause;
     SendEmpty(bPause ? Command_Pause_Show : Command_Pause_Hide);
-    if (m_pRoot)
+    if (bV_Object* pRoot = m_pRoot.Get())
     {
-        m_pRoot->SetActive(!bPause);
-        m_pRoot->SetInput(!bPause);
+        pRoot->SetActive(!bPause);
+        pRoot->SetInput(!bPause);
     }
 }
 
@@ -315,11 +330,11 @@ void bG_Application::BeforeShutdown()
     SendEmpty(Event_Application_Closing);
     SaveSettingsNow();
     DestroyLevel();
-    if (m_pRoot)
+    if (bV_Object* pRoot = m_pRoot.Get())
     {
-        m_pRoot->DeleteChildren();
-        if (bV_Object* pParent = m_pRoot->GetParent())
-            pParent->RemoveChild(m_pRoot, false);
+        pRoot->DeleteChildren();
+        if (bV_Object* pParent = pRoot->GetParent())
+            pParent->RemoveChild(pRoot, false);
     }
     ReleaseRoot();
     SetProfileManager(nullptr);
@@ -329,8 +344,7 @@ void bG_Application::BeforeShutdown()
 void bG_Application::ReleaseRoot()
 {
     SaveSettingsNow();
-    delete m_pRoot;
-    m_pRoot = nullptr;
+    delete m_pRoot.Get();
 }
 
 void bG_Application::OnMessage(const bV_MessageId* pId, bV_DataTable* pPayload)

@@ -7,6 +7,7 @@
 #include "core/shell/StartCheck.h"
 #include "platform/engine/bV_Application.h"
 #include "platform/shell/bV_ApplicationParams.h"
+#include "scene/object/bV_ObjectRef.h"
 
 class bG_GameConfig;
 class bG_Level;
@@ -87,8 +88,8 @@ public:
     bV_ApplicationParams GetApplicationParams(bool bFullscreen);
 
     std::string GetTitle() const;
-    bV_Object* GetRoot() const { return m_pRoot; }
-    bG_Level* GetLevel() const { return m_pLevel; }
+    bV_Object* GetRoot() const { return m_pRoot.Get(); }
+    bG_Level* GetLevel() const;
     bool HasPendingSwitch() const { return m_pPendingSwitch != nullptr; }
     bool IsWidescreen() const { return m_bWidescreen; }
     // Seconds of frame time since the first frame; it stops growing past half a second.
@@ -101,6 +102,8 @@ private:
     // The constructor's work: the configuration accessor, the save folder, the settings.
     void OnInit();
     void CreateSettings();
+    // A new root "bg_application" under "bv_origin", placed for the display mode.
+    void CreateRoot();
     void UpdateApplicationParams(bool bFullscreen);
     bool GetSettingsFullscreen() const;
 
@@ -118,8 +121,10 @@ private:
     std::unique_ptr<bG_GameConfig> m_pGameConfig;
     std::unique_ptr<bG_Settings> m_pSettings;
     std::unique_ptr<bG_ProfileManager> m_pProfiles;
-    bV_Object* m_pRoot = nullptr;
-    bG_Level* m_pLevel = nullptr;
+    // Owned, but scripts can reach both by name and delete them: held so that the
+    // application learns it.
+    bV_ObjectRef m_pRoot;
+    bV_ObjectPtr<bG_Level> m_pLevel;
     std::unique_ptr<bV_DataTable> m_pPendingSwitch;
     bool m_bPause = false;
     // The wish for the 1366 x 768 layout, and once a display mode is chosen, whether

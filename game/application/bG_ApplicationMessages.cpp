@@ -36,7 +36,7 @@ void bG_Application::Handle_GetMatrix(bV_DataTable* pPayload)
 {
     if (!pPayload || !m_pRoot)
         return;
-    const bV_Mat4 matrix = m_pRoot->GetWorldMatrix();
+    const bV_Mat4 matrix = m_pRoot.Get()->GetWorldMatrix();
     bV_DataArray* pMatrix = pPayload->NewArray("matrix");
     for (float fValue : matrix.m)
         pMatrix->PushFloat(fValue);
@@ -71,7 +71,7 @@ void bG_Application::Handle_GetWidht(bV_DataTable* pPayload)
         return;
     const bool bWidescreen = m_pSettings && m_pSettings->GetWidescreen();
     float fWidth = static_cast<float>(bWidescreen ? bV_AppLayout::kWideWidth : bV_AppLayout::kWidth);
-    const float fScaleX = m_pRoot->GetScaleX();
+    const float fScaleX = m_pRoot.Get()->GetScaleX();
     Brimvault* pEngine = Brimvault::GetEngine();
     const float fWindowWidth = pEngine ? static_cast<float>(pEngine->GetWidth()) : 0.0f;
     if (fWidth * fScaleX - fWindowWidth > kWidthTolerance && fScaleX != 0.0f)

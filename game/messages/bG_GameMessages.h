@@ -19,13 +19,27 @@ extern const bV_MessageId Event_Application_Closing;
 extern const bV_MessageId Command_Application_ChangeWidescreen;
 
 // Level.
+extern const bV_MessageId Command_Level_Pause;
+extern const bV_MessageId Request_Level_IsLoading;
+extern const bV_MessageId Request_Level_TryApplyObj;
 extern const bV_MessageId Event_Level_CheaterSaveScreenshot;
+extern const bV_MessageId Event_Level_ScreenshotSaved;
+extern const bV_MessageId Event_Level_CheatKeyPressed;
+extern const bV_MessageId Event_Cheater_KeyPressed;
 
 // Pause and interface.
 extern const bV_MessageId Command_Pause_Show;
 extern const bV_MessageId Command_Pause_Hide;
 extern const bV_MessageId Command_Interface_UpdateGameMode;
+extern const bV_MessageId Command_Interface_SetInput;
 extern const bV_MessageId Command_Interface_UpdateTextures;
+
+// The object transporter.
+extern const bV_MessageId Command_Transporter_MoveObject;
+extern const bV_MessageId Command_Transporter_StopAnim;
+
+// Whether the level's loading overlay may be seen.
+extern const bV_MessageId Command_Level_CanShowLoading;
 
 // Platform and resources.
 extern const bV_MessageId Event_Android_BackPressed;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 
@@ -255,20 +257,19 @@ public:
         XFlush(m_pDisplay);
     }
 
-    // A key pressed and released while the pointer is over the window, as the server
-    // reports one typed on its keyboard.
-    void TypeKey(Window window, KeySym keysym)
+    // A key pressed and released over the window, as the server would report it.
+    void PressKey(Window window, KeySym key)
     {
         for (const int iType : {KeyPress, KeyRelease})
         {
-            XEvent key{};
-            key.xkey.type = iType;
-            key.xkey.window = window;
-            key.xkey.root = DefaultRootWindow(m_pDisplay);
-            key.xkey.keycode = XKeysymToKeycode(m_pDisplay, keysym);
-            key.xkey.same_screen = True;
-            key.xkey.time = CurrentTime;
-            XSendEvent(m_pDisplay, window, True, iType == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
+            XEvent event{};
+            event.xkey.type = iType;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(m_pDisplay);
+            event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key);
+            event.xkey.same_screen = True;
+            event.xkey.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
         }
         XFlush(m_pDisplay);
     }
@@ -484,6 +485,41 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     EXPECT_NE(settingsText.str().find("\"fullscreen\" : false"), std::string::npos) << settingsText.str();
 }
 
+// Whether the sample game's log, in its per-user folder under home, has the line.
+bool LogHasLine(const fs::path& home, const std::string& sLine)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    for (std::string sSeen; std::getline(in, sSeen);)
+        if (sSeen == sLine)
+            return true;
+    return false;
+}
+
+// The mean of red, green and blue over a grid of the window's pixels.
+int MeanBrightness(const XView::Shot& shot)
+{
+    long lSum = 0;
+    long lCount = 0;
+    for (int y = 8; y < shot.iHeight; y += 16)
+        for (int x = 8; x < shot.iWidth; x += 16)
+        {
+            const XView::Rgb pixel = shot.At(x, y);
+            lSum += pixel.r + pixel.g + pixel.b;
+            lCount += 3;
+        }
+    return lCount ? static_cast<int>(lSum / lCount) : 0;
+}
+
+// How many times the sample game's log has the line.
+int CountLogLines(const fs::path& home, const std::string& sLine)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    int iCount = 0;
+    for (std::string sSeen; std::getline(in, sSeen);)
+        iCount += sSeen == sLine ? 1 : 0;
+    return iCount;
+}
+
 // Pixels that differ between two captures inside a rectangle of the window.
 int ChangedPixels(const XView::Shot& a, const XView::Shot& b, int iLeft, int iTop, int iRight, int iBottom)
 {
@@ -521,6 +557,8 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     XView::Shot before;
     ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+    // The level takes clicks once it has loaded.
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
 
     // Centred under the items, its text 22 pixels high.
     const int iLeft = 230, iTop = 726, iRight = 794, iBottom = 766;
@@ -539,6 +577,110 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     })) << "the status line did not change";
     EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
     EXPECT_TRUE(ShowsTheScene(after));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The sample plays as a hidden-object scene: a thing found on the hill flies to its
+// slot in the panel and is shown there; the sign under the panel leads through the
+// loading overlay to the second level.
+TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    // The key lies dimmed on the hill; its slot in the panel is still empty.
+    const int iKeyX = 626, iKeyY = 612;   // on the key's shaft
+    const int iSlotX = 994, iSlotY = 210; // on the shaft of the key shown in its slot
+    const XView::Rgb brass = {217, 168, 56};
+    XView::Shot before;
+    ASSERT_TRUE(view.Capture(window, before));
+    EXPECT_FALSE(Near(before.At(iSlotX, iSlotY), brass));
+    const XView::Rgb keyOnTheHill = before.At(iKeyX, iKeyY);
+    EXPECT_GT(keyOnTheHill.r, 120) << "the key is not where it was hidden";
+
+    view.Click(window, iKeyX, iKeyY);
+    // The game draws its own pointer; it moves off the key's place, the slot and the probes.
+    view.MovePointer(window, 500, 250);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
+        << game.ErrorOutput();
+    XView::Shot after;
+    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
+        << "the slot shows " << after.At(iSlotX, iSlotY).r << ", " << after.At(iSlotX, iSlotY).g << ", "
+        << after.At(iSlotX, iSlotY).b;
+    EXPECT_FALSE(Near(after.At(iKeyX, iKeyY), keyOnTheHill)) << "the key is still on the hill";
+    EXPECT_TRUE(ShowsTheScene(after));
+
+    // The sign: the overlay darkens the screen while one level goes and the next comes
+    // (0.4 s of frames each way), darker than either level is.
+    view.Click(window, 984, 515);
+    int iDarkest = 255;
+    const auto look = [&] {
+        XView::Shot during;
+        if (view.Capture(window, during))
+            iDarkest = std::min(iDarkest, MeanBrightness(during));
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        look();
+        return LogHasLine(m_home, "mod_cove: the cove is open") && CountLogLines(m_home, "int_loading: ready") == 2;
+    })) << game.ErrorOutput();
+    for (int i = 0; i < 10; ++i) // the cove uncovering itself
+        look();
+    EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    XView::Shot cove;
+    ASSERT_TRUE(view.Capture(window, cove));
+    EXPECT_LT(iDarkest, std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3)
+        << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
+        << ", cove " << MeanBrightness(cove);
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// With the cheater profile current, Tab outlines what takes clicks in the level: the
+// items, which have click handlers, are lit up in red; Tab again puts the scene back.
+TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    std::ofstream(saveFolder / "profile_list.json") << R"({"current":0,"profiles":[{"id":"p_000000","name":"Y2hlYXRlcg=="}]})";
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    view.MovePointer(window, 500, 250); // the game's drawn pointer, off the probes
+    const XView::Rgb diamond = {40, 184, 220};
+    XView::Shot shot;
+    ASSERT_TRUE(view.Capture(window, shot));
+    ASSERT_TRUE(Near(shot.At(200, 690), diamond));
+    view.PressKey(window, XK_Tab);
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, shot) && shot.At(200, 690).r > diamond.r + 30 &&
+               std::abs(shot.At(200, 690).g - diamond.g) <= kTolerance;
+    })) << "the diamond shows " << shot.At(200, 690).r << ", " << shot.At(200, 690).g << ", " << shot.At(200, 690).b;
+    EXPECT_TRUE(Near(shot.At(20, 20), {43, 31, 128})) << "the sky takes no clicks";
+    view.PressKey(window, XK_Tab);
+    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
@@ -624,7 +766,10 @@ TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
     GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
     ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    // The level starts the music as it loads; a busy machine may take a while to load it.
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 
@@ -710,7 +855,7 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     })) << "the title changed its language";
 
     for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
-        view.TypeKey(window, key);
+        view.PressKey(window, key);
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the keeper's guest is anna"); }));
 
     view.WheelDown(window, 850, 350);

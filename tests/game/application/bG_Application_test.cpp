@@ -89,6 +89,12 @@ protected:
     {
         for (const char* sLetter : {"a", "b", "c"})
             WriteLevel(m_services.Files(), sLetter);
+        // Every level loads the game's loading overlay; this one says nothing.
+        m_services.Files().WriteWorkFile("assets/shared/interface/int_loading.xml",
+                                         "<module name=\"int_loading\"><objs><obj name=\"overlay_wrapper\">"
+                                         "<obj name=\"int_loading\"/></obj></objs></module>");
+        m_services.Files().WriteWorkFile("assets/shared/interface/int_loading.lua",
+                                         "-- name=int_loading\nfunction public.Init() end\n");
         m_services.Files().WriteWorkFile(
             "assets/strings/strings.xml",
             "<strings><table name=\"main\"><row><id>window_title</id><text>Harbour of Lanterns</text></row>"
@@ -532,6 +538,36 @@ TEST_F(GameApplicationTest, TheVisibleWidthIsTheLayoutsUnlessTheWindowIsNarrower
         EXPECT_TRUE(Ask(Request_Application_GetWidht)->GetFloat("width", fWidth));
         EXPECT_FLOAT_EQ(fWidth, c.fWidth);
     }
+}
+
+// A script may delete the game's root or its level by name: the application notices
+// and goes on with the next level under a root of its own.
+TEST_F(GameApplicationTest, ALevelOrRootDeletedByAScriptIsNoticedAndTheNextLevelStillComes)
+{
+    Start();
+    FramesUntilRunning();
+    m_services.Hub().Execute(m_services.Hub().CompileFunction("bv.obj.Delete('bg_level')"), nullptr);
+    EXPECT_EQ(App().GetLevel(), nullptr);
+    Frames(2);
+    SendSwitch("b");
+    Frames(1);
+    ASSERT_NE(App().GetLevel(), nullptr) << "without a level to cover, the switch comes at once";
+    EXPECT_TRUE(LogHas("mod_b: started"));
+
+    m_services.Hub().Execute(m_services.Hub().CompileFunction("bv.obj.Delete('bg_application')"), nullptr);
+    EXPECT_EQ(App().GetRoot(), nullptr);
+    EXPECT_EQ(App().GetLevel(), nullptr) << "the level went with its root";
+    SendSwitch("c");
+    Engine().OnDeactivate();
+    Frames(2);
+    Engine().OnActivate();
+    Frames(1);
+    ASSERT_NE(App().GetRoot(), nullptr);
+    EXPECT_EQ(FindObjectByName("bg_application"), App().GetRoot());
+    EXPECT_EQ(App().GetLevel()->GetParent(), App().GetRoot());
+    EXPECT_TRUE(LogHas("Error: the game's root bg_application was deleted by a script; a new one holds the next level"));
+    EXPECT_TRUE(LogHas("mod_c: started"));
+    Shutdown();
 }
 
 class PlainResource : public bV_Resource

@@ -16,8 +16,8 @@ TEST(GameObjectTypes, TheApplicationsStartRegistersTheGamesTypes)
 {
     GameServices services(R"json({"save_settings": {"folder": "Types"}})json");
     services.Files().WriteWorkFile("assets/config.json", "{}");
-    const char* const aTypes[] = {"partsys_pm",      "partsys_gm", "textedit",     "textadapt",
-                                  "scrollcontainer", "spr_gm",     "bakecontainer"};
+    const char* const aTypes[] = {"partsys_pm", "partsys_gm",        "zoomview", "textedit",     "textadapt",
+                                  "transparentobject", "scrollcontainer", "spr_gm",   "bakecontainer"};
     for (const char* pType : aTypes)
         EXPECT_EQ(CreateObjectOfType(pType), nullptr) << pType << " before the start";
 

@@ -833,33 +833,35 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    const fs::path logFile = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt";
-    const auto logHas = [&logFile](const std::string& sLine) {
-        std::ifstream in(logFile);
-        for (std::string sSeen; std::getline(in, sSeen);)
-            if (sSeen == sLine)
-                return true;
-        return false;
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+    // Around the title's box, 280 wide at x 800, and its golden letters.
+    const int iLeft = 650, iTop = 245, iRight = 950, iBottom = 280;
+    const auto goldenPixels = [&](const XView::Shot& shot) {
+        int iGolden = 0;
+        for (int y = iTop; y < iBottom; ++y)
+            for (int x = iLeft; x < iRight; ++x)
+                iGolden += Near(shot.At(x, y), {255, 217, 115}) ? 1 : 0;
+        return iGolden;
     };
     XView::Shot before;
-    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
-
-    // Around the title's box, 280 wide at x 850.
-    const int iLeft = 700, iTop = 245, iRight = 1000, iBottom = 280;
-    view.Click(window, 850, 296);
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the satchel speaks ru"); }));
+    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
+        << "the satchel's title is not shown";
+    view.Click(window, 800, 296);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
     view.MovePointer(window, 500, 250);
     XView::Shot russian;
     EXPECT_TRUE(WaitFor([&] {
         return view.Capture(window, russian) && ChangedPixels(before, russian, iLeft, iTop, iRight, iBottom) > 200;
     })) << "the title changed its language";
+    EXPECT_GT(goldenPixels(russian), 200);
 
     for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
         view.PressKey(window, key);
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the keeper's guest is anna"); }));
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
 
-    view.WheelDown(window, 850, 350);
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_satchel: the satchel's row shows from cell 1"); }));
+    view.WheelDown(window, 800, 350);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
     EXPECT_TRUE(ShowsTheScene(russian));
 
     view.RequestClose(window);

@@ -73,17 +73,16 @@ void bG_TextEdit::Reset()
     m_uHighSurrogate = 0;
 }
 
+// The base has rendered the text with the font.
 void bG_TextEdit::LoadGraphic()
 {
     bV_Text::LoadGraphic();
     if (!m_pFont)
         return;
-    if (m_vGlyphs.empty() && !m_sText.empty())
-        SetGlyphsFromText(m_sText);
-    m_aParams = Params();
     if (m_bClearOnFirstInput)
         m_bFirstInputDone = false;
-    Rebuild();
+    if (m_vGlyphs.empty() && !m_sText.empty())
+        SetGlyphsFromText(m_sText);
     m_bRelayout = true;
 }
 

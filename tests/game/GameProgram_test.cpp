@@ -274,6 +274,27 @@ public:
         XFlush(m_pDisplay);
     }
 
+    // One notch of the wheel toward the user at a point of the window's client area.
+    void WheelDown(Window window, int iX, int iY)
+    {
+        MovePointer(window, iX, iY);
+        for (const int iType : {ButtonPress, ButtonRelease})
+        {
+            XEvent button{};
+            button.xbutton.type = iType;
+            button.xbutton.window = window;
+            button.xbutton.root = DefaultRootWindow(m_pDisplay);
+            button.xbutton.x = iX;
+            button.xbutton.y = iY;
+            button.xbutton.button = Button5;
+            button.xbutton.same_screen = True;
+            button.xbutton.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &button);
+        }
+        XFlush(m_pDisplay);
+    }
+
 private:
     bool IsGameWindow(Window window)
     {
@@ -890,5 +911,54 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     EXPECT_TRUE(waitForLine("mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
     view.RequestClose(window);
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+}
+
+// The keeper's satchel under the moon: its button switches the title and texts to
+// Russian, a name typed into its field and entered greets the guest, and the wheel
+// scrolls its row of things by a cell.
+TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRow)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+    // Around the title's box, 280 wide at x 800, and its golden letters.
+    const int iLeft = 650, iTop = 245, iRight = 950, iBottom = 280;
+    const auto goldenPixels = [&](const XView::Shot& shot) {
+        int iGolden = 0;
+        for (int y = iTop; y < iBottom; ++y)
+            for (int x = iLeft; x < iRight; ++x)
+                iGolden += Near(shot.At(x, y), {255, 217, 115}) ? 1 : 0;
+        return iGolden;
+    };
+    XView::Shot before;
+    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
+        << "the satchel's title is not shown";
+    view.Click(window, 800, 296);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
+    view.MovePointer(window, 500, 250);
+    XView::Shot russian;
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, russian) && ChangedPixels(before, russian, iLeft, iTop, iRight, iBottom) > 200;
+    })) << "the title changed its language";
+    EXPECT_GT(goldenPixels(russian), 200);
+
+    for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
+        view.PressKey(window, key);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
+
+    view.WheelDown(window, 800, 350);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
+    EXPECT_TRUE(ShowsTheScene(russian));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 } // namespace

@@ -59,6 +59,9 @@ function public.OnReady()
         bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
     end)
     bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
+    -- The keeper's satchel hangs under the moon.
+    bv.mod.Load("assets/levels/harbour/mod_satchel")
+    mod_satchel.Init("bg_interface_internal")
 end
 
 -- A hidden thing found: it flies to its slot, which shows it once it is there.

@@ -821,7 +821,7 @@ TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
             << sErrors;
     }
 }
-// The sample's menu, reached from the harbour's toolbar: a player made there keeps the
+// The sample's menu, reached from the harbour's toolbar: a player named there keeps the
 // hints counted while playing, the settings changed there are in force at the next
 // start, and the strategy guide shows its pages with their pictures.
 TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
@@ -842,16 +842,21 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
         ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
         ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
 
-        // The menu first: a new player, then back to the harbour to play.
+        // The menu first: a new player, named in the name field, then back to the harbour.
         view.Click(window, 990, 34);
         ASSERT_TRUE(waitForLine("mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
         ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
         // A page takes clicks once it is shown, in the frame after the click.
         view.Click(window, 512, 314); // Players
         ASSERT_TRUE(waitForLine("mod_menu: showing menu_profiles"));
-        view.Click(window, 392, 556); // New player
+        for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
+            view.PressKey(window, key);
+        EXPECT_TRUE(waitForLine("mod_menu: the player is anna"));
+        view.Click(window, 640, 522); // New player, with nothing typed: named by number
         EXPECT_TRUE(waitForLine("mod_menu: the player is Player 1"));
-        view.Click(window, 512, 616); // Back
+        view.Click(window, 512, 262); // the first row: anna again
+        EXPECT_TRUE(waitForLine("mod_menu: the player is anna", 2));
+        view.Click(window, 632, 596); // Back
         ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 2));
         view.Click(window, 512, 250); // Play
         ASSERT_TRUE(waitForLine(sHarbourReady, 2)) << game.ErrorOutput();
@@ -863,7 +868,7 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
         EXPECT_TRUE(waitForLine("mod_toolbar: the hint is still recharging"));
 
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine("mod_menu: the menu is open for Player 1 (hints used: 1)")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
         ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks", 2));
         view.Click(window, 512, 378); // Settings
         EXPECT_TRUE(waitForLine("mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
@@ -894,9 +899,10 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     const std::string sSettings = ReadWholeFile((saveFolder / "settings.json").string());
     EXPECT_NE(sSettings.find("\"soundtrack_volume\" : 0.8"), std::string::npos) << sSettings;
     EXPECT_NE(sSettings.find("\"gamma\" : 0.9"), std::string::npos) << sSettings;
-    // "Player 1" in Base64.
+    // "anna" and "Player 1" in Base64.
     EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()),
-              R"({"current":0,"profiles":[{"id":"p_000000","name":"UGxheWVyIDE="}]})");
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"YW5uYQ=="},)"
+              R"({"id":"p_000001","name":"UGxheWVyIDE="}]})");
 
     // The next start: the player, their hints and the settings are as they were left.
     fs::remove(saveFolder / "logfile.txt");
@@ -905,7 +911,7 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
     view.Click(window, 990, 34);
-    EXPECT_TRUE(waitForLine("mod_menu: the menu is open for Player 1 (hints used: 1)"));
+    EXPECT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)"));
     ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
     view.Click(window, 512, 378); // Settings
     EXPECT_TRUE(waitForLine("mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));

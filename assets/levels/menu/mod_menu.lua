@@ -1,14 +1,17 @@
 -- name=mod_menu
 -- The main menu. The current player's saved game is loaded when the menu opens, so
--- that leaving the menu (which saves the level's game data) keeps it. Players are
--- made with a name by number ("Player 2") until names can be typed; choosing another
--- player saves the one playing first. The settings take effect at once and are saved
+-- that leaving the menu (which saves the level's game data) keeps it. A new player is
+-- named in the shared name field (Enter or the New player button), or by number
+-- ("Player 2") when nothing was typed; choosing another player saves the one playing
+-- first. The settings take effect at once and are saved
 -- when their page is left; the game keeps them for the next start. The strategy guide
 -- is read from its XML file and shown a page at a time.
 
 local CLICK = "assets/sounds/click"
 local GUIDE = "assets/levels/menu/guide.xml"
 local HARBOUR = "assets/levels/harbour/mod_harbour"
+local NAME_FIELD = "assets/shared/nameentry/mod_nameentry"
+local NAME_X, NAME_Y = 300, 522
 
 local PAGES = {"menu_main", "menu_profiles", "menu_options", "menu_guide_page"}
 local PROFILE_ROWS = 5
@@ -24,10 +27,23 @@ local function Trace(text)
     bv.dbg.Trace("mod_menu: " .. text)
 end
 
+-- The field shows its hint again for the next name.
+local function ResetNameField()
+    mod_nameentry.Attach("menu_profiles", NAME_X, NAME_Y, function(name)
+        public.NewPlayer(name)
+    end)
+end
+
+-- The name field takes the keyboard only while the players' page is shown.
 local function ShowPage(page)
     for _, name in ipairs(PAGES) do
         local on = name == page
         bv.obj.Set(name, {visible = on, input = on})
+    end
+    if page == "menu_profiles" then
+        ResetNameField()
+    else
+        mod_nameentry.Detach()
     end
     Trace("showing " .. page)
 end
@@ -65,12 +81,14 @@ local function NewPlayerName()
     return bv.strings.Get("menu_new_player_name", number)
 end
 
--- The player who plays now keeps their game; the new one starts afresh.
+-- The player who plays now keeps their game; the new one starts afresh. A name that
+-- is taken chooses nobody.
 local function ChoosePlayer(name, isNew)
     if HasPlayer() then
         SaveProfiles()
     end
     if isNew and not AddProfile(name) then
+        Trace("there is a player " .. name .. " already")
         return
     end
     SetCurrentProfile(name)
@@ -184,7 +202,7 @@ local ACTIONS = {
         ShowGuidePage(1)
     end,
     menu_quit = Quit,
-    menu_new_player = function() ChoosePlayer(NewPlayerName(), true) ShowProfiles() end,
+    menu_new_player = function() public.NewPlayer(mod_nameentry.GetName()) end,
     menu_delete_player = function()
         Trace("deleted the player " .. GetCurrentProfile())
         DeleteProfile(GetCurrentProfile())
@@ -218,6 +236,7 @@ function public.Init()
     for _, page in ipairs(PAGES) do
         bv.obj.Attach(page, "bg_interface_internal")
     end
+    bv.mod.Load(NAME_FIELD)
     LoadPlayer()
     ReadGuide()
     ShowPlayer()
@@ -234,6 +253,20 @@ end
 -- The level takes clicks once its loading overlay has faded.
 function public.OnReady()
     Trace("the menu takes clicks")
+end
+
+-- A player of the name typed; by number when the field holds nothing of its own.
+function public.NewPlayer(typed)
+    if #GetProfileList() >= PROFILE_ROWS then
+        return
+    end
+    local name = typed
+    if name == "" or name == bv.strings.Get("nameentry_hint") then
+        name = NewPlayerName()
+    end
+    ChoosePlayer(name, true)
+    ResetNameField()
+    ShowProfiles()
 end
 
 function public.OnButton(button)

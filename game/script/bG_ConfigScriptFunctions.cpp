@@ -7,8 +7,10 @@
 
 namespace
 {
+using NamedGetter = int (bG_GameConfig::*)(const std::string&, int) const;
+
 // (name, optional default): a time configured for a level or a scene.
-int NamedTime(const bV_DataArray& args, const char* sFunction, int (bG_GameConfig::*pGetter)(const std::string&, int) const)
+int NamedTime(const bV_DataArray& args, const char* sFunction, NamedGetter pGetter)
 {
     const bV_ScriptArgs in(args, sFunction);
     const std::string sName = TextArg(in, 0, "name");

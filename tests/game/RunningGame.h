@@ -40,8 +40,10 @@ public:
                                 "<obj name=\"key\" pos_x=\"105\" pos_y=\"105\" " + sArea + "/>"
                                 "<obj name=\"far_key\" pos_x=\"300\" pos_y=\"100\" " + sArea + "/>"
                                 "</obj></obj></objs></module>");
-        files.WriteWorkFile("assets/levels/yard/mod_yard.lua",
-                            "-- name=mod_yard\nfunction public.Start() bv.obj.Attach('yard', 'bg_level_internal') end\n");
+        files.WriteWorkFile("assets/levels/yard/mod_yard.lua", "-- name=mod_yard\n"
+                                                               "function public.Start()\n"
+                                                               "    bv.obj.Attach('yard', 'bg_level_internal')\n"
+                                                               "end\n");
         m_services.Engine().SetDesktopSize(1920.0f, 1080.0f);
         bV_MessageId::PublishAllToScript();
         m_pApp = std::make_unique<bG_Application>();

@@ -35,6 +35,9 @@ function public.Init()
     bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.0})
     bv.obj.Attach("harbour_texts", "bg_interface_internal")
     bv.obj.Attach("harbour_panel", "bg_interface_internal")
+    -- The toolbar: a hint for the things hidden on the hill, and the way to the menu.
+    bv.mod.Load("assets/levels/menu/mod_toolbar")
+    mod_toolbar.Init("harbour", {"hidden_key", "hidden_shell", "hidden_anchor", "hidden_bottle"})
     PlaySoundtrack("assets/sounds/music", true, 1.0)
     -- Loaded once a run: the harbour may be entered again from the cove.
     if not harbour_cursors_loaded then
@@ -56,6 +59,9 @@ function public.OnReady()
         bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
     end)
     bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
+    -- The keeper's satchel hangs under the moon.
+    bv.mod.Load("assets/levels/harbour/mod_satchel")
+    mod_satchel.Init("bg_interface_internal")
 end
 
 -- A hidden thing found: it flies to its slot, which shows it once it is there.

@@ -45,7 +45,9 @@ std::vector<std::shared_ptr<detail::Stream>> PlayingStreams()
     return vStreams;
 }
 
-void BM_DecodeAndMixSecond16Streams(benchmark::State& state)
+// One second of output an iteration; the decoding ahead of the mix is timed with
+// bDecoding, and left out of the figure without.
+void MixSeconds(benchmark::State& state, bool bDecoding)
 {
     const auto vStreams = PlayingStreams();
     if (vStreams.empty())
@@ -54,30 +56,26 @@ void BM_DecodeAndMixSecond16Streams(benchmark::State& state)
     for (auto _ : state)
         for (std::size_t b = 0; b < kBlocksPerSecond; ++b)
         {
+            if (!bDecoding)
+                state.PauseTiming();
             for (const auto& pStream : vStreams)
                 pStream->FillAhead(2 * kBlock);
+            if (!bDecoding)
+                state.ResumeTiming();
             detail::MixBlock(vStreams, vOut.data(), kBlock);
             benchmark::DoNotOptimize(vOut.data());
         }
+}
+
+void BM_DecodeAndMixSecond16Streams(benchmark::State& state)
+{
+    MixSeconds(state, true);
 }
 BENCHMARK(BM_DecodeAndMixSecond16Streams)->Unit(benchmark::kMillisecond);
 
 void BM_MixSecond16Streams(benchmark::State& state)
 {
-    const auto vStreams = PlayingStreams();
-    if (vStreams.empty())
-        return state.SkipWithError("the sample music is missing or unreadable");
-    std::vector<float> vOut(kBlock * bvhost::audio::kOutputChannels);
-    for (auto _ : state)
-        for (std::size_t b = 0; b < kBlocksPerSecond; ++b)
-        {
-            state.PauseTiming();
-            for (const auto& pStream : vStreams)
-                pStream->FillAhead(2 * kBlock);
-            state.ResumeTiming();
-            detail::MixBlock(vStreams, vOut.data(), kBlock);
-            benchmark::DoNotOptimize(vOut.data());
-        }
+    MixSeconds(state, false);
 }
 BENCHMARK(BM_MixSecond16Streams)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -6,65 +6,20 @@
 // sub-objects, the scene walks and the batching of their quads. With meshes, the last
 // part of each limb is a mesh of eight vertices and six triangles instead of a quad.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
-#include "core/files/bV_FileManager.h"
-#include "core/script/bV_ScriptHub.h"
 #include "effects/anim/bV_Animation.h"
-#include "host/gpu/recording/recording_device.h"
-#include "platform/render/bV_Render.h"
-#include "platform/resources/bV_ResHub.h"
-#include "platform/texture/bV_DeviceTexture.h"
-#include "platform/texture/bV_GeneratedTexture.h"
-#include "scene/manager/bV_SceneManager.h"
-
-namespace fs = std::filesystem;
+#include "support/BenchDevices.h"
+#include "support/BenchFolder.h"
+#include "support/BenchFrames.h"
+#include "support/BenchScene.h"
+#include "support/BenchTextures.h"
 
 namespace
 {
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 768;
 constexpr int kLimbs = 4;
 constexpr int kPartsPerLimb = 5;
-
-// A 32 x 32 picture centred on its origin.
-class BenchPicture : public bV_Texture
-{
-public:
-    BenchPicture()
-    {
-        const float aColour[3] = {1.0f, 1.0f, 1.0f};
-        auto* pPage = CreateGeneratedTexture();
-        pPage->Create(32, 32, aColour);
-        m_pPage.reset(pPage);
-    }
-    bool Load(const std::string&) override { return true; }
-    bV_Rect GetFrameRect(int) const override { return {-16, -16, 32, 32}; }
-    bV_Rect GetFrameUV(int) const override { return {0.0f, 0.0f, 1.0f, 1.0f}; }
-    const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int) const override
-    {
-        return m_pPage->GetDeviceTexture(0);
-    }
-
-private:
-    std::shared_ptr<bV_Texture> m_pPage;
-};
-
-class BatchOnlyRender : public bV_Render
-{
-public:
-    void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
-    void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList& rVertices, const bV_IndexList&,
-                        const bV_DrawState&) override
-    {
-        benchmark::DoNotOptimize(rVertices.m_vVertices.data());
-    }
-};
 
 std::string Key(float fT, float fV)
 {
@@ -118,81 +73,34 @@ std::string Description(bool bMeshes)
            sTracks + "</func></funcs></animation>";
 }
 
-// A working folder with the two descriptions, and the services they load through.
-class AnimFolder
-{
-public:
-    AnimFolder()
-    {
-        std::string sTemplate = (fs::temp_directory_path() / "bvbench-XXXXXX").string();
-        if (!::mkdtemp(sTemplate.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sRoot = sTemplate;
-        m_oldCwd = fs::current_path();
-        fs::create_directories(m_sRoot + "/assets/anims");
-        std::ofstream(m_sRoot + "/assets/anims/puppet.xml") << Description(false);
-        std::ofstream(m_sRoot + "/assets/anims/meshed.xml") << Description(true);
-        fs::current_path(m_sRoot);
-        m_files.Init();
-        m_pDevice = bvhost::gpu::CreateRecordingDevice({kScreenW, kScreenH, false});
-        SetTextureDevice(m_pDevice.get());
-        SetResHub(&m_hub);
-        // The picture is in the cache before any animation asks for it.
-        m_hub.Add("assets/anims/part", new BenchPicture());
-    }
-    ~AnimFolder()
-    {
-        m_hub.Clear();
-        SetResHub(nullptr);
-        SetTextureDevice(nullptr);
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_sRoot, ec);
-    }
-
-private:
-    std::string m_sRoot;
-    fs::path m_oldCwd;
-    bV_FileManager m_files;
-    std::unique_ptr<bvhost::gpu::RecordingDevice> m_pDevice;
-    bV_ResHub m_hub;
-};
-
 void BM_ComplexAnimations(benchmark::State& state)
 {
     const int iCount = static_cast<int>(state.range(0));
     const bool bMeshes = state.range(1) != 0;
-    AnimFolder folder;
-    bV_ScriptHub scripts;
-    bV_ScriptHub::Set(&scripts);
+    BenchFolder folder;
+    folder.Write("assets/anims/puppet.xml", Description(false));
+    folder.Write("assets/anims/meshed.xml", Description(true));
+    folder.Enter();
+    const auto pDevice = MakeRecordingDevice(kScreenW, kScreenH);
+    BenchScene bench(pDevice.get());
+    // The parts' picture, 32 x 32 centred on its origin, is in the cache before any
+    // animation asks for it.
+    bench.Hub().Add("assets/anims/part", new BenchAtlas(1, 1));
+    for (int i = 0; i < iCount; ++i)
     {
-        bV_SceneManager scene;
-        for (int i = 0; i < iCount; ++i)
-        {
-            auto* pAnimation = new bV_Animation("puppet" + std::to_string(i));
-            pAnimation->SetRes(bMeshes ? "assets/anims/meshed" : "assets/anims/puppet");
-            pAnimation->SetPosXY(static_cast<float>(i * 37 % kScreenW), static_cast<float>(i * 53 % kScreenH));
-            scene.AddToOrigin(pAnimation);
-            pAnimation->Play("walk", bV_DataScriptFunction());
-            // Spread the objects over the function's time.
-            pAnimation->Update(bV_FrameInfo(0.01f * static_cast<float>(i % 50), 0.0f, 0.0f));
-        }
-        BatchOnlyRender render;
-        render.Init(kScreenW, kScreenH);
-        const bV_FrameInfo frame(1.0f / 60.0f, 1.0f / 60.0f, 0.0f);
-        for (auto _ : state)
-        {
-            scene.Update(frame);
-            render.BeginFrame();
-            render.BeginDraw();
-            scene.Draw(&render);
-            render.EndDraw();
-            render.EndFrame();
-        }
-        state.counters["draw_calls"] = bV_Render::GetNumDrawCalls();
-        state.SetItemsProcessed(state.iterations() * iCount * kLimbs * kPartsPerLimb);
+        auto* pAnimation = new bV_Animation("puppet" + std::to_string(i));
+        pAnimation->SetRes(bMeshes ? "assets/anims/meshed" : "assets/anims/puppet");
+        pAnimation->SetPosXY(static_cast<float>(i * 37 % kScreenW), static_cast<float>(i * 53 % kScreenH));
+        bench.Scene().AddToOrigin(pAnimation);
+        pAnimation->Play("walk", bV_DataScriptFunction());
+        // Spread the objects over the function's time.
+        pAnimation->Update(bV_FrameInfo(0.01f * static_cast<float>(i % 50), 0.0f, 0.0f));
     }
-    bV_ScriptHub::Set(nullptr);
+    BatchOnlyRender render;
+    render.Init(kScreenW, kScreenH);
+    RunSceneFrames(state, bench.Scene(), render);
+    CountDrawCalls(state);
+    state.SetItemsProcessed(state.iterations() * iCount * kLimbs * kPartsPerLimb);
 }
 BENCHMARK(BM_ComplexAnimations)->ArgsProduct({{100}, {0, 1}})->ArgNames({"", "meshes"})->Unit(benchmark::kMicrosecond);
 } // namespace

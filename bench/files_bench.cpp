@@ -1,11 +1,8 @@
 // File-manager reads: a 1 MB entry of the encrypted archive (decrypt and
 // inflate), next to the same bytes as a loose file.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <zip.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -13,8 +10,7 @@
 
 #include "bv_settings.h"
 #include "core/files/bV_FileManager.h"
-
-namespace fs = std::filesystem;
+#include "support/BenchFolder.h"
 
 namespace
 {
@@ -44,45 +40,19 @@ void WriteArchive(const std::string& sPath, const std::string& sEntry, const std
         throw std::runtime_error("cannot write the benchmark archive");
 }
 
-// A working folder with assets/data.pck and a loose copy of the entry.
-class Workspace
-{
-public:
-    Workspace()
-    {
-        std::string sTemplate = (fs::temp_directory_path() / "bvbench-XXXXXX").string();
-        if (!::mkdtemp(sTemplate.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sRoot = sTemplate;
-        m_oldCwd = fs::current_path();
-        fs::create_directories(m_sRoot + "/assets/loose");
-        const std::string sContent = MakeContent();
-        WriteArchive(m_sRoot + "/assets/data.pck", "assets/packed/level.json", sContent);
-        std::ofstream(m_sRoot + "/assets/loose/level.json", std::ios::binary) << sContent;
-        fs::current_path(m_sRoot);
-        m_manager.Init();
-    }
-    ~Workspace()
-    {
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_sRoot, ec);
-    }
-    bV_FileManager& Manager() { return m_manager; }
-
-private:
-    std::string m_sRoot;
-    fs::path m_oldCwd;
-    bV_FileManager m_manager;
-};
-
+// Reads the file once an iteration from a working folder with assets/data.pck and
+// a loose copy of the entry.
 void ReadFile(benchmark::State& state, const char* pPath)
 {
-    Workspace workspace;
+    BenchFolder folder;
+    const std::string sContent = MakeContent();
+    WriteArchive(folder.PathOf("assets/data.pck"), "assets/packed/level.json", sContent);
+    folder.Write("assets/loose/level.json", sContent);
+    folder.Enter();
     std::vector<uint8_t> vBytes;
     for (auto _ : state)
     {
-        if (workspace.Manager().Read(pPath, vBytes, bV_StoragePlain) != bV_FileRead)
+        if (folder.Files().Read(pPath, vBytes, bV_StoragePlain) != bV_FileRead)
         {
             state.SkipWithError("read failed");
             break;

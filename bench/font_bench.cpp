@@ -2,19 +2,16 @@
 // 400 pixels, plain and with outline and shadow (the text objects' heaviest
 // style), into a generated texture on the recording device.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "core/files/bV_FileManager.h"
-#include "host/gpu/recording/recording_device.h"
 #include "platform/font/bV_Font.h"
 #include "platform/font/bV_FreeType.h"
 #include "platform/font/bV_TextStyle.h"
-#include "platform/texture/bV_DeviceTexture.h"
-#include "platform/texture/bV_GeneratedTexture.h"
+#include "support/BenchDevices.h"
+#include "support/BenchFolder.h"
 
 namespace
 {
@@ -28,22 +25,12 @@ const std::string kParagraph =
 class FontBench
 {
 public:
-    FontBench()
-        : m_root(std::filesystem::temp_directory_path() / ("bv_font_bench_" + std::to_string(getpid()))),
-          m_previous(std::filesystem::current_path())
+    FontBench() : m_pDevice(MakeRecordingDevice()), m_textures(m_pDevice.get())
     {
-        std::filesystem::create_directories(m_root / "assets" / "fonts");
-        for (const char* pFace : {"sans.bvfnt", "sans_b.bvfnt"})
-            std::filesystem::copy_file(std::filesystem::path(BV_SAMPLE_FONT_DIR) / pFace,
-                                       m_root / "assets" / "fonts" / pFace);
-        std::filesystem::current_path(m_root);
-        m_files.Init();
+        for (const std::string sFace : {"sans.bvfnt", "sans_b.bvfnt"})
+            m_folder.Copy(std::filesystem::path(BV_SAMPLE_FONT_DIR) / sFace, "assets/fonts/" + sFace);
+        m_folder.Enter();
         InitFreeTypeLibrary();
-        bvhost::gpu::PresentParams params;
-        params.width = 64;
-        params.height = 64;
-        m_pDevice = bvhost::gpu::CreateRecordingDevice(params);
-        SetTextureDevice(m_pDevice.get());
         m_pFont = std::make_unique<bV_Font>();
         m_bLoaded = m_pFont->Load("assets/fonts/sans");
     }
@@ -51,19 +38,15 @@ public:
     {
         m_pFont.reset();
         ReleaseFreeTypeLibrary();
-        SetTextureDevice(nullptr);
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
     }
 
     bool IsLoaded() const { return m_bLoaded; }
     bV_Font& Font() { return *m_pFont; }
 
 private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previous;
-    bV_FileManager m_files;
+    BenchFolder m_folder;
     std::unique_ptr<bvhost::gpu::RecordingDevice> m_pDevice;
+    ScopedTextureDevice m_textures;
     std::unique_ptr<bV_Font> m_pFont;
     bool m_bLoaded = false;
 };
@@ -77,9 +60,6 @@ void RenderParagraph(benchmark::State& state, bV_TextStyle style, bool bFresh)
     if (!bench.IsLoaded() || kParagraph.size() != 200)
     {
         state.SkipWithError("the sample font did not load (build bv_sample_fonts)");
-        for (auto _ : state)
-        {
-        }
         return;
     }
     for (auto _ : state)

@@ -10,26 +10,16 @@
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/engine/bV_ProcessListener.h"
-#include "platform/render/bV_Render.h"
 #include "scene/manager/bV_SceneManager.h"
+#include "support/BenchFrames.h"
 
 namespace
 {
-class NullRender : public bV_Render
-{
-public:
-    void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
-    void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList&, const bV_IndexList&,
-                        const bV_DrawState&) override
-    {
-    }
-};
-
 class BenchEngine : public Brimvault
 {
 public:
     void RunMainLoop() override {}
-    void CreateRender() override { m_pRender = new NullRender(); }
+    void CreateRender() override { m_pRender = new BatchOnlyRender(); }
     void ReleaseRender() override {}
 };
 
@@ -59,7 +49,7 @@ void BM_EmptyFrame(benchmark::State& state)
     for (CountingListener& listener : vListeners)
         engine.AddProcessListener(&listener);
 
-    const bV_FrameInfo frame(1.0f / 60.0f, 1.0f / 60.0f, 0.0f);
+    const bV_FrameInfo frame = SixtiethFrame();
     for (auto _ : state)
     {
         engine.Update(frame);

@@ -4,33 +4,20 @@
 // whose rate is the fps counter. The effects hold a steady count: as many particles
 // are born each frame as die.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
-#include "core/files/bV_FileManager.h"
 #include "effects/particles/bV_ParticleSystem.h"
-#include "host/gpu/gl/gl_device.h"
-#include "host/gpu/recording/recording_device.h"
-#include "host/window.h"
 #include "platform/render/bV_Render_Impl.h"
-#include "platform/resources/bV_ResHub.h"
-#include "platform/texture/bV_DeviceTexture.h"
-#include "platform/texture/bV_GeneratedTexture.h"
-
-namespace fs = std::filesystem;
-namespace gpu = bvhost::gpu;
+#include "support/BenchDevices.h"
+#include "support/BenchFolder.h"
+#include "support/BenchFrames.h"
+#include "support/BenchScene.h"
+#include "support/BenchTextures.h"
 
 namespace
 {
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 768;
-constexpr float kDt = 1.0f / 60.0f;
-
 // 10,000 / 120 born a frame, each dying 2 s later: it fades in and out and falls on
 // tracks, and with bScript turns in its own code every frame as well.
 std::string ComplexEffect(bool bScript)
@@ -57,44 +44,24 @@ const char* const kTeskEffect =
     " rotate_speed_delta=\"2\" rotatef=\"1\" grotatef=\"1\" alpha=\"1\" alpha_mode=\"1\""
     " color_r=\"255\" color_g=\"200\" color_b=\"120\" color_b_speed=\"-1\" blend=\"2\"/></ps>";
 
-// A working folder with the two effects, the file manager over it, and a resource
-// hub holding the particles' texture, a 16x16 picture made on the current device.
+// A working folder with the effects, the file manager over it, and a resource hub
+// holding the particles' texture, a 16x16 picture made on the texture device.
 class EffectFolder
 {
 public:
-    EffectFolder()
+    explicit EffectFolder(bV_TextureDevice* pDevice) : m_device(pDevice)
     {
-        std::string sTemplate = (fs::temp_directory_path() / "bvbench-XXXXXX").string();
-        if (!::mkdtemp(sTemplate.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sRoot = sTemplate;
-        m_oldCwd = fs::current_path();
-        fs::create_directories(m_sRoot + "/assets/ps");
-        std::ofstream(m_sRoot + "/assets/ps/complex.xml") << ComplexEffect(false);
-        std::ofstream(m_sRoot + "/assets/ps/complex_script.xml") << ComplexEffect(true);
-        std::ofstream(m_sRoot + "/assets/ps/tesk.xml") << kTeskEffect;
-        fs::current_path(m_sRoot);
-        m_files.Init();
-        SetResHub(&m_hub);
-        const float aWhite[3] = {1.0f, 1.0f, 1.0f};
-        bV_GeneratedTexture* pDot = CreateGeneratedTexture();
-        pDot->Create(16, 16, aWhite);
-        m_hub.Add("assets/ps/dot", pDot);
-    }
-    ~EffectFolder()
-    {
-        m_hub.Clear();
-        SetResHub(nullptr);
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_sRoot, ec);
+        m_folder.Write("assets/ps/complex.xml", ComplexEffect(false));
+        m_folder.Write("assets/ps/complex_script.xml", ComplexEffect(true));
+        m_folder.Write("assets/ps/tesk.xml", kTeskEffect);
+        m_folder.Enter();
+        m_hub.Hub().Add("assets/ps/dot", CreatePlainTexture(16, 16));
     }
 
 private:
-    std::string m_sRoot;
-    fs::path m_oldCwd;
-    bV_FileManager m_files;
-    bV_ResHub m_hub;
+    BenchFolder m_folder;
+    ScopedTextureDevice m_device;
+    ScopedResHub m_hub;
 };
 
 const char* EffectOf(int iKind)
@@ -113,7 +80,7 @@ std::unique_ptr<bV_ParticleSystem> MakeEffect(int iKind)
     auto pObject = std::make_unique<bV_ParticleSystem>();
     pObject->SetRes(EffectOf(iKind));
     pObject->LoadGraphic();
-    const bV_FrameInfo frame(kDt, kDt, 0.0f);
+    const bV_FrameInfo frame = SixtiethFrame();
     for (int i = 0; i < 150; ++i)
         pObject->Process(frame);
     return pObject;
@@ -127,55 +94,32 @@ void CountParticles(benchmark::State& state, bV_ParticleSystem& object)
 // Kinds: 0 Lua-scripted with tracks, 1 Lua-scripted with particle code too, 2 parametric.
 void BM_ParticleStep(benchmark::State& state)
 {
-    auto pDevice = gpu::CreateRecordingDevice({kScreenW, kScreenH, false});
-    SetTextureDevice(pDevice.get());
-    {
-        EffectFolder folder;
-        std::unique_ptr<bV_ParticleSystem> pEffect = MakeEffect(static_cast<int>(state.range(0)));
-        const bV_FrameInfo frame(kDt, kDt, 0.0f);
-        for (auto _ : state)
-            pEffect->Process(frame);
-        CountParticles(state, *pEffect);
-    }
-    SetTextureDevice(nullptr);
+    const auto pDevice = MakeRecordingDevice(kScreenW, kScreenH);
+    const EffectFolder folder(pDevice.get());
+    std::unique_ptr<bV_ParticleSystem> pEffect = MakeEffect(static_cast<int>(state.range(0)));
+    const bV_FrameInfo frame = SixtiethFrame();
+    for (auto _ : state)
+        pEffect->Process(frame);
+    CountParticles(state, *pEffect);
 }
 BENCHMARK(BM_ParticleStep)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Whole frames on the GL device: step, clear, draw the particles, present.
 void BM_ParticleFrame_Gl(benchmark::State& state)
 {
-    bvhost::Window window;
-    bvhost::WindowSpec spec;
-    spec.sTitle = "particle bench";
-    spec.iWidth = kScreenW;
-    spec.iHeight = kScreenH;
-    std::unique_ptr<gpu::Device> pDevice;
-    if (!window.Create(spec) || gpu::Failed(gpu::CreateGlDevice(window, {kScreenW, kScreenH, false}, pDevice)))
-    {
-        state.SkipWithError("no GL device (run under a display)");
+    GlWindow window;
+    if (!window.Open(state, "particle bench"))
         return;
-    }
-    SetTextureDevice(pDevice.get());
-    {
-        EffectFolder folder;
-        std::unique_ptr<bV_ParticleSystem> pEffect = MakeEffect(static_cast<int>(state.range(0)));
-        bV_Render_Impl render(pDevice.get());
-        render.Init(kScreenW, kScreenH);
-        const bV_FrameInfo frame(kDt, kDt, 0.0f);
-        for (auto _ : state)
-        {
-            pEffect->Process(frame);
-            render.BeginFrame();
-            render.BeginDraw();
-            pEffect->Draw(&render, bV_RenderState());
-            render.EndDraw();
-            render.EndFrame();
-            pDevice->Present();
-        }
-        CountParticles(state, *pEffect);
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    }
-    SetTextureDevice(nullptr);
+    const EffectFolder folder(window.Device());
+    std::unique_ptr<bV_ParticleSystem> pEffect = MakeEffect(static_cast<int>(state.range(0)));
+    bV_Render_Impl render(window.Device());
+    render.Init(kScreenW, kScreenH);
+    const bV_FrameInfo frame = SixtiethFrame();
+    RunFrames(
+        state, render, window.Device(), [&] { pEffect->Process(frame); },
+        [&] { pEffect->Draw(&render, bV_RenderState()); });
+    CountParticles(state, *pEffect);
+    CountFramesPerSecond(state);
 }
 BENCHMARK(BM_ParticleFrame_Gl)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -12,21 +12,14 @@
 #include <tinyxml2.h>
 
 #include "effects/particles/bV_PartSysImpl_Rnd.h"
-#include "host/gpu/gl/gl_device.h"
-#include "host/gpu/recording/recording_device.h"
-#include "host/window.h"
 #include "platform/render/bV_Render_Impl.h"
-#include "platform/resources/bV_ResHub.h"
-#include "platform/texture/bV_GeneratedTexture.h"
-
-namespace gpu = bvhost::gpu;
+#include "support/BenchDevices.h"
+#include "support/BenchFrames.h"
+#include "support/BenchScene.h"
+#include "support/BenchTextures.h"
 
 namespace
 {
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 768;
-constexpr float kDt = 1.0f / 60.0f;
-
 // Two fountains of 5,000 particles a second, each living a second: about 10,000 alive.
 // Every particle curve that a real effect animates is animated here.
 const char* const kFountain = R"(
@@ -68,119 +61,56 @@ std::unique_ptr<bV_PartSysImpl_Rnd> MakeFountains()
     auto pSystem = std::make_unique<bV_PartSysImpl_Rnd>(false);
     pSystem->LoadXml(document.RootElement());
     for (int i = 0; i < 90; ++i)
-        pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+        pSystem->Update(SixtiethFrame());
     return pSystem;
 }
-
-// The resource hub serves the emitters' texture "spark": an 8x8 generated picture.
-class SparkTexture
-{
-public:
-    SparkTexture()
-    {
-        const float aColour[3] = {1.0f, 1.0f, 1.0f};
-        bV_GeneratedTexture* pTexture = CreateGeneratedTexture();
-        pTexture->Create(8, 8, aColour);
-        m_hub.Add("spark", pTexture);
-        SetResHub(&m_hub);
-    }
-    ~SparkTexture()
-    {
-        m_hub.Clear();
-        SetResHub(nullptr);
-    }
-    SparkTexture(const SparkTexture&) = delete;
-    SparkTexture& operator=(const SparkTexture&) = delete;
-
-private:
-    bV_ResHub m_hub;
-};
-
-// The batching half of the renderer alone: flushed batches go nowhere.
-class BatchOnlyRender : public bV_Render
-{
-public:
-    void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
-    void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList& rVertices, const bV_IndexList&,
-                        const bV_DrawState&) override
-    {
-        benchmark::DoNotOptimize(rVertices.m_vVertices.data());
-    }
-};
 
 void BM_RndSimulate10k(benchmark::State& state)
 {
     auto pSystem = MakeFountains();
     for (auto _ : state)
-        pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+        pSystem->Update(SixtiethFrame());
     state.counters["particles"] = pSystem->GetParticleCount();
     state.SetItemsProcessed(state.iterations() * pSystem->GetParticleCount());
 }
 BENCHMARK(BM_RndSimulate10k)->Unit(benchmark::kMicrosecond);
 
+// The fountains stepped and drawn once an iteration into rRender, presented on
+// pPresent when there is one. The resource hub serves the emitters' texture "spark",
+// an 8x8 generated picture.
+void RunFountainFrames(benchmark::State& state, bV_Render& rRender, bvhost::gpu::Device* pPresent)
+{
+    ScopedResHub resources;
+    resources.Hub().Add("spark", CreatePlainTexture(8, 8));
+    auto pSystem = MakeFountains();
+    pSystem->LoadGraphic();
+    rRender.Init(kScreenW, kScreenH);
+    const bV_RenderState root;
+    RunFrames(
+        state, rRender, pPresent, [&] { pSystem->Update(SixtiethFrame()); }, [&] { pSystem->Draw(rRender, root); });
+    state.counters["particles"] = pSystem->GetParticleCount();
+}
+
 void BM_RndSimulateAndBatch10k(benchmark::State& state)
 {
-    auto pDevice = gpu::CreateRecordingDevice({kScreenW, kScreenH, false});
-    SetTextureDevice(pDevice.get());
-    {
-        const SparkTexture spark;
-        auto pSystem = MakeFountains();
-        pSystem->LoadGraphic();
-        BatchOnlyRender render;
-        render.Init(kScreenW, kScreenH);
-        const bV_RenderState root;
-        for (auto _ : state)
-        {
-            pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
-            render.BeginFrame();
-            render.BeginDraw();
-            pSystem->Draw(render, root);
-            render.EndDraw();
-            render.EndFrame();
-        }
-        state.counters["particles"] = pSystem->GetParticleCount();
-        state.counters["draw_calls"] = bV_Render::GetNumDrawCalls();
-    }
-    SetTextureDevice(nullptr);
+    const auto pDevice = MakeRecordingDevice(kScreenW, kScreenH);
+    const ScopedTextureDevice textures(pDevice.get());
+    BatchOnlyRender render;
+    RunFountainFrames(state, render, nullptr);
+    CountDrawCalls(state);
 }
 BENCHMARK(BM_RndSimulateAndBatch10k)->Unit(benchmark::kMicrosecond);
 
 // Whole frames on the GL device: step, clear, 10,000 quads, present.
 void BM_RndFrameGl10k(benchmark::State& state)
 {
-    bvhost::Window window;
-    bvhost::WindowSpec spec;
-    spec.sTitle = "particles bench";
-    spec.iWidth = kScreenW;
-    spec.iHeight = kScreenH;
-    std::unique_ptr<gpu::Device> pDevice;
-    if (!window.Create(spec) || gpu::Failed(gpu::CreateGlDevice(window, {kScreenW, kScreenH, false}, pDevice)))
-    {
-        state.SkipWithError("no GL device (run under a display)");
+    GlWindow window;
+    if (!window.Open(state, "particles bench"))
         return;
-    }
-    SetTextureDevice(pDevice.get());
-    {
-        const SparkTexture spark;
-        auto pSystem = MakeFountains();
-        pSystem->LoadGraphic();
-        bV_Render_Impl render(pDevice.get());
-        render.Init(kScreenW, kScreenH);
-        const bV_RenderState root;
-        for (auto _ : state)
-        {
-            pSystem->Update(bV_FrameInfo(kDt, kDt, 0.0f));
-            render.BeginFrame();
-            render.BeginDraw();
-            pSystem->Draw(render, root);
-            render.EndDraw();
-            render.EndFrame();
-            pDevice->Present();
-        }
-        state.counters["particles"] = pSystem->GetParticleCount();
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    }
-    SetTextureDevice(nullptr);
+    const ScopedTextureDevice textures(window.Device());
+    bV_Render_Impl render(window.Device());
+    RunFountainFrames(state, render, window.Device());
+    CountFramesPerSecond(state);
 }
 BENCHMARK(BM_RndFrameGl10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -3,35 +3,19 @@
 // the figures are the walks themselves (sorting, render states, matrices). Beside
 // them, loading a module of 1,000 objects from its XML and Lua files.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
-#include "core/files/bV_FileManager.h"
-#include "core/script/bV_ScriptHub.h"
-#include "platform/render/bV_Render.h"
 #include "scene/factory/bV_ObjectFactory.h"
-#include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
-
-namespace fs = std::filesystem;
+#include "support/BenchFolder.h"
+#include "support/BenchFrames.h"
+#include "support/BenchScene.h"
 
 namespace
 {
-class NullRender : public bV_Render
-{
-public:
-    void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
-    void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList&, const bV_IndexList&,
-                        const bV_DrawState&) override
-    {
-    }
-};
-
 // Groups of children spread over the screen, each group and child moved and turned
 // a little, so that every matrix is a real one.
 void BuildTree(bV_SceneManager& scene, int iObjects)
@@ -56,91 +40,61 @@ void BuildTree(bV_SceneManager& scene, int iObjects)
 
 void BM_SceneUpdate(benchmark::State& state)
 {
-    bV_ScriptHub scripts;
-    bV_ScriptHub::Set(&scripts);
-    {
-        bV_SceneManager scene;
-        BuildTree(scene, static_cast<int>(state.range(0)));
-        const bV_FrameInfo frame(1.0f / 60.0f, 1.0f / 60.0f, 0.0f);
-        for (auto _ : state)
-            scene.Update(frame);
-    }
-    bV_ScriptHub::Set(nullptr);
+    BenchScene bench;
+    BuildTree(bench.Scene(), static_cast<int>(state.range(0)));
+    const bV_FrameInfo frame = SixtiethFrame();
+    for (auto _ : state)
+        bench.Scene().Update(frame);
 }
 BENCHMARK(BM_SceneUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneDraw(benchmark::State& state)
 {
-    bV_SceneManager scene;
-    BuildTree(scene, static_cast<int>(state.range(0)));
-    NullRender render;
+    BenchScene bench;
+    BuildTree(bench.Scene(), static_cast<int>(state.range(0)));
+    BatchOnlyRender render;
     for (auto _ : state)
-        scene.Draw(&render);
+        bench.Scene().Draw(&render);
 }
 BENCHMARK(BM_SceneDraw)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// A working folder holding one module of the given number of objects: a wrapper
-// with groups of ten, each object placed, with an input rectangle and a handler.
-class ModuleFolder
+// A module of the given number of objects in the folder: a wrapper with groups of
+// ten, each object placed, with an input rectangle and a handler.
+void WriteModule(const BenchFolder& folder, int iObjects)
 {
-public:
-    explicit ModuleFolder(int iObjects)
+    std::ofstream xml(folder.PathOf("assets/levels/mod_bench.xml"));
+    xml << "<module name=\"mod_bench\"><objs><obj name=\"wrapper\">\n";
+    for (int i = 0; i < iObjects; ++i)
     {
-        std::string sTemplate = (fs::temp_directory_path() / "bvbench-XXXXXX").string();
-        if (!::mkdtemp(sTemplate.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sRoot = sTemplate;
-        m_oldCwd = fs::current_path();
-        fs::create_directories(m_sRoot + "/assets/levels");
-        std::ofstream xml(m_sRoot + "/assets/levels/mod_bench.xml");
-        xml << "<module name=\"mod_bench\"><objs><obj name=\"wrapper\">\n";
-        for (int i = 0; i < iObjects; ++i)
-        {
-            if (i % 10 == 0)
-                xml << (i ? "</obj>" : "") << "<obj name=\"group" << i << "\" pos_x=\"" << i << "\">\n";
-            else
-                xml << "<obj name=\"obj" << i << "\" pos_x=\"" << i % 100 << "\" pos_y=\"" << i / 100
-                    << "\" pos_z=\"" << i % 7 << "\" inputrect_init=\"1\" inputrect_x=\"-8\" inputrect_y=\"-8\""
-                       " inputrect_w=\"16\" inputrect_h=\"16\" event_mdown=\"mod_bench.Pressed(bv_params.sender)\"/>\n";
-        }
-        xml << "</obj></obj></objs></module>\n";
-        std::ofstream(m_sRoot + "/assets/levels/mod_bench.lua")
-            << "-- name=mod_bench\nfunction public.Pressed(sName) public.last = sName end\n";
-        fs::current_path(m_sRoot);
-        m_files.Init();
+        if (i % 10 == 0)
+            xml << (i ? "</obj>" : "") << "<obj name=\"group" << i << "\" pos_x=\"" << i << "\">\n";
+        else
+            xml << "<obj name=\"obj" << i << "\" pos_x=\"" << i % 100 << "\" pos_y=\"" << i / 100
+                << "\" pos_z=\"" << i % 7 << "\" inputrect_init=\"1\" inputrect_x=\"-8\" inputrect_y=\"-8\""
+                   " inputrect_w=\"16\" inputrect_h=\"16\" event_mdown=\"mod_bench.Pressed(bv_params.sender)\"/>\n";
     }
-    ~ModuleFolder()
-    {
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_sRoot, ec);
-    }
-
-private:
-    std::string m_sRoot;
-    fs::path m_oldCwd;
-    bV_FileManager m_files;
-};
+    xml << "</obj></obj></objs></module>\n";
+    folder.Write("assets/levels/mod_bench.lua",
+                 "-- name=mod_bench\nfunction public.Pressed(sName) public.last = sName end\n");
+}
 
 void BM_LoadModule(benchmark::State& state)
 {
-    ModuleFolder folder(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    WriteModule(folder, static_cast<int>(state.range(0)));
+    folder.Enter();
     RegisterObjectType("obj", [] { return new bV_Object(); });
-    bV_ScriptHub scripts;
-    bV_ScriptHub::Set(&scripts);
+    BenchScene bench;
+    bV_Object* pStorage = bench.Scene().GetStorage();
+    for (auto _ : state)
     {
-        bV_SceneManager scene;
-        for (auto _ : state)
-        {
-            LoadModule("assets/levels/mod_bench");
-            state.PauseTiming();
-            if (scene.GetStorage()->CountChildren(true) != state.range(0))
-                state.SkipWithError("the module did not load whole");
-            scene.GetStorage()->DeleteChildren();
-            state.ResumeTiming();
-        }
+        LoadModule("assets/levels/mod_bench");
+        state.PauseTiming();
+        if (pStorage->CountChildren(true) != state.range(0))
+            state.SkipWithError("the module did not load whole");
+        pStorage->DeleteChildren();
+        state.ResumeTiming();
     }
-    bV_ScriptHub::Set(nullptr);
 }
 BENCHMARK(BM_LoadModule)->Arg(1000)->Unit(benchmark::kMillisecond);
 } // namespace

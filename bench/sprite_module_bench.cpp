@@ -7,100 +7,64 @@
 // the wall time of a whole frame and the frames per second that gives, for N = 1,000,
 // 10,000 and 50,000 sprites of 64 x 64 and of 2 x 2 pixels.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/files/bV_FileManager.h"
-#include "core/script/bV_ScriptHub.h"
-#include "host/gpu/gl/gl_device.h"
-#include "host/window.h"
 #include "platform/render/bV_Render_Impl.h"
-#include "platform/resources/bV_ResHub.h"
-#include "platform/texture/bV_DeviceTexture.h"
 #include "platform/texture/bV_JpegWriter.h"
 #include "scene/factory/bV_ObjectFactory.h"
-#include "scene/manager/bV_SceneManager.h"
 #include "scene/module/bV_Module.h"
 #include "scene/sprite/bV_Sprite.h"
 #include "scene/tween/bV_AnimParam.h"
-
-namespace fs = std::filesystem;
-namespace gpu = bvhost::gpu;
+#include "support/BenchDevices.h"
+#include "support/BenchFolder.h"
+#include "support/BenchFrames.h"
+#include "support/BenchScene.h"
 
 namespace
 {
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 768;
 constexpr int kPage = 256;
 constexpr int kFrames = 16;
 
-// A working folder with the atlas (one 256 x 256 page, 16 frames of the size in a
-// 4 x 4 grid) and a module of the sprites spread over the screen, cycling through
-// the frames.
-class SpriteFolder
+void WritePage(const std::string& sPath)
 {
-public:
-    SpriteFolder(int iSprites, int iSize)
+    std::vector<uint8_t> vPixels(static_cast<size_t>(kPage) * kPage * 4);
+    for (size_t i = 0; i < vPixels.size(); i += 4)
     {
-        std::string sTemplate = (fs::temp_directory_path() / "bvbench-XXXXXX").string();
-        if (!::mkdtemp(sTemplate.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_sRoot = sTemplate;
-        m_oldCwd = fs::current_path();
-        fs::create_directories(m_sRoot + "/assets/textures");
-        fs::create_directories(m_sRoot + "/assets/levels");
-        WritePage(m_sRoot + "/assets/textures/bench_page.jpg");
-        std::ofstream atlas(m_sRoot + "/assets/textures/bench.xml");
-        atlas << "<frametexture>\n";
-        for (int i = 0; i < kFrames; ++i)
-            atlas << "<frame texture=\"bench_page\" left=\"" << i % 4 * iSize << "\" top=\"" << i / 4 * iSize
-                  << "\" widht=\"" << iSize << "\" height=\"" << iSize << "\" x=\"" << iSize / 2 << "\" y=\""
-                  << iSize / 2 << "\"/>\n";
-        atlas << "</frametexture>\n";
-        std::ofstream xml(m_sRoot + "/assets/levels/mod_sprites.xml");
-        xml << "<module name=\"mod_sprites\"><objs><obj name=\"wrapper\"><obj name=\"sprites\">\n";
-        for (int i = 0; i < iSprites; ++i)
-            xml << "<spr name=\"s" << i << "\" res=\"assets/textures/bench\" frame=\"" << i % kFrames
-                << "\" pos_x=\"" << i * 37 % kScreenW << "\" pos_y=\"" << i * 53 % kScreenH << "\"/>\n";
-        xml << "</obj></obj></objs></module>\n";
-        std::ofstream(m_sRoot + "/assets/levels/mod_sprites.lua") << "-- name=mod_sprites\n";
-        fs::current_path(m_sRoot);
-        m_files.Init();
+        const size_t uPixel = i / 4;
+        vPixels[i] = static_cast<uint8_t>(uPixel % kPage);
+        vPixels[i + 1] = static_cast<uint8_t>(uPixel / kPage);
+        vPixels[i + 2] = 200;
+        vPixels[i + 3] = 255;
     }
-    ~SpriteFolder()
-    {
-        std::error_code ec;
-        fs::current_path(m_oldCwd, ec);
-        fs::remove_all(m_sRoot, ec);
-    }
+    if (!WriteJpegFile(vPixels.data(), kPage, kPage, sPath))
+        throw std::runtime_error("cannot write the atlas page");
+}
 
-private:
-    static void WritePage(const std::string& sPath)
-    {
-        std::vector<uint8_t> vPixels(static_cast<size_t>(kPage) * kPage * 4);
-        for (size_t i = 0; i < vPixels.size(); i += 4)
-        {
-            const size_t uPixel = i / 4;
-            vPixels[i] = static_cast<uint8_t>(uPixel % kPage);
-            vPixels[i + 1] = static_cast<uint8_t>(uPixel / kPage);
-            vPixels[i + 2] = 200;
-            vPixels[i + 3] = 255;
-        }
-        if (!WriteJpegFile(vPixels.data(), kPage, kPage, sPath))
-            throw std::runtime_error("cannot write the atlas page");
-    }
-
-    std::string m_sRoot;
-    fs::path m_oldCwd;
-    bV_FileManager m_files;
-};
+// The atlas (one 256 x 256 page, 16 frames of the size in a 4 x 4 grid) and a module
+// of the sprites spread over the screen, cycling through the frames.
+void WriteSprites(const BenchFolder& folder, int iSprites, int iSize)
+{
+    WritePage(folder.PathOf("assets/textures/bench_page.jpg"));
+    std::ofstream atlas(folder.PathOf("assets/textures/bench.xml"));
+    atlas << "<frametexture>\n";
+    for (int i = 0; i < kFrames; ++i)
+        atlas << "<frame texture=\"bench_page\" left=\"" << i % 4 * iSize << "\" top=\"" << i / 4 * iSize
+              << "\" widht=\"" << iSize << "\" height=\"" << iSize << "\" x=\"" << iSize / 2 << "\" y=\""
+              << iSize / 2 << "\"/>\n";
+    atlas << "</frametexture>\n";
+    std::ofstream xml(folder.PathOf("assets/levels/mod_sprites.xml"));
+    xml << "<module name=\"mod_sprites\"><objs><obj name=\"wrapper\"><obj name=\"sprites\">\n";
+    for (int i = 0; i < iSprites; ++i)
+        xml << "<spr name=\"s" << i << "\" res=\"assets/textures/bench\" frame=\"" << i % kFrames
+            << "\" pos_x=\"" << i * 37 % kScreenW << "\" pos_y=\"" << i * 53 % kScreenH << "\"/>\n";
+    xml << "</obj></obj></objs></module>\n";
+    folder.Write("assets/levels/mod_sprites.lua", "-- name=mod_sprites\n");
+}
 
 // Every sprite circles away from its place and back, at one of four speeds.
 void StartMoving(bV_Object* pSprites)
@@ -117,60 +81,26 @@ void StartMoving(bV_Object* pSprites)
 void BM_MovingSprites(benchmark::State& state)
 {
     const int iSprites = static_cast<int>(state.range(0));
-    const int iSize = static_cast<int>(state.range(1));
-    bvhost::Window window;
-    bvhost::WindowSpec spec;
-    spec.sTitle = "sprite bench";
-    spec.iWidth = kScreenW;
-    spec.iHeight = kScreenH;
-    std::unique_ptr<gpu::Device> pDevice;
-    if (!window.Create(spec) || gpu::Failed(gpu::CreateGlDevice(window, {kScreenW, kScreenH, false}, pDevice)))
-    {
-        state.SkipWithError("no GL device (run under a display)");
+    GlWindow window;
+    if (!window.Open(state, "sprite bench"))
         return;
-    }
-    SetTextureDevice(pDevice.get());
-    {
-        SpriteFolder folder(iSprites, iSize);
-        RegisterObjectType("obj", [] { return new bV_Object(); });
-        RegisterObjectType("spr", [] { return new bV_Sprite(); });
-        bV_ResHub hub;
-        SetResHub(&hub);
-        bV_ScriptHub scripts;
-        bV_ScriptHub::Set(&scripts);
-        {
-            bV_SceneManager scene;
-            LoadModule("assets/levels/mod_sprites");
-            bV_Object* pSprites = scene.GetStorage()->FindChild("sprites", false);
-            if (!pSprites || pSprites->CountChildren(false) != iSprites)
-                state.SkipWithError("the module did not load whole");
-            else
-            {
-                scene.AddToOrigin(pSprites);
-                StartMoving(pSprites);
-                bV_Render_Impl render(pDevice.get());
-                render.Init(kScreenW, kScreenH);
-                const bV_FrameInfo frame(1.0f / 60.0f, 1.0f / 60.0f, 0.0f);
-                for (auto _ : state)
-                {
-                    scene.Update(frame);
-                    render.BeginFrame();
-                    render.BeginDraw();
-                    scene.Draw(&render);
-                    render.EndDraw();
-                    render.EndFrame();
-                    pDevice->Present();
-                }
-                state.counters["draw_calls"] = bV_Render::GetNumDrawCalls();
-                state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
-            }
-        }
-        bV_ScriptHub::Set(nullptr);
-        hub.Clear();
-        SetResHub(nullptr);
-    }
-    SetTextureDevice(nullptr);
+    BenchFolder folder;
+    WriteSprites(folder, iSprites, static_cast<int>(state.range(1)));
+    folder.Enter();
+    RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("spr", [] { return new bV_Sprite(); });
+    BenchScene bench(window.Device());
+    LoadModule("assets/levels/mod_sprites");
+    bV_Object* pSprites = bench.Scene().GetStorage()->FindChild("sprites", false);
+    if (!pSprites || pSprites->CountChildren(false) != iSprites)
+        return state.SkipWithError("the module did not load whole");
+    bench.Scene().AddToOrigin(pSprites);
+    StartMoving(pSprites);
+    bV_Render_Impl render(window.Device());
+    render.Init(kScreenW, kScreenH);
+    RunSceneFrames(state, bench.Scene(), render, window.Device());
+    CountDrawCalls(state);
+    CountFramesPerSecond(state);
 }
 BENCHMARK(BM_MovingSprites)
     ->ArgNames({"sprites", "size"})

@@ -3,23 +3,17 @@
 // mask) on the recording device and, when a display is available, on the GL device.
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
 
-#include "core/files/bV_FileManager.h"
-#include "host/gpu/gl/gl_device.h"
-#include "host/gpu/recording/recording_device.h"
-#include "host/window.h"
 #include "platform/texture/bV_FileTexture.h"
 #include "platform/texture/bV_Image.h"
+#include "support/BenchDevices.h"
+#include "support/BenchFolder.h"
 
 namespace
 {
@@ -115,36 +109,25 @@ const std::vector<uint8_t>& Jpeg()
     return vJpeg;
 }
 
-// A working folder holding assets/bench.png and a file manager serving it.
-class AssetFolder
+// Decodes the file once an iteration.
+void Decode(benchmark::State& state, bool (*decode)(const uint8_t*, size_t, bV_Image&),
+            const std::vector<uint8_t>& vFile)
 {
-public:
-    AssetFolder()
-        : m_root(std::filesystem::temp_directory_path() / ("bv_texture_bench_" + std::to_string(getpid()))),
-          m_previous(std::filesystem::current_path())
+    for (auto _ : state)
     {
-        std::filesystem::create_directories(m_root / "assets");
-        std::ofstream(m_root / "assets" / "bench.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(Png().data()), static_cast<std::streamsize>(Png().size()));
-        std::filesystem::current_path(m_root);
-        m_files.Init();
+        bV_Image image;
+        benchmark::DoNotOptimize(decode(vFile.data(), vFile.size(), image));
     }
-    ~AssetFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
-    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
+}
 
-private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previous;
-    bV_FileManager m_files;
-};
-
+// Loads the texture once an iteration from a working folder holding assets/bench.png.
 void LoadTextures(benchmark::State& state, bV_TextureDevice* pDevice)
 {
-    AssetFolder folder;
-    SetTextureDevice(pDevice);
+    BenchFolder folder;
+    folder.Write("assets/bench.png", Png());
+    folder.Enter();
+    const ScopedTextureDevice textures(pDevice);
     for (auto _ : state)
     {
         bV_Texture_Impl texture;
@@ -155,62 +138,33 @@ void LoadTextures(benchmark::State& state, bV_TextureDevice* pDevice)
         }
         benchmark::DoNotOptimize(texture.GetDeviceTexture(0).get());
     }
-    SetTextureDevice(nullptr);
     state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
 }
 }  // namespace
 
 static void BM_DecodePng1024(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        bV_Image image;
-        benchmark::DoNotOptimize(DecodePng(Png().data(), Png().size(), image));
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
+    Decode(state, DecodePng, Png());
 }
 BENCHMARK(BM_DecodePng1024)->Unit(benchmark::kMillisecond);
 
 static void BM_DecodeJpeg1024(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        bV_Image image;
-        benchmark::DoNotOptimize(DecodeJpeg(Jpeg().data(), Jpeg().size(), image));
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * 4);
+    Decode(state, DecodeJpeg, Jpeg());
 }
 BENCHMARK(BM_DecodeJpeg1024)->Unit(benchmark::kMillisecond);
 
 static void BM_UploadPng1024_Recording(benchmark::State& state)
 {
-    bvhost::gpu::PresentParams params;
-    params.width = 64;
-    params.height = 64;
-    std::unique_ptr<bvhost::gpu::RecordingDevice> pDevice = bvhost::gpu::CreateRecordingDevice(params);
+    const auto pDevice = MakeRecordingDevice();
     LoadTextures(state, pDevice.get());
 }
 BENCHMARK(BM_UploadPng1024_Recording)->Unit(benchmark::kMillisecond);
 
 static void BM_UploadPng1024_Gl(benchmark::State& state)
 {
-    bvhost::Window window;
-    bvhost::WindowSpec spec;
-    spec.sTitle = "texture bench";
-    spec.iWidth = 320;
-    spec.iHeight = 240;
-    bvhost::gpu::PresentParams params;
-    params.width = spec.iWidth;
-    params.height = spec.iHeight;
-    std::unique_ptr<bvhost::gpu::Device> pDevice;
-    if (!window.Create(spec) || bvhost::gpu::Failed(bvhost::gpu::CreateGlDevice(window, params, pDevice)))
-    {
-        state.SkipWithError("no display for a GL device (run under xvfb-run)");
-        for (auto _ : state)
-        {
-        }
-        return;
-    }
-    LoadTextures(state, pDevice.get());
+    GlWindow window;
+    if (window.Open(state, "texture bench", 320, 240))
+        LoadTextures(state, window.Device());
 }
 BENCHMARK(BM_UploadPng1024_Gl)->Unit(benchmark::kMillisecond);

@@ -5,28 +5,22 @@
 // the pictures per second one core achieves, "realtime" that over the video's own rate.
 // Last, a video object playing it through one second of game frames.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/files/bV_FileManager.h"
-#include "host/gpu/gl/gl_device.h"
-#include "host/gpu/recording/recording_device.h"
-#include "host/window.h"
-#include "platform/texture/bV_DeviceTexture.h"
 #include "platform/texture/bV_Texture.h"
 #include "platform/video/bV_VideoFrame.h"
 #include "platform/video/bV_VideoImpl_Ogg.h"
 #include "scene/video/bV_Video.h"
+#include "support/BenchDevices.h"
+#include "support/BenchFolder.h"
 
 namespace
 {
@@ -65,36 +59,22 @@ class VideoFolder
 {
 public:
     explicit VideoFolder(bool bAlpha)
-        : m_root(std::filesystem::temp_directory_path() / ("bv_video_bench_" + std::to_string(getpid()))),
-          m_previous(std::filesystem::current_path())
     {
-        std::filesystem::create_directories(m_root / "assets");
-        std::filesystem::current_path(m_root);
+        if (bAlpha)
+            m_folder.Write("assets/bench.zalpha", ZAlphaFile());
+        m_folder.PathOf("assets/bench.ogg"); // its folder, for ffmpeg to write into
+        m_folder.Enter();
         const std::string sCommand = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
                                      std::to_string(kWidth) + "x" + std::to_string(kHeight) +
                                      ":rate=" + std::to_string(kRate) + ":duration=" + std::to_string(kSeconds) +
                                      " -an -c:v libtheora -q:v 7 assets/bench.ogg";
         m_bReady = std::system(sCommand.c_str()) == 0;
-        if (bAlpha)
-        {
-            const std::vector<uint8_t> vZAlpha = ZAlphaFile();
-            std::ofstream(m_root / "assets" / "bench.zalpha", std::ios::binary)
-                .write(reinterpret_cast<const char*>(vZAlpha.data()), static_cast<std::streamsize>(vZAlpha.size()));
-        }
-        m_files.Init();
-    }
-    ~VideoFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
     }
 
     bool IsReady() const { return m_bReady; }
 
 private:
-    std::filesystem::path m_root;
-    std::filesystem::path m_previous;
-    bV_FileManager m_files;
+    BenchFolder m_folder;
     bool m_bReady = false;
 };
 
@@ -113,12 +93,9 @@ void PlayPictures(benchmark::State& state, bV_TextureDevice* pDevice, bool bAlph
     if (!folder.IsReady() || !video.Open("assets/bench"))
     {
         state.SkipWithError("no bench video (ffmpeg with libtheora is needed)");
-        for (auto _ : state)
-        {
-        }
         return;
     }
-    SetTextureDevice(pDevice);
+    const ScopedTextureDevice textures(pDevice);
     bV_VideoFrame frame;
     std::shared_ptr<bV_Texture> pTexture;
     const auto start = std::chrono::steady_clock::now();
@@ -133,45 +110,20 @@ void PlayPictures(benchmark::State& state, bV_TextureDevice* pDevice, bool bAlph
         benchmark::DoNotOptimize(pTexture.get());
     }
     Report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    pTexture.reset();
-    SetTextureDevice(nullptr);
 }
 
 void PlayOnGl(benchmark::State& state, bool bAlpha)
 {
-    bvhost::Window window;
-    bvhost::WindowSpec spec;
-    spec.sTitle = "video bench";
-    spec.iWidth = 320;
-    spec.iHeight = 240;
-    bvhost::gpu::PresentParams params;
-    params.width = spec.iWidth;
-    params.height = spec.iHeight;
-    std::unique_ptr<bvhost::gpu::Device> pDevice;
-    if (!window.Create(spec) || bvhost::gpu::Failed(bvhost::gpu::CreateGlDevice(window, params, pDevice)))
-    {
-        state.SkipWithError("no display for a GL device (run under xvfb-run)");
-        for (auto _ : state)
-        {
-        }
-        return;
-    }
-    PlayPictures(state, pDevice.get(), bAlpha, true);
-}
-
-std::unique_ptr<bvhost::gpu::RecordingDevice> RecordingDevice()
-{
-    bvhost::gpu::PresentParams params;
-    params.width = 64;
-    params.height = 64;
-    return bvhost::gpu::CreateRecordingDevice(params);
+    GlWindow window;
+    if (window.Open(state, "video bench", 320, 240))
+        PlayPictures(state, window.Device(), bAlpha, true);
 }
 }  // namespace
 
 // Decode, convert and copy into a texture of the recording device (no GL driver).
 static void BM_Video640_DecodeConvert(benchmark::State& state)
 {
-    const auto pDevice = RecordingDevice();
+    const auto pDevice = MakeRecordingDevice();
     PlayPictures(state, pDevice.get(), state.range(0) != 0, true);
 }
 BENCHMARK(BM_Video640_DecodeConvert)->ArgName("zalpha")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -197,9 +149,9 @@ BENCHMARK(BM_Video640_Skip)->ArgName("zalpha")->Arg(0)->Arg(1)->Unit(benchmark::
 // the slowest update.
 static void BM_VideoObject640_GameSecond(benchmark::State& state)
 {
-    const auto pDevice = RecordingDevice();
+    const auto pDevice = MakeRecordingDevice();
     VideoFolder folder(false);
-    SetTextureDevice(pDevice.get());
+    const ScopedTextureDevice textures(pDevice.get());
     {
         bV_Video video;
         bV_DataTable properties;
@@ -229,6 +181,5 @@ static void BM_VideoObject640_GameSecond(benchmark::State& state)
         state.counters["core"] = dSeconds > 0.0 ? dTotal / dSeconds : 0.0;
         state.counters["worst_ms"] = dWorst * 1000.0;
     }
-    SetTextureDevice(nullptr);
 }
 BENCHMARK(BM_VideoObject640_GameSecond)->ArgName("frames")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);

@@ -1,17 +1,13 @@
 #include "bG_Program.h"
 
-#include <memory>
-
 #include "assembly/InitEngine.h"
+#include "assembly/RunProgram.h"
 #include "bG_Application.h"
 #include "bG_CommandLine.h"
 #include "core/files/bV_FileManager.h"
-#include "core/shell/FixWorkingDirectory.h"
 #include "core/shell/StartCheck.h"
 #include "core/strings/bV_StringTable.h"
-#include "core/values/bV_Exception.h"
 #include "host/system.h"
-#include "platform/engine/Brimvault.h"
 
 namespace
 {
@@ -40,42 +36,6 @@ int ShowSettingsBox()
     ShutdownEngine();
     return iResult;
 }
-
-// A configuration without its required keys means damaged assets: the player gets
-// the same box as for missing assets instead of an abrupt end.
-int RunApplication()
-{
-    try
-    {
-        auto pApp = std::make_unique<bG_Application>();
-        switch (pApp->CheckStart())
-        {
-        case bV_StartCheck::AlreadyRunning:
-            return 0;
-        case bV_StartCheck::AssetsMissing:
-            return 1;
-        case bV_StartCheck::Allowed:
-            break;
-        }
-        Brimvault* pEngine = Brimvault::GetEngine();
-        pEngine->Run(pApp.get());
-        return pEngine->HasStartFailed() ? 1 : 0;
-    }
-    catch (const bV_Exception&)
-    {
-        ShowAssetsCorruptedBox();
-        return 1;
-    }
-}
-
-int RunScreensaver()
-{
-    FixWorkingDirectory();
-    InitEngine(kConfigPath);
-    const int iResult = RunApplication();
-    ShutdownEngine();
-    return iResult;
-}
 } // namespace
 
 int RunScreensaverProgram(const std::string& sCommandLine)
@@ -91,5 +51,5 @@ int RunScreensaverProgram(const std::string& sCommandLine)
     case bG_ScreensaverMode::Run:
         break;
     }
-    return RunScreensaver();
+    return RunProgram<bG_Application>(kConfigPath);
 }

@@ -11,9 +11,9 @@ extern "C" {
 }
 
 #include "platform/render/bV_Render.h"
-#include "platform/resources/bV_ResHub.h"
 #include "platform/texture/bV_Texture.h"
 #include "effects/particles/bV_ParticleSystem.h"
+#include "effects/particles/bV_PartSysTextures.h"
 
 namespace
 {
@@ -150,17 +150,12 @@ bool bV_PartSysImpl_Complex::LoadXml(const tinyxml2::XMLElement* pRoot)
 
 void bV_PartSysImpl_Complex::LoadGraphic()
 {
-    bV_ResHub* pHub = GetResHub();
-    if (!pHub)
-        return;
-    for (SComplexEmitterTemplate& t : m_dTemplates)
-        t.texture = pHub->GetFileTexture(t.res);
+    LoadFileTextures(m_dTemplates);
 }
 
 void bV_PartSysImpl_Complex::UnloadGraphic()
 {
-    for (SComplexEmitterTemplate& t : m_dTemplates)
-        t.texture.reset();
+    ReleaseTextures(m_dTemplates);
 }
 
 void bV_PartSysImpl_Complex::OpenState()

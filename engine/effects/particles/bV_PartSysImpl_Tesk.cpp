@@ -7,9 +7,9 @@
 #include "core/log/bV_Log.h"
 #include "core/values/bV_NumberText.h"
 #include "platform/render/bV_Render.h"
-#include "platform/resources/bV_ResHub.h"
 #include "platform/texture/bV_Texture.h"
 #include "effects/particles/bV_ParticleSystem.h"
+#include "effects/particles/bV_PartSysTextures.h"
 
 namespace
 {
@@ -169,17 +169,12 @@ bool bV_PartSysImpl_Tesk::LoadXml(const tinyxml2::XMLElement* pRoot)
 
 void bV_PartSysImpl_Tesk::LoadGraphic()
 {
-    bV_ResHub* pHub = GetResHub();
-    if (!pHub)
-        return;
-    for (STeskEmitter& emitter : m_vEmitters)
-        emitter.texture = pHub->GetFileTexture(emitter.res);
+    LoadFileTextures(m_vEmitters);
 }
 
 void bV_PartSysImpl_Tesk::UnloadGraphic()
 {
-    for (STeskEmitter& emitter : m_vEmitters)
-        emitter.texture.reset();
+    ReleaseTextures(m_vEmitters);
 }
 
 void bV_PartSysImpl_Tesk::ClearParticles(STeskEmitter& emitter)

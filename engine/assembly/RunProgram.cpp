@@ -1,0 +1,48 @@
+#include "assembly/RunProgram.h"
+
+#include "assembly/InitEngine.h"
+#include "core/shell/FixWorkingDirectory.h"
+#include "core/values/bV_Exception.h"
+#include "platform/engine/Brimvault.h"
+#include "platform/engine/bV_Application.h"
+
+namespace
+{
+int RunGuarded(const std::function<int()>& runProgram)
+{
+    try
+    {
+        return runProgram();
+    }
+    catch (const bV_Exception&)
+    {
+        ShowAssetsCorruptedBox();
+        return 1;
+    }
+}
+} // namespace
+
+int RunWithEngine(const std::string& sConfigPath, const std::function<int()>& runProgram)
+{
+    FixWorkingDirectory();
+    InitEngine(sConfigPath);
+    const int iResult = RunGuarded(runProgram);
+    ShutdownEngine();
+    return iResult;
+}
+
+int RunCheckedApplication(bV_Application& rApplication, bV_StartCheck check)
+{
+    switch (check)
+    {
+    case bV_StartCheck::AlreadyRunning:
+        return 0;
+    case bV_StartCheck::AssetsMissing:
+        return 1;
+    case bV_StartCheck::Allowed:
+        break;
+    }
+    Brimvault* pEngine = Brimvault::GetEngine();
+    pEngine->Run(&rApplication);
+    return pEngine->HasStartFailed() ? 1 : 0;
+}

@@ -13,6 +13,7 @@
 #include "platform/resources/bV_ResHub.h"
 #include "profiles/bG_ProfileManager.h"
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectRef.h"
 #include "scene/object/bV_ObjectRegistry.h"
 #include "settings/bG_Settings.h"
 #include "support/GameServices.h"
@@ -253,6 +254,8 @@ TEST_F(GameApplicationTest, ASwitchWaitsForTheLevelToCoverItselfAndTheLastReques
     pProfiles->Select("Ann");
     FramesUntilRunning();
     const bG_Level* pFirst = App().GetLevel();
+    // Turns null when the first level is deleted; its address may be reused at once.
+    const bV_ObjectRef first(App().GetLevel());
     ASSERT_NE(FindObjectByName("a_parked"), nullptr);
 
     m_services.Sounds().m_vStopAllFades.clear();
@@ -265,7 +268,8 @@ TEST_F(GameApplicationTest, ASwitchWaitsForTheLevelToCoverItselfAndTheLastReques
     EXPECT_EQ(App().GetLevel(), pFirst);
     EXPECT_FALSE(LogHas("sModuleName = assets/levels/c/mod_c"));
     Frames(2);
-    ASSERT_NE(App().GetLevel(), pFirst);
+    ASSERT_FALSE(first) << "the first level is gone";
+    ASSERT_NE(App().GetLevel(), nullptr);
     EXPECT_TRUE(LogHas("bG_Application::StartNewLevel m_bPause = 0, sModuleName = assets/levels/c/mod_c, "
                        "sTrigerName = mod_c.Start()"));
     EXPECT_TRUE(LogHas("mod_c: started"));

@@ -10,3 +10,5 @@ class Brimvault;
 Brimvault* InitEngine(const std::string& sConfigPath);
 // Deletes the engine and every service in the fixed shutdown order.
 void ShutdownEngine();
+// Registers the engine's object types with the factory (InitEngine does it too).
+void RegisterEngineObjectTypes();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "effects/particles/bV_ParticleMask.h"
@@ -184,9 +185,13 @@ void bV_PartSysImpl_Rnd::UpdateEmitter(SEmitter& emitter, float fDt)
     for (SEmitterLink& link : emitter.links)
     {
         link.accumulator += emitter.particleAccumulator;
-        const int iDue = static_cast<int>(link.fraction * link.accumulator + 0.5f) - link.used - link.available;
-        if (iDue > 0)
-            link.available += iDue;
+        // Counted in double and held within an int: a damaged file's fraction can owe
+        // more particles than an int counts.
+        const double dDue = std::trunc(static_cast<double>(link.fraction * link.accumulator + 0.5f)) - link.used -
+                            link.available;
+        if (dDue > 0.0)
+            link.available +=
+                static_cast<int>(std::min(dDue, static_cast<double>(std::numeric_limits<int>::max() - link.available)));
     }
 
     const float fLifetime = curves[PartLifetime].Evaluate(t);

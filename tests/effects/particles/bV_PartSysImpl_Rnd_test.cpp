@@ -350,6 +350,22 @@ TEST(RndLinks, ALinkWhoseTargetIsMissingOrSilentNeverFires)
     }
 }
 
+TEST(RndLinks, AFractionBeyondAnyCountGivesEveryParticleItsLinkedEmitter)
+{
+    // A damaged file's fraction owes more particles than an int counts: the link still
+    // gives each spark its trail, as a fraction of 1 does.
+    for (const char* sFraction : {"1e30", "3e38"})
+    {
+        auto pSystem = RndFromXml(
+            Emit("name='spark' playing='1' loop='1' lifetime='1'", Const("part_count", 4) + Const("part_lifetime", 1),
+                 Visible() + "<emit_link name='trail' fraction='" + std::string(sFraction) + "'/>") +
+            Emit("name='trail' level='1' pos_mode='1' playing='1' loop='1' lifetime='0.25'",
+                 Const("part_count", 1) + Const("part_lifetime", 1), Visible()));
+        Step(*pSystem, 2);
+        EXPECT_NE(FirstClone(*pSystem), nullptr) << sFraction;
+    }
+}
+
 TEST(RndCopy, ACopyRunsOnItsOwnAfterTheSourceIsGone)
 {
     std::srand(11);

@@ -39,12 +39,12 @@ std::vector<Companion> LoadCompanions()
     return vFiles;
 }
 
-void PlayFrames(bV_Animation& animation, FuzzEngine& engine)
+void PlayFrames(bV_Animation& animation, FuzzRun& run)
 {
     for (int i = 0; i < 30; ++i)
     {
         animation.Update(bV_FrameInfo(1.0f / 30.0f, 1.0f / 30.0f, static_cast<float>(i) / 30.0f));
-        animation.Draw(&engine.Render(), bV_RenderState());
+        animation.Draw(&run.Render(), bV_RenderState());
     }
 }
 } // namespace
@@ -52,11 +52,10 @@ void PlayFrames(bV_Animation& animation, FuzzEngine& engine)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
     static const std::vector<Companion> s_vCompanions = LoadCompanions();
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
+    FuzzRun run;
     for (const Companion& file : s_vCompanions)
-        engine.Files().Put(file.sPath, file.vBytes.data(), file.vBytes.size());
-    engine.Files().Put("assets/anims/fuzz/anim.xml", pData, uSize);
+        run.Files().Put(file.sPath, file.vBytes.data(), file.vBytes.size());
+    run.Files().Put("assets/anims/fuzz/anim.xml", pData, uSize);
 
     bV_Animation animation("fuzz");
     animation.SetRes("assets/anims/fuzz/anim");
@@ -66,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     bV_DataTable playing;
     playing.SetBool("playing", true);
     animation.SetProperties(playing);
-    PlayFrames(animation, engine);
+    PlayFrames(animation, run);
 
     tinyxml2::XMLDocument document;
     document.Parse(reinterpret_cast<const char*>(pData), uSize);
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
          pFunction = pFunction->NextSiblingElement("function"), ++iPlayed)
     {
         animation.Play(pFunction->Attribute("name") ? pFunction->Attribute("name") : "", bV_DataScriptFunction());
-        PlayFrames(animation, engine);
+        PlayFrames(animation, run);
     }
     return 0;
 }

@@ -38,9 +38,8 @@ std::vector<std::string> ListEntries(const uint8_t* pData, size_t uSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/data.pck", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/data.pck", pData, uSize);
     {
         bV_DataProviderArchive archive("assets/data", bv_settings::kArchivePassword);
         std::vector<uint8_t> vEntry;

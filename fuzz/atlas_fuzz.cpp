@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     static const std::vector<uint8_t> s_vPage = FuzzEngine::ReadSourceFile("assets/textures/items_page.png");
     if (s_vPage.empty())
         std::abort();
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/textures/items_page.png", s_vPage.data(), s_vPage.size());
-    engine.Files().Put("assets/textures/fuzz.xml", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/textures/items_page.png", s_vPage.data(), s_vPage.size());
+    run.Files().Put("assets/textures/fuzz.xml", pData, uSize);
     const auto pAtlas = std::dynamic_pointer_cast<bV_FrameTexture>(GetResHub()->GetFrameTexture("assets/textures/fuzz"));
     if (!pAtlas)
         return 0;

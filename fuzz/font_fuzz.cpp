@@ -10,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/fonts/fuzz.bvfnt", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/fonts/fuzz.bvfnt", pData, uSize);
     bV_Font font;
     if (!font.Load("assets/fonts/fuzz"))
         return 0;

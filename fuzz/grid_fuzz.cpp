@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     static const std::vector<uint8_t> s_vCloth = FuzzEngine::ReadSourceFile("assets/levels/harbour/flag_cloth.png");
     if (s_vCloth.empty())
         std::abort();
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/levels/fuzz/flag_cloth.png", s_vCloth.data(), s_vCloth.size());
-    engine.Files().Put("assets/levels/fuzz/flag.xml", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/levels/fuzz/flag_cloth.png", s_vCloth.data(), s_vCloth.size());
+    run.Files().Put("assets/levels/fuzz/flag.xml", pData, uSize);
     bV_Grid grid;
     grid.SetRes("assets/levels/fuzz/flag");
     grid.LoadGraphic();
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     for (int i = 0; i < 60; ++i)
     {
         grid.Update(bV_FrameInfo(1.0f / 30.0f, 1.0f / 30.0f, static_cast<float>(i) / 30.0f));
-        grid.Draw(&engine.Render(), bV_RenderState());
+        grid.Draw(&run.Render(), bV_RenderState());
     }
     return 0;
 }

@@ -10,13 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
+    FuzzRun run;
     const auto* pBreak = static_cast<const uint8_t*>(std::memchr(pData, 0, uSize));
     const size_t uXml = pBreak ? static_cast<size_t>(pBreak - pData) : uSize;
-    engine.Files().Put("assets/levels/fuzz/mod_fuzz.xml", pData, uXml);
+    run.Files().Put("assets/levels/fuzz/mod_fuzz.xml", pData, uXml);
     if (pBreak)
-        engine.Files().Put("assets/levels/fuzz/mod_fuzz.lua", pBreak + 1, uSize - uXml - 1);
+        run.Files().Put("assets/levels/fuzz/mod_fuzz.lua", pBreak + 1, uSize - uXml - 1);
     bV_Module module("assets/levels/fuzz/mod_fuzz", "fuzz_");
     return 0;
 }

@@ -7,10 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
+    FuzzRun run;
     PutFuzzColourVideo("assets/video/fuzz");
-    engine.Files().Put("assets/video/fuzz.oggalpha", pData, uSize);
+    run.Files().Put("assets/video/fuzz.oggalpha", pData, uSize);
     PlayFuzzVideo("assets/video/fuzz");
     return 0;
 }

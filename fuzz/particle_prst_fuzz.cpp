@@ -10,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/effects/fuzz.prst", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/effects/fuzz.prst", pData, uSize);
     bV_ParticleSystem system;
     system.SetRes("assets/effects/fuzz");
     system.LoadGraphic();
@@ -22,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
         for (int i = 0; i < 30; ++i)
         {
             pImpl->Update(bV_FrameInfo(1.0f / 30.0f, 1.0f / 30.0f, static_cast<float>(i) / 30.0f));
-            pImpl->Draw(engine.Render(), bV_RenderState());
+            pImpl->Draw(run.Render(), bV_RenderState());
         }
     }
     return 0;

@@ -7,9 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/video/fuzz.srt", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/video/fuzz.srt", pData, uSize);
     bV_Subtitles subtitles;
     subtitles.Load("assets/video/fuzz");
     for (int i = 0; i <= 80; ++i)

@@ -10,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("save/profile.json", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("save/profile.json", pData, uSize);
     for (int iKind : {bV_StoragePlain, bV_StorageScrambled, bV_StorageChecksum, bV_StorageChecksumScrambled})
         std::unique_ptr<bV_Data>(LoadDataFile("save/profile.json", iKind));
     return 0;

@@ -10,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/strings/fuzz.xml", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/strings/fuzz.xml", pData, uSize);
     bV_StringTable& table = *GetStringTable();
     if (!table.Load("assets/strings/fuzz"))
         return 0;

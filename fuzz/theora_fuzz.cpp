@@ -7,9 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    FuzzEngine& engine = FuzzEngine::Get();
-    engine.Reset();
-    engine.Files().Put("assets/video/fuzz.ogg", pData, uSize);
+    FuzzRun run;
+    run.Files().Put("assets/video/fuzz.ogg", pData, uSize);
     PlayFuzzVideo("assets/video/fuzz");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "support/FuzzEngine.h"
 
+#include <lua.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -57,6 +59,7 @@ void FuzzEngine::Reset()
     GetStringTable()->Clear();
     g_pDevice->ClearLog();
     m_pFiles->Clear();
+    lua_gc(bV_ScriptHub::Get()->GetLuaState(), LUA_GCCOLLECT, 0);
 }
 
 std::vector<uint8_t> FuzzEngine::ReadSourceFile(const std::string& sRelative)

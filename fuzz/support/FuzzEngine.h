@@ -18,8 +18,10 @@ public:
     // The services, built on first use.
     static FuzzEngine& Get();
 
-    // Forgets what the last input left behind: memory files, cached resources,
-    // string-table rows and the device's call log.
+    // Forgets what an input left behind: memory files, cached resources, string-table
+    // rows, the device's call log and the script state's garbage. An input that ends
+    // with more memory held than it began with makes libFuzzer look for a leak, which
+    // costs a scan of the whole heap.
     void Reset();
 
     FuzzFiles& Files() { return *m_pFiles; }
@@ -46,4 +48,21 @@ private:
 
     std::shared_ptr<FuzzFiles> m_pFiles;
     NullRender m_render;
+};
+
+// One input's run: the services, cleared again when the run ends.
+class FuzzRun
+{
+public:
+    FuzzRun() : m_engine(FuzzEngine::Get()) {}
+    ~FuzzRun() { m_engine.Reset(); }
+
+    FuzzRun(const FuzzRun&) = delete;
+    FuzzRun& operator=(const FuzzRun&) = delete;
+
+    FuzzFiles& Files() { return m_engine.Files(); }
+    bV_Render& Render() { return m_engine.Render(); }
+
+private:
+    FuzzEngine& m_engine;
 };

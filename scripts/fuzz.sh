@@ -60,8 +60,11 @@ case "${1:-}" in
     artifacts=$build/artifacts/$name
     mkdir -p "$work" "$artifacts" "$build/logs"
     log=$build/logs/$name.log
+    # A harness of a text format has a dictionary of the words its reader looks for.
+    dict=()
+    [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
     status=0
-    "$build/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" "${limits[@]}" \
+    "$build/fuzz/fuzz_$name" "$work" "fuzz/corpus/$name" "${limits[@]}" "${dict[@]}" \
       -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" \
       >"$log" 2>&1 || status=$?
     grep -E "^(stat::|Done|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)" "$log" || true

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "application/bG_Application.h"
 #include "assembly/InitEngine.h"
-#include "bG_Application.h"
 #include "core/shell/FixWorkingDirectory.h"
 #include "core/shell/StartCheck.h"
 #include "core/values/bV_Exception.h"
@@ -17,7 +17,7 @@ int RunGame()
 {
     try
     {
-        auto pApp = std::make_unique<bG_Application>(1024, 768);
+        auto pApp = std::make_unique<bG_Application>();
         switch (pApp->CheckStart())
         {
         case bV_StartCheck::AlreadyRunning:

@@ -1,5 +1,6 @@
 #include "assembly/InitEngine.h"
 
+#include "assembly/CursorImages.h"
 #include "core/config/bV_Config.h"
 #include "core/files/bV_FileManager.h"
 #include "core/json/bV_JsonFile.h"
@@ -21,13 +22,17 @@
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
 #include "scene/script/bV_EngineScriptFunctions.h"
+#include "scene/sprite/bV_Sprite.h"
+#include "scene/text/bV_Text.h"
 #include "scene/timer/bV_TimerObj.h"
 #include "scene/video/bV_Video.h"
 
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
+    RegisterObjectType("spr", [] { return new bV_Sprite(); });
     RegisterObjectType("partsys", [] { return new bV_ParticleSystem(); });
+    RegisterObjectType("text", [] { return new bV_Text(); });
     RegisterObjectType("video", [] { return new bV_Video(); });
     RegisterObjectType("grid", [] { return new bV_Grid(); });
     RegisterObjectType("timer", [] { return new bV_TimerObj(); });
@@ -47,6 +52,14 @@ void LoadStringTables()
 }
 } // namespace
 
+void RegisterAllScriptFunctions()
+{
+    bV_EffectScriptRegistrations effects;
+    effects.pAnimations = RegisterAnimScriptFunctions;
+    effects.pParticles = RegisterParticleScriptFunctions;
+    RegisterEngineScriptFunctions(effects);
+}
+
 Brimvault* InitEngine(const std::string& sConfigPath)
 {
     InitFreeTypeLibrary();
@@ -59,11 +72,10 @@ Brimvault* InitEngine(const std::string& sConfigPath)
         SetConfig(new bV_Config(LoadJsonFile(sConfigPath)));
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
-    RegisterEngineScriptFunctions();
-    RegisterParticleScriptFunctions();
-    RegisterAnimScriptFunctions();
+    RegisterAllScriptFunctions();
     bV_MessageId::PublishAllToScript();
     RegisterEngineObjectTypes();
+    RegisterCursorImages();
     LoadStringTables();
     return new Brimvault_Impl();
 }
@@ -71,6 +83,7 @@ Brimvault* InitEngine(const std::string& sConfigPath)
 void ShutdownEngine()
 {
     delete Brimvault::GetEngine();
+    SetCursorImageMaker(nullptr);
     if (bV_Mediator* pMediator = bV_Mediator::GetMediator())
         pMediator->RemoveScriptListeners();
     delete bV_SceneManager::Get();

@@ -12,3 +12,7 @@ Brimvault* InitEngine(const std::string& sConfigPath);
 void ShutdownEngine();
 // Registers the engine's object types with the factory (InitEngine does it too).
 void RegisterEngineObjectTypes();
+// Registers the engine's whole "bv." script interface with the script hub, the
+// animation and particle functions in their places among the scene's. InitEngine
+// calls it right after the hub exists.
+void RegisterAllScriptFunctions();

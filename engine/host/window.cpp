@@ -443,6 +443,7 @@ bool Window::Create(const WindowSpec& spec)
     w.sError.clear();
     LiveWindows().push_back(&w);
     SDL_StartTextInput();
+    ShowChosenCursor();
     // A second window of the same title (another instance) simply stays unfindable.
     w.beacon.Open(kWindowClassName, spec.sTitle);
     w.ShowAndRaise();

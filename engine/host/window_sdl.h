@@ -15,4 +15,8 @@ namespace bvhost {
 // so a GL context made on it can still be made current to release its resources.
 SDL_Window* SdlWindowOf(const Window& window);
 
+// Shows the cursor chosen through SetCursor (window_cursor.h) once the display is
+// up: a choice made before the first window exists waits for it.
+void ShowChosenCursor();
+
 } // namespace bvhost

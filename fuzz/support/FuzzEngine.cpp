@@ -11,14 +11,11 @@
 #include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
 #include "core/strings/bV_StringTable.h"
-#include "effects/anim/bV_AnimScriptFunctions.h"
-#include "effects/particles/bV_ParticleScriptFunctions.h"
 #include "host/gpu/recording/recording_device.h"
 #include "platform/font/bV_FreeType.h"
 #include "platform/resources/bV_ResHub.h"
 #include "platform/texture/bV_DeviceTexture.h"
 #include "scene/manager/bV_SceneManager.h"
-#include "scene/script/bV_EngineScriptFunctions.h"
 
 namespace
 {
@@ -47,9 +44,7 @@ FuzzEngine::FuzzEngine() : m_pFiles(std::make_shared<FuzzFiles>())
     SetTextureDevice(g_pDevice.get());
     new bV_SceneManager();
     bV_ScriptHub::Set(new bV_ScriptHub());
-    RegisterEngineScriptFunctions();
-    RegisterParticleScriptFunctions();
-    RegisterAnimScriptFunctions();
+    RegisterAllScriptFunctions();
     RegisterEngineObjectTypes();
 }
 

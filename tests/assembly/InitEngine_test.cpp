@@ -81,7 +81,7 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     FT_Library_Version(GetFreeTypeLibrary(), &iMajor, &iMinor, &iPatch);
     EXPECT_EQ(iMajor, 2);
 
-    for (const char* sType : {"obj", "video", "grid", "timer", "anim"})
+    for (const char* sType : {"obj", "spr", "partsys", "text", "video", "grid", "timer", "anim"})
     {
         std::unique_ptr<bV_Object> pObject(CreateObjectOfType(sType));
         ASSERT_NE(pObject, nullptr) << sType;
@@ -95,6 +95,15 @@ TEST_F(InitEngineTest, BuildsEveryServiceFromTheConfigurationAndShutdownRemovesT
     // The animations' script functions beside the engine's own.
     std::unique_ptr<bV_Data> pPlay(bV_ScriptHub::Get()->GetGlobal("AnimPlay"));
     EXPECT_EQ(pPlay->GetType(), Data_ScriptFunction);
+
+    // The bv. functions reach the services built here.
+    bV_ScriptHub* pHub = bV_ScriptHub::Get();
+    ASSERT_TRUE(pHub->Execute(pHub->CompileFunction("probe = bv.config.GetData('save_settings.folder') .. '|' .."
+                                                    "  bv.strings.Get('window_title') .. '|' .. GetPlatform() .. '|' .."
+                                                    "  type(bv.obj.anim.Play) .. '|' .. type(PartSysStart)"),
+                              nullptr));
+    std::unique_ptr<bV_Data> pProbe(pHub->GetGlobal("probe"));
+    EXPECT_EQ(pProbe->ToString(), "HarbourSaves|Harbour of Lanterns|pc|function|function");
 
     ShutdownEngine();
     ExpectEveryServiceGone();

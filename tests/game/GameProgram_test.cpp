@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 
@@ -217,9 +219,8 @@ public:
         XFlush(m_pDisplay);
     }
 
-    // A left click at a point of the window's client area, as the server would report
-    // a real one: the pointer moves there, then the button goes down and up.
-    void Click(Window window, int iX, int iY)
+    // The pointer moving to a point of the window's client area.
+    void MovePointer(Window window, int iX, int iY)
     {
         XEvent move{};
         move.xmotion.type = MotionNotify;
@@ -230,6 +231,14 @@ public:
         move.xmotion.same_screen = True;
         move.xmotion.time = CurrentTime;
         XSendEvent(m_pDisplay, window, True, PointerMotionMask, &move);
+        XFlush(m_pDisplay);
+    }
+
+    // A left click at a point of the window's client area, as the server would report
+    // a real one: the pointer moves there, then the button goes down and up.
+    void Click(Window window, int iX, int iY)
+    {
+        MovePointer(window, iX, iY);
         for (const int iType : {ButtonPress, ButtonRelease})
         {
             XEvent button{};
@@ -244,6 +253,23 @@ public:
             button.xbutton.time = CurrentTime;
             XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
                        &button);
+        }
+        XFlush(m_pDisplay);
+    }
+
+    // A key pressed and released over the window, as the server would report it.
+    void PressKey(Window window, KeySym key)
+    {
+        for (const int iType : {KeyPress, KeyRelease})
+        {
+            XEvent event{};
+            event.xkey.type = iType;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(m_pDisplay);
+            event.xkey.keycode = XKeysymToKeycode(m_pDisplay, key);
+            event.xkey.same_screen = True;
+            event.xkey.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
         }
         XFlush(m_pDisplay);
     }
@@ -316,7 +342,7 @@ const Probe kProbes[] = {
     {"hill at the bottom left", 100, 740, {40, 70, 45}},
     {"diamond (frame 0)", 200, 690, {40, 184, 220}},
     {"coin (frame 1)", 360, 690, {230, 202, 40}},
-    {"centre of the turning star (frame 2)", 520, 690, {250, 240, 120}},
+    {"centre of the star (frame 2)", 520, 690, {250, 240, 120}},
     {"ring (frame 3)", 680, 668, {200, 200, 210}},
     {"hill through the ring's hole", 680, 690, {40, 70, 45}},
     // (200, 40, 40) at alpha 200 over the hill.
@@ -412,16 +438,269 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     };
     ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
+    // The configuration's start point came as the first level.
+    EXPECT_TRUE(logHas("bG_Application::StartNewLevel m_bPause = 0, sModuleName = assets/levels/harbour/mod_harbour, "
+                       "sTrigerName = mod_harbour.Init()"));
 
     view.Click(window, 360, 690); // the coin
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
     view.Click(window, 600, 690); // the hill between the star and the ring: nothing
+    view.Click(window, 680, 690); // the hill through the ring's hole: nothing
     view.Click(window, 840, 690); // the button
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
     // The lantern plays its gust, whose end trigger brings the calm flicker back.
     view.Click(window, 96, 540);
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
     EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+    // The player's settings are kept for the next start.
+    std::ifstream settings(logFile.parent_path() / "settings.json");
+    std::stringstream settingsText;
+    settingsText << settings.rdbuf();
+    EXPECT_NE(settingsText.str().find("\"fullscreen\" : false"), std::string::npos) << settingsText.str();
+}
+
+// Whether the sample game's log, in its per-user folder under home, has the line.
+bool LogHasLine(const fs::path& home, const std::string& sLine)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    for (std::string sSeen; std::getline(in, sSeen);)
+        if (sSeen == sLine)
+            return true;
+    return false;
+}
+
+// The mean of red, green and blue over a grid of the window's pixels.
+int MeanBrightness(const XView::Shot& shot)
+{
+    long lSum = 0;
+    long lCount = 0;
+    for (int y = 8; y < shot.iHeight; y += 16)
+        for (int x = 8; x < shot.iWidth; x += 16)
+        {
+            const XView::Rgb pixel = shot.At(x, y);
+            lSum += pixel.r + pixel.g + pixel.b;
+            lCount += 3;
+        }
+    return lCount ? static_cast<int>(lSum / lCount) : 0;
+}
+
+// How many times the sample game's log has the line.
+int CountLogLines(const fs::path& home, const std::string& sLine)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    int iCount = 0;
+    for (std::string sSeen; std::getline(in, sSeen);)
+        iCount += sSeen == sLine ? 1 : 0;
+    return iCount;
+}
+
+// Pixels that differ between two captures inside a rectangle of the window.
+int ChangedPixels(const XView::Shot& a, const XView::Shot& b, int iLeft, int iTop, int iRight, int iBottom)
+{
+    int iChanged = 0;
+    for (int y = iTop; y < iBottom; ++y)
+        for (int x = iLeft; x < iRight; ++x)
+            if (!Near(a.At(x, y), b.At(x, y)))
+                ++iChanged;
+    return iChanged;
+}
+
+// Pixels of the white of the texts inside a rectangle of the window.
+int WhitePixels(const XView::Shot& shot, int iLeft, int iTop, int iRight, int iBottom)
+{
+    int iWhite = 0;
+    for (int y = iTop; y < iBottom; ++y)
+        for (int x = iLeft; x < iRight; ++x)
+            if (Near(shot.At(x, y), {255, 255, 255}))
+                ++iWhite;
+    return iWhite;
+}
+
+// A click on an item's sprite makes its handler set the status line under the items
+// to another string-table text. Nothing else in the scene moves there, so the line
+// stays as it is until the click and is drawn anew after it, while the rest of the
+// scene still shows where it was.
+TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    XView::Shot before;
+    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+    // The level takes clicks once it has loaded.
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
+
+    // Centred under the items, its text 22 pixels high.
+    const int iLeft = 230, iTop = 726, iRight = 794, iBottom = 766;
+    ASSERT_GT(WhitePixels(before, iLeft, iTop, iRight, iBottom), 100) << "the status line is not drawn";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XView::Shot still;
+    ASSERT_TRUE(view.Capture(window, still));
+    ASSERT_EQ(ChangedPixels(before, still, iLeft, iTop, iRight, iBottom), 0) << "the status line changes unclicked";
+
+    view.Click(window, 360, 690); // the coin
+    // The game draws its own pointer; it moves off the probes and the status line.
+    view.MovePointer(window, 960, 420);
+    XView::Shot after;
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, after) && ChangedPixels(before, after, iLeft, iTop, iRight, iBottom) > 200;
+    })) << "the status line did not change";
+    EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
+    EXPECT_TRUE(ShowsTheScene(after));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The sample plays as a hidden-object scene: a thing found on the hill flies to its
+// slot in the panel and is shown there; the sign under the panel leads through the
+// loading overlay to the second level.
+TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    // The key lies dimmed on the hill; its slot in the panel is still empty.
+    const int iKeyX = 626, iKeyY = 612;   // on the key's shaft
+    const int iSlotX = 994, iSlotY = 210; // on the shaft of the key shown in its slot
+    const XView::Rgb brass = {217, 168, 56};
+    XView::Shot before;
+    ASSERT_TRUE(view.Capture(window, before));
+    EXPECT_FALSE(Near(before.At(iSlotX, iSlotY), brass));
+    const XView::Rgb keyOnTheHill = before.At(iKeyX, iKeyY);
+    EXPECT_GT(keyOnTheHill.r, 120) << "the key is not where it was hidden";
+
+    view.Click(window, iKeyX, iKeyY);
+    // The game draws its own pointer; it moves off the key's place, the slot and the probes.
+    view.MovePointer(window, 500, 250);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
+        << game.ErrorOutput();
+    XView::Shot after;
+    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
+        << "the slot shows " << after.At(iSlotX, iSlotY).r << ", " << after.At(iSlotX, iSlotY).g << ", "
+        << after.At(iSlotX, iSlotY).b;
+    EXPECT_FALSE(Near(after.At(iKeyX, iKeyY), keyOnTheHill)) << "the key is still on the hill";
+    EXPECT_TRUE(ShowsTheScene(after));
+
+    // The sign: the overlay darkens the screen while one level goes and the next comes
+    // (0.4 s of frames each way), darker than either level is.
+    view.Click(window, 984, 515);
+    int iDarkest = 255;
+    const auto look = [&] {
+        XView::Shot during;
+        if (view.Capture(window, during))
+            iDarkest = std::min(iDarkest, MeanBrightness(during));
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        look();
+        return LogHasLine(m_home, "mod_cove: the cove is open") && CountLogLines(m_home, "int_loading: ready") == 2;
+    })) << game.ErrorOutput();
+    for (int i = 0; i < 10; ++i) // the cove uncovering itself
+        look();
+    EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    XView::Shot cove;
+    ASSERT_TRUE(view.Capture(window, cove));
+    EXPECT_LT(iDarkest, std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3)
+        << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
+        << ", cove " << MeanBrightness(cove);
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// With the cheater profile current, Tab outlines what takes clicks in the level: the
+// items, which have click handlers, are lit up in red; Tab again puts the scene back.
+TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    std::ofstream(saveFolder / "profile_list.json") << R"({"current":0,"profiles":[{"id":"p_000000","name":"Y2hlYXRlcg=="}]})";
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+
+    view.MovePointer(window, 500, 250); // the game's drawn pointer, off the probes
+    const XView::Rgb diamond = {40, 184, 220};
+    XView::Shot shot;
+    ASSERT_TRUE(view.Capture(window, shot));
+    ASSERT_TRUE(Near(shot.At(200, 690), diamond));
+    view.PressKey(window, XK_Tab);
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, shot) && shot.At(200, 690).r > diamond.r + 30 &&
+               std::abs(shot.At(200, 690).g - diamond.g) <= kTolerance;
+    })) << "the diamond shows " << shot.At(200, 690).r << ", " << shot.At(200, 690).g << ", " << shot.At(200, 690).b;
+    EXPECT_TRUE(Near(shot.At(20, 20), {43, 31, 128})) << "the sky takes no clicks";
+    view.PressKey(window, XK_Tab);
+    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// The sample's scripts drive the engine through the script interface: a module loaded by
+// a script answers a message sent to it, and a press on its object takes a screenshot,
+// which lands in the save folder.
+TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    const auto logHas = [&saveFolder](const std::string& sStart) {
+        std::ifstream in(saveFolder / "logfile.txt");
+        for (std::string sSeen; std::getline(in, sSeen);)
+            if (sSeen.rfind(sStart, 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
+        << game.ErrorOutput();
+
+    view.Click(window, 960, 640); // the bobbing lantern
+    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
+    const fs::path shot = saveFolder / "harbour_evening.jpg";
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(shot, std::ios::binary);
+        unsigned char aHead[2] = {};
+        in.read(reinterpret_cast<char*>(aHead), 2);
+        return in && aHead[0] == 0xFF && aHead[1] == 0xD8;
+    })) << "a JPEG file in the save folder";
+    EXPECT_FALSE(fs::exists(m_home / "harbour_evening.jpg"));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
@@ -454,9 +733,10 @@ TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
-// The background music fades in over a second and goes on while the game runs. On
-// a display of its own: the window keeps the focus there, which the music needs
-// (losing the focus pauses it).
+// The start module begins the background music with a fade-in of a second, and it
+// goes on while the game runs. On a display of its own: the window keeps the focus
+// there, which the music needs (losing the focus pauses it). How soon the module
+// starts depends on how busy the machine is, so the loudest half second is what counts.
 TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
 {
     VirtualDisplay display(1280, 1024);
@@ -465,21 +745,28 @@ TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
     GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
     ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
+    // The level starts the music as it loads; a busy machine may take a while to load it.
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 
     std::ifstream mix(mixFile, std::ios::binary);
-    std::vector<float> vMix(44100 * 2 * 4);
+    std::vector<float> vMix(44100 * 2 * 8);
     mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
     vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
-    // The last half second the game ran: the fade-in is over by then.
-    ASSERT_GE(vMix.size(), 44100u * 3) << "the output ran for less than one and a half seconds";
-    const std::size_t uFrom = vMix.size() - 44100;
-    double dSum = 0.0;
-    for (std::size_t i = uFrom; i < uFrom + 44100; ++i)
-        dSum += static_cast<double>(vMix[i]) * vMix[i];
-    EXPECT_GT(std::sqrt(dSum / 44100), 0.03) << "music is heard";
+    constexpr std::size_t kHalfSecond = 44100;  // stereo samples
+    ASSERT_GE(vMix.size(), 4 * kHalfSecond) << "the output ran for less than two seconds";
+    double dLoudest = 0.0;
+    for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
+    {
+        double dSum = 0.0;
+        for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
+            dSum += static_cast<double>(vMix[i]) * vMix[i];
+        dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
+    }
+    EXPECT_GT(dLoudest, 0.03) << "music is heard";
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)

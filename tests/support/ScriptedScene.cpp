@@ -4,14 +4,14 @@
 
 #include <memory>
 
+#include "assembly/InitEngine.h"
 #include "scene/object/bV_Object.h"
 #include "scene/object/bV_ObjectEvent.h"
-#include "scene/script/bV_EngineScriptFunctions.h"
 
 ScriptedScene::ScriptedScene()
 {
     bV_ScriptHub::Set(&m_hub);
-    RegisterEngineScriptFunctions();
+    RegisterAllScriptFunctions();
     Run("events = {}");
 }
 
@@ -37,6 +37,14 @@ void ScriptedScene::RecordEvents(bV_Object* pObject)
 void ScriptedScene::Run(const std::string& sCode)
 {
     ASSERT_TRUE(m_hub.Execute(m_hub.CompileFunction(sCode), nullptr)) << sCode;
+}
+
+std::unique_ptr<bV_Data> ScriptedScene::Eval(const std::string& sExpression)
+{
+    Run("__eval = (" + sExpression + ")");
+    std::unique_ptr<bV_Data> pValue(m_hub.GetGlobal("__eval"));
+    Run("__eval = nil");
+    return pValue;
 }
 
 std::vector<std::string> ScriptedScene::Flush()

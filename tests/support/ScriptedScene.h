@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,8 @@
 
 class bV_Object;
 
-// A script hub with the engine's script functions and a scene manager for one
-// test. Recorder handlers append
+// A script hub with every one of the engine's script functions and a scene manager
+// for one test. Recorder handlers append
 // "<what>:<sender>" to the Lua list "events", so a test sees which handlers ran, in
 // which order and for which object.
 class ScriptedScene
@@ -26,6 +27,8 @@ public:
     void RecordEvents(bV_Object* pObject);
     // Runs Lua code at once; a failure fails the test.
     void Run(const std::string& sCode);
+    // The value of a Lua expression, evaluated at once (its first value, or null).
+    std::unique_ptr<bV_Data> Eval(const std::string& sExpression);
     // Runs the deferred calls, then hands back what the recorders wrote and forgets it.
     std::vector<std::string> Flush();
     // What the recorders wrote so far, without running anything.

@@ -31,6 +31,7 @@ public:
     int GetMainLoopRuns() const { return m_iMainLoopRuns; }
     int GetReleaseRenderCalls() const { return m_iReleaseRenderCalls; }
     int GetQuitCalls() const { return m_iQuitCalls; }
+    float GetFixedDt() const { return m_fFixedDt; }
 
 private:
     bV_Render* m_pNextRender = nullptr;

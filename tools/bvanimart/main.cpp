@@ -8,6 +8,10 @@
 //   a gust. The animation's functions are written by hand in lantern/lantern.xml.
 // bat/: a bat's body and wing (bat_body.png, bat_wing.png) and its flight across the
 //   sky as a Flash-style timeline (bat.xml): the wings turn about their roots.
+// sailor/: a cut-out sailor (sailor_*.png) and his description (sailor.xml): a torso,
+//   a head with a pipe whose smoke is an embedded particle effect, two arms, a hand
+//   where a bound object is held, and a scarf that is a mesh fluttering in the wind.
+//   "idle" loops; "wave" raises the left arm and waves once.
 //
 // Shapes are filled with 4 x 4 samples per pixel. Everything is computed, so a run
 // gives the same files again.
@@ -286,6 +290,175 @@ bool MakeBatTimeline(const fs::path& folder)
     xml << "  </frames>\n</animation>\n";
     return xml.good();
 }
+
+// The sailor's parts. Each picture is drawn centred on its sub-object's origin moved
+// by the draw offset the description gives it.
+constexpr int kTorsoW = 44;
+constexpr int kTorsoH = 96;
+constexpr int kHeadW = 36;
+constexpr int kHeadH = 40;
+constexpr int kArmW = 14;
+constexpr int kArmH = 44;
+constexpr int kScarfW = 48;
+constexpr int kScarfH = 12;
+const Colour kCoat{0.13f, 0.19f, 0.36f, 1.0f};
+const Colour kSkin{0.93f, 0.74f, 0.6f, 1.0f};
+const Colour kBeard{0.78f, 0.76f, 0.72f, 1.0f};
+
+bool MakeSailorImages(const fs::path& folder)
+{
+    Canvas torso(kTorsoW, kTorsoH);
+    // Trousers and boots below, the coat above with its buttons.
+    torso.Fill([](float x, float y) { return InRect(x, y, 8, 50, 21, 88) || InRect(x, y, 23, 50, 36, 88); },
+               Colour{0.35f, 0.3f, 0.26f, 1.0f});
+    torso.Fill([](float x, float y) { return InRect(x, y, 6, 86, 21, 96) || InRect(x, y, 23, 86, 38, 96); },
+               Colour{0.12f, 0.09f, 0.08f, 1.0f});
+    torso.Fill([](float x, float y) { return InPolygon(x, y, {{10, 0}, {34, 0}, {42, 58}, {2, 58}}); }, kCoat);
+    torso.Fill([](float x, float y) {
+        return InEllipse(x, y, 22, 16, 1.6f, 1.6f) || InEllipse(x, y, 22, 28, 1.6f, 1.6f) ||
+               InEllipse(x, y, 22, 40, 1.6f, 1.6f);
+    },
+               Colour{0.9f, 0.78f, 0.3f, 1.0f});
+    Canvas head(kHeadW, kHeadH);
+    head.Fill([](float x, float y) { return InEllipse(x, y, 18, 23, 12, 14); }, kSkin);
+    head.Fill([](float x, float y) { return InEllipse(x, y, 18, 31, 12, 9) && y > 26; }, kBeard);
+    head.Fill([](float x, float y) { return InEllipse(x, y, 13.5f, 20, 1.5f, 1.8f) || InEllipse(x, y, 22.5f, 20, 1.5f, 1.8f); },
+              Colour{0.1f, 0.1f, 0.12f, 1.0f});
+    head.Fill([](float x, float y) { return InRect(x, y, 5, 6, 31, 13) || InEllipse(x, y, 18, 7, 12, 6); }, kCoat);
+    head.Fill([](float x, float y) { return InRect(x, y, 5, 11, 31, 13); }, Colour{0.95f, 0.95f, 0.92f, 1.0f});
+    Canvas arm(kArmW, kArmH);
+    arm.Fill([](float x, float y) { return InRect(x, y, 1, 0, 13, 34) || InEllipse(x, y, 7, 2, 6, 2); }, kCoat);
+    arm.Fill([](float x, float y) { return InEllipse(x, y, 7, 38, 5.5f, 5.5f); }, kSkin);
+    Canvas pipe(18, 10);
+    pipe.Fill([](float x, float y) { return InRect(x, y, 0, 4, 12, 6) || InRect(x, y, 11, 1, 17, 10); },
+              Colour{0.36f, 0.2f, 0.1f, 1.0f});
+    // The scarf: red with two pale stripes, its knot at the left edge.
+    Canvas scarf(kScarfW, kScarfH);
+    scarf.Paint([](float x, float) {
+        const bool bStripe = (x >= 14 && x < 18) || (x >= 30 && x < 34);
+        return bStripe ? Colour{0.95f, 0.92f, 0.85f, 1.0f} : Colour{0.78f, 0.12f, 0.1f, 1.0f};
+    });
+    // A soft puff of smoke.
+    Canvas smoke(16, 16);
+    smoke.Paint([](float x, float y) {
+        const float d = std::hypot(x + 0.5f - 8.0f, y + 0.5f - 8.0f) / 8.0f;
+        return Colour{0.92f, 0.92f, 0.94f, d < 1.0f ? (1.0f - d) * (1.0f - d) : 0.0f};
+    });
+    return torso.WritePng(folder / "sailor_torso.png") && head.WritePng(folder / "sailor_head.png") &&
+           arm.WritePng(folder / "sailor_arm.png") && pipe.WritePng(folder / "sailor_pipe.png") &&
+           scarf.WritePng(folder / "sailor_scarf.png") && smoke.WritePng(folder / "sailor_smoke.png");
+}
+
+// One key of a value track.
+std::string SailorKey(float fT, float fV, int iMarker = 3)
+{
+    return "<fr t=\"" + Number(fT) + "\" v=\"" + Number(fV) + "\" i=\"" + std::to_string(iMarker) + "\"/>";
+}
+
+std::string SailorTrack(const char* sKind, const std::vector<std::pair<float, float>>& vKeys, int iMarker = 3)
+{
+    std::string sXml = std::string("      <anim tp=\"") + sKind + "\">";
+    for (const auto& [fT, fV] : vKeys)
+        sXml += SailorKey(fT, fV, iMarker);
+    return sXml + "</anim>\n";
+}
+
+// The scarf's mesh: four columns of two vertices from the knot to the tail, which
+// flutters leftwards on a wave that runs down it; one key each quarter second.
+std::string ScarfTrack(float fDuration)
+{
+    std::string sXml = "      <anim tp=\"grid\">\n        <triangles>";
+    for (int c = 0; c < 3; ++c)
+    {
+        const int iTop = c * 2;
+        sXml += "<tr v0=\"" + std::to_string(iTop) + "\" v1=\"" + std::to_string(iTop + 2) + "\" v2=\"" +
+                std::to_string(iTop + 1) + "\"/><tr v0=\"" + std::to_string(iTop + 3) + "\" v1=\"" +
+                std::to_string(iTop + 1) + "\" v2=\"" + std::to_string(iTop + 2) + "\"/>";
+    }
+    sXml += "</triangles>\n";
+    constexpr float kPi = std::numbers::pi_v<float>;
+    for (float fT = 0.0f; fT <= fDuration + 0.001f; fT += 0.25f)
+    {
+        sXml += "        <fr t=\"" + Number(fT) + "\" v=\"0\" i=\"0\"><vertexs>";
+        for (int c = 0; c < 4; ++c)
+        {
+            const float fAlong = static_cast<float>(c) / 3.0f;
+            const float fLift = 5.0f * fAlong * std::sin(2.0f * kPi * (fT / 0.5f - fAlong));
+            for (int r = 0; r < 2; ++r)
+                sXml += "<v x=\"" + Number(-fAlong * kScarfW) + "\" y=\"" + Number(r * kScarfH + fLift + 6.0f * fAlong) +
+                        "\" tu=\"" + Number(fAlong) + "\" tv=\"" + std::to_string(r) + "\"/>";
+        }
+        sXml += "</vertexs></fr>\n";
+    }
+    return sXml + "      </anim>\n";
+}
+
+bool MakeSailorDescription(const fs::path& folder)
+{
+    std::ofstream xml(folder / "sailor.xml");
+    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<!-- Made by tools/bvanimart: a cut-out sailor, his feet at the object's position. -->\n"
+           "<animation type=\"complex\" calc_type=\"0\">\n"
+           "  <objs>\n"
+           "    <obj name=\"torso\" res=\"sailor_torso\" drawoff_y=\"" << -kTorsoH / 2 << "\">\n"
+           "      <obj name=\"scarf\" res=\"sailor_scarf\" pos_x=\"-2\" pos_y=\"-90\" drawoff_x=\"" << kScarfW / 2
+        << "\" drawoff_y=\"" << kScarfH / 2 << "\"/>\n"
+           "      <obj name=\"head\" res=\"sailor_head\" pos_y=\"-90\" drawoff_y=\"" << -kHeadH / 2 << "\">\n"
+           "        <obj name=\"pipe\" res=\"sailor_pipe\" pos_x=\"9\" pos_y=\"-10\" drawoff_x=\"9\">\n"
+           "          <ps is_particle_free=\"1\" is_ps_process_loop=\"1\"/>\n"
+           "        </obj>\n"
+           "      </obj>\n"
+           "      <obj name=\"arm_left\" res=\"sailor_arm\" pos_x=\"-20\" pos_y=\"-84\" drawoff_y=\"" << kArmH / 2 << "\"/>\n"
+           "      <obj name=\"arm_right\" res=\"sailor_arm\" pos_x=\"20\" pos_y=\"-84\" drawoff_y=\"" << kArmH / 2 << "\">\n"
+           "        <obj name=\"hand\" res=\"\" pos_y=\"38\" anim_tag=\"hand\"/>\n"
+           "      </obj>\n"
+           "    </obj>\n"
+           "  </objs>\n"
+           "  <funcs>\n";
+    // The smoke: puffs that rise from the pipe's bowl, drift against the wind, grow and fade.
+    const std::string sSmoke =
+        "      <ps ps_fr_index=\"0\" type=\"rnd\" ver=\"1.0\" name=\"pipe_smoke\">\n"
+        "        <emit name=\"puffs\" playing=\"1\" loop=\"1\" lifetime=\"2\" res=\"sailor_smoke\">\n"
+        "          <delta speed=\"3\" scale=\"0.1\"/>\n"
+        "          <pos_x><p t=\"0\" v=\"5\"/></pos_x><pos_y><p t=\"0\" v=\"-4\"/></pos_y>\n"
+        "          <direction><p t=\"0\" v=\"1.9\"/></direction><spread><p t=\"0\" v=\"0.25\"/></spread>\n"
+        "          <part_count><p t=\"0\" v=\"6\"/></part_count>\n"
+        "          <part_lifetime delta=\"0.2\"><p t=\"0\" v=\"2.4\"/></part_lifetime>\n"
+        "          <particles>\n"
+        "            <speed_x><p t=\"0\" v=\"14\"/></speed_x><speed_y><p t=\"0\" v=\"16\"/></speed_y>\n"
+        "            <scale_x><p t=\"0\" v=\"0.35\" mf_v=\"0.68\"/><p t=\"1\" v=\"1.35\" mb_v=\"1.02\"/></scale_x>\n"
+        "            <scale_y><p t=\"0\" v=\"0.35\" mf_v=\"0.68\"/><p t=\"1\" v=\"1.35\" mb_v=\"1.02\"/></scale_y>\n"
+        "            <alpha><p t=\"0\" v=\"0.7\" mf_v=\"0.47\"/><p t=\"1\" v=\"0\" mb_v=\"0.23\"/></alpha>\n"
+        "            <color_r><p t=\"0\" v=\"1\"/></color_r><color_g><p t=\"0\" v=\"1\"/></color_g>"
+        "<color_b><p t=\"0\" v=\"1\"/></color_b>\n"
+        "          </particles>\n"
+        "        </emit>\n"
+        "      </ps>\n";
+    // Idle: breathing, a nodding head, the lantern arm swaying, the scarf fluttering.
+    xml << "    <func name=\"idle\" loop=\"1\">\n"
+        << "     <obj name=\"torso\">\n" << SailorTrack("scale_y", {{0, 1}, {1, 1.02f}, {2, 1}}) << "     </obj>\n"
+        << "     <obj name=\"scarf\">\n" << ScarfTrack(2.0f) << "     </obj>\n"
+        << "     <obj name=\"head\">\n" << SailorTrack("angle", {{0, -0.04f}, {1, 0.05f}, {2, -0.04f}}) << "     </obj>\n"
+        << "     <obj name=\"pipe\">\n" << sSmoke << SailorTrack("pos_x", {{0, 0}}) << "     </obj>\n"
+        << "     <obj name=\"arm_left\">\n" << SailorTrack("angle", {{0, -0.06f}, {1, -0.1f}, {2, -0.06f}}) << "     </obj>\n"
+        << "     <obj name=\"arm_right\">\n" << SailorTrack("angle", {{0, 0.35f}, {1, 0.42f}, {2, 0.35f}}) << "     </obj>\n"
+        << "     <obj name=\"hand\">\n" << SailorTrack("angle", {{0, -0.35f}, {1, -0.42f}, {2, -0.35f}}) << "     </obj>\n"
+        << "    </func>\n";
+    // Wave: the left arm goes up, waves twice and comes down; the head turns to look.
+    xml << "    <func name=\"wave\" loop=\"0\">\n"
+        << "     <obj name=\"torso\">\n" << SailorTrack("scale_y", {{0, 1}, {1.8f, 1}}) << "     </obj>\n"
+        << "     <obj name=\"scarf\">\n" << ScarfTrack(1.75f) << "     </obj>\n"
+        << "     <obj name=\"head\">\n" << SailorTrack("angle", {{0, 0}, {0.4f, -0.15f}, {1.4f, -0.15f}, {1.8f, 0}}) << "     </obj>\n"
+        << "     <obj name=\"pipe\">\n" << SailorTrack("pos_x", {{0, 0}}) << "     </obj>\n"
+        << "     <obj name=\"arm_left\">\n"
+        << SailorTrack("angle", {{0, -0.06f}, {0.4f, -2.7f}, {0.65f, -2.3f}, {0.9f, -2.8f}, {1.15f, -2.3f}, {1.4f, -2.7f}, {1.8f, -0.06f}})
+        << "     </obj>\n"
+        << "     <obj name=\"arm_right\">\n" << SailorTrack("angle", {{0, 0.35f}, {1.8f, 0.35f}}) << "     </obj>\n"
+        << "     <obj name=\"hand\">\n" << SailorTrack("angle", {{0, -0.35f}, {1.8f, -0.35f}}) << "     </obj>\n"
+        << "    </func>\n";
+    xml << "  </funcs>\n</animation>\n";
+    return xml.good();
+}
 } // namespace
 
 int main(int iArgs, char** aArgs)
@@ -299,7 +472,9 @@ int main(int iArgs, char** aArgs)
     std::error_code ec;
     fs::create_directories(root / "lantern", ec);
     fs::create_directories(root / "bat", ec);
-    if (!MakeLantern(root / "lantern") || !MakeBatImages(root / "bat") || !MakeBatTimeline(root / "bat"))
+    fs::create_directories(root / "sailor", ec);
+    if (!MakeLantern(root / "lantern") || !MakeBatImages(root / "bat") || !MakeBatTimeline(root / "bat") ||
+        !MakeSailorImages(root / "sailor") || !MakeSailorDescription(root / "sailor"))
     {
         std::fprintf(stderr, "bvanimart: cannot write under %s\n", root.c_str());
         return 1;

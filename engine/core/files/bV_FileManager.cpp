@@ -141,6 +141,20 @@ int bV_FileManager::GetRealPath(const std::string& sPath, std::string& sOut)
     return 1;
 }
 
+int bV_FileManager::GetWritePath(const std::string& sPath, std::string& sOut)
+{
+    for (auto it = m_vWriters.rbegin(); it != m_vWriters.rend(); ++it)
+    {
+        std::string sResolved = (*it)->ResolvePath(sPath);
+        if (!sResolved.empty())
+        {
+            sOut = std::move(sResolved);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int bV_FileManager::Exists(const std::string& sPath)
 {
     for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend(); ++it)

@@ -52,6 +52,9 @@ public:
 
     // These answer 0 when found and 1 when not.
     int GetRealPath(const std::string& sPath, std::string& sOut);
+    // The file-system path that a write of the logical path goes to, from the writers:
+    // only paths inside the save folder have one.
+    int GetWritePath(const std::string& sPath, std::string& sOut);
     int Exists(const std::string& sPath);
     // The caller fcloses the file.
     int OpenFile(const std::string& sPath, FILE*& pOut);

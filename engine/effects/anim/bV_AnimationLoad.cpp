@@ -11,6 +11,7 @@
 #include "core/files/bV_FileManager.h"
 #include "core/serialize/bV_ByteBuffer.h"
 #include "core/serialize/bV_ByteReader.h"
+#include "effects/anim/bV_AnimImpl_Complex.h"
 #include "effects/anim/bV_AnimImpl_Flash.h"
 #include "effects/anim/bV_AnimImpl_Frame.h"
 #include "effects/anim/bV_AnimResource.h"
@@ -41,16 +42,16 @@ AnimKind KindOfXml(const tinyxml2::XMLElement& root)
     return AnimKind::None;
 }
 
-// The engine has no player for cut-out animations yet: their files load as nothing.
 std::unique_ptr<bV_AnimImpl> NewPlayer(AnimKind eKind)
 {
     switch (eKind)
     {
     case AnimKind::Frame:
         return std::make_unique<bV_AnimImpl_Frame>();
+    case AnimKind::Complex:
+        return std::make_unique<bV_AnimImpl_Complex>();
     case AnimKind::Flash:
         return std::make_unique<bV_AnimImpl_Flash>();
-    case AnimKind::Complex:
     case AnimKind::None:
         break;
     }

@@ -291,6 +291,12 @@ public:
 
     // Moves every live particle of the active emitters with the origin.
     void SetOrigin(float fX, float fY);
+    // Moves only where new particles are born; the live ones stay where they are.
+    void PlaceOrigin(float fX, float fY)
+    {
+        m_fOriginX = fX;
+        m_fOriginY = fY;
+    }
     // Simulates each emitter's preprocess_time in steps of 1/24 s and, unless
     // embedded, keeps the result as the snapshots that Start returns to.
     void Preprocess();
@@ -304,6 +310,8 @@ public:
     void SetResFolder(const std::string& sFolder) { m_sResFolder = sFolder; }
     const std::string& GetResFolder() const { return m_sResFolder; }
     void SetSpawnScale(float fX, float fY);
+    float GetSpawnScaleX() const { return m_fSpawnScaleX; }
+    float GetSpawnScaleY() const { return m_fSpawnScaleY; }
     bool IsEmbedded() const { return m_bEmbedded; }
     bool IsFree() const { return m_bFree; }
     int GetVerMajor() const { return m_iVerMajor; }

@@ -1,21 +1,53 @@
 #include "platform/cursor/bV_Cursor.h"
 
+#include "core/files/bV_FileManager.h"
 #include "core/math/bV_RenderState.h"
 #include "core/math/bV_Vec2.h"
-#include "platform/render/bV_Drawable.h"
+#include "platform/cursor/bV_CursorImage.h"
 #include "platform/render/bV_Render.h"
 
 namespace
 {
 bV_Cursor* g_pCursor = nullptr;
+
+bV_CursorImageMaker& ImageMaker()
+{
+    static bV_CursorImageMaker s_maker;
+    return s_maker;
+}
+
+bool FileExists(const std::string& sPath)
+{
+    bV_FileManager* pFiles = GetFileManager();
+    return pFiles && pFiles->Exists(sPath) == 0;
+}
+
+bV_Cursor::Entry MakeEntry(const std::string& sName)
+{
+    bV_Cursor::Entry entry;
+    bV_CursorImageKind eKind;
+    if (FileExists(sName + ".xml") || FileExists(sName + ".anm"))
+        eKind = bV_CursorImageKind::Animation;
+    else if (FileExists(sName + ".png"))
+        eKind = bV_CursorImageKind::Sprite;
+    else
+        return entry;
+    if (ImageMaker())
+        entry.image = ImageMaker()(sName, eKind);
+    entry.animated = entry.image && eKind == bV_CursorImageKind::Animation;
+    return entry;
+}
+} // namespace
+
+void SetCursorImageMaker(bV_CursorImageMaker maker)
+{
+    ImageMaker() = std::move(maker);
 }
 
 bV_Cursor::bV_Cursor() = default;
 
 bV_Cursor::~bV_Cursor()
 {
-    for (Entry& entry : m_vEntries)
-        delete entry.image;
     if (g_pCursor == this)
         g_pCursor = nullptr;
 }
@@ -30,20 +62,16 @@ void bV_Cursor::Set(bV_Cursor* pCursor)
     g_pCursor = pCursor;
 }
 
-// Images (animations and sprites) arrive with the scene's object types; until then
-// every cursor is an entry without an image.
 void bV_Cursor::Load(const std::string& sName, int iKind)
 {
-    (void)sName;
-    (void)iKind;
-    m_vEntries.push_back(Entry{});
+    (void)iKind; // the system cursor's kind; bV_Cursor_Impl reads it
+    m_vEntries.push_back(MakeEntry(sName));
 }
 
 void bV_Cursor::Select(int iIndex)
 {
-    if (iIndex < 0 || iIndex >= GetCount() || iIndex == m_iCurrent)
-        return;
-    m_iCurrent = iIndex;
+    if (IsSelectable(iIndex))
+        m_iCurrent = iIndex;
 }
 
 void bV_Cursor::SetPosition(float fX, float fY)
@@ -58,14 +86,14 @@ bV_Drawable* bV_Cursor::GetAnimatedImage() const
     if (m_bSystemCursor || !HasValidCurrent())
         return nullptr;
     const Entry& entry = m_vEntries[static_cast<size_t>(m_iCurrent)];
-    return entry.animated ? entry.image : nullptr;
+    return entry.animated ? entry.image.get() : nullptr;
 }
 
 void bV_Cursor::Draw(bV_Render* pRender)
 {
     if (!HasValidCurrent() || m_bSystemCursor || m_bOutside)
         return;
-    bV_Drawable* pImage = m_vEntries[static_cast<size_t>(m_iCurrent)].image;
+    bV_Drawable* pImage = m_vEntries[static_cast<size_t>(m_iCurrent)].image.get();
     if (!pImage)
         return;
     pRender->BeginDraw();

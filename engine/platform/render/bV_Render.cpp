@@ -185,6 +185,12 @@ void bV_Render::SaveScreenshot(const std::string& /*sName*/)
 {
 }
 
+bool bV_Render::ReadPixels(const std::shared_ptr<bV_Texture>& /*pTexture*/, std::vector<uint8_t>& /*rPixels*/,
+                           int& /*rWidth*/, int& /*rHeight*/)
+{
+    return false;
+}
+
 void bV_Render::SetShaderEffect(int /*iEffect*/)
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ public:
                                                     int iHeight, float fRadius);
     // sName is the file name without extension.
     virtual void SaveScreenshot(const std::string& sName);
+    // A texture's pixels read back from the device: 4 bytes each in memory order blue,
+    // green, red, alpha, rows of rWidth pixels, top first. False, with nothing read,
+    // when the device cannot copy it; the base has no device.
+    virtual bool ReadPixels(const std::shared_ptr<bV_Texture>& pTexture, std::vector<uint8_t>& rPixels, int& rWidth,
+                            int& rHeight);
 
     // One device draw of a flushed batch.
     virtual void DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture, const bV_VertexList& rVertices,

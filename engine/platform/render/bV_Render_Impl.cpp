@@ -295,31 +295,45 @@ void bV_Render_Impl::SaveScreenshot(const std::string& sName)
 
 void bV_Render_Impl::WriteTargetAsJpeg(const std::shared_ptr<bV_Texture>& pTarget, const std::string& sPath)
 {
-    const std::shared_ptr<gpu::Texture>& pSurface = pTarget->GetDeviceTexture(0);
-    if (!pSurface)
+    std::vector<std::uint8_t> vPixels;
+    int iWidth = 0;
+    int iHeight = 0;
+    if (!ReadPixels(pTarget, vPixels, iWidth, iHeight))
         return;
+    if (!WriteJpegFile(vPixels.data(), iWidth, iHeight, sPath))
+        Log("Error: could not write the screenshot \"%s\"", sPath.c_str());
+}
+
+bool bV_Render_Impl::ReadPixels(const std::shared_ptr<bV_Texture>& pTexture, std::vector<std::uint8_t>& rPixels,
+                                int& rWidth, int& rHeight)
+{
+    if (!pTexture)
+        return false;
+    const std::shared_ptr<gpu::Texture>& pSurface = pTexture->GetDeviceTexture(0);
+    if (!pSurface)
+        return false;
     const int iWidth = pSurface->GetWidth();
     const int iHeight = pSurface->GetHeight();
     std::unique_ptr<gpu::Surface> pCopy;
     if (gpu::Failed(m_pDevice->CreateOffscreenSurface(iWidth, iHeight, pCopy)) || !pCopy)
-        return;
+        return false;
     if (gpu::Failed(m_pDevice->GetRenderTargetData(pSurface.get(), *pCopy)))
-        return;
+        return false;
     gpu::LockedRect locked;
     if (gpu::Failed(pCopy->LockRect(locked, gpu::LockFlags::ReadOnly)))
-        return;
+        return false;
 
-    // The writer takes rows width × 4 bytes apart; the lock's rows are its pitch apart.
+    // Rows go width x 4 bytes apart; the lock's rows are its pitch apart.
     const std::size_t uRowBytes = static_cast<std::size_t>(iWidth) * gpu::kBytesPerPixel;
-    std::vector<std::uint8_t> vPixels(uRowBytes * static_cast<std::size_t>(iHeight));
+    rPixels.resize(uRowBytes * static_cast<std::size_t>(iHeight));
     const auto* pSource = static_cast<const std::uint8_t*>(locked.pBits);
     for (int iRow = 0; iRow < iHeight; ++iRow)
-        std::memcpy(vPixels.data() + uRowBytes * iRow, pSource + static_cast<std::size_t>(locked.iPitch) * iRow,
+        std::memcpy(rPixels.data() + uRowBytes * iRow, pSource + static_cast<std::size_t>(locked.iPitch) * iRow,
                     uRowBytes);
     pCopy->UnlockRect();
-
-    if (!WriteJpegFile(vPixels.data(), iWidth, iHeight, sPath))
-        Log("Error: could not write the screenshot \"%s\"", sPath.c_str());
+    rWidth = iWidth;
+    rHeight = iHeight;
+    return true;
 }
 
 bool bV_Render_Impl::FillVertexBuffer(const bV_VertexList& rVertices)

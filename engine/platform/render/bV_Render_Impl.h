@@ -58,6 +58,9 @@ public:
     // The device's 32-bit ARGB colour of a vertex: each component clamped to 0..255.
     static std::uint32_t ToDeviceColour(float fR, float fG, float fB, float fA);
 
+    bool ReadPixels(const std::shared_ptr<bV_Texture>& pTexture, std::vector<std::uint8_t>& rPixels, int& rWidth,
+                    int& rHeight) override;
+
     std::uint32_t GetVertexBufferSize() const { return m_uVertexBufferSize; }
     std::uint32_t GetIndexBufferSize() const { return m_uIndexBufferSize; }
 

@@ -58,6 +58,11 @@ public:
 
     size_t GetCount() const { return m_mResources.size(); }
 
+    // What scripts ask of texture loading. Loading stays on the one thread the engine
+    // runs on whatever it says; the flag is kept for scripts that read it back.
+    void SetLoadInThread(bool bOn) { m_bLoadInThread = bOn; }
+    bool IsLoadInThread() const { return m_bLoadInThread; }
+
     // Paths are keyed with every '\' turned into '/' and their folder part without
     // "." steps, doubled separators and "name/.." pairs; letter case is kept.
     static std::string NormalizePath(const std::string& sPath);
@@ -71,6 +76,7 @@ private:
     // itself must not load the atlas again and again.
     std::set<std::pair<std::string, int>> m_sLoading;
     bool m_bCollecting = false;
+    bool m_bLoadInThread = false;
 };
 
 // The engine's one hub; null before the engine starts and after it shuts down.

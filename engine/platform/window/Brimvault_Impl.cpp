@@ -9,7 +9,8 @@
 #include "host/clock.h"
 #include "host/gpu/gl/gl_device.h"
 #include "host/system.h"
-#include "platform/cursor/bV_Cursor.h"
+#include "host/window_cursor.h"
+#include "platform/cursor/bV_Cursor_Impl.h"
 #include "platform/engine/bV_Application.h"
 #include "platform/engine/bV_EngineScene.h"
 #include "platform/render/bV_Drawable.h"
@@ -36,7 +37,7 @@ void PauseSoundsForFocus(bool bLost)
 }
 } // namespace
 
-Brimvault_Impl::Brimvault_Impl() : m_pCursor(new bV_Cursor())
+Brimvault_Impl::Brimvault_Impl() : m_pCursor(new bV_Cursor_Impl())
 {
     bV_Cursor::Set(m_pCursor);
 }
@@ -340,12 +341,16 @@ void Brimvault_Impl::WndProc(const Message& message)
         if (bV_Cursor* pCursor = bV_Cursor::Get())
             pCursor->SetOutside();
         break;
-    case MessageKind::SysKeyUp:
     case MessageKind::RButtonDown:
     case MessageKind::RButtonUp:
     case MessageKind::MButtonDown:
     case MessageKind::MButtonUp:
-        // Only the left button makes pointer events.
+        // Only the left button makes pointer events; the others make sure the
+        // pointer stays hidden while the game draws its own cursor.
+        if (const bV_Cursor* pCursor = bV_Cursor::Get(); pCursor && !pCursor->IsSystem())
+            bvhost::SetCursor(nullptr);
+        break;
+    case MessageKind::SysKeyUp:
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/log/bV_Log.h"
 #include "core/math/bV_MathUtil.h"
 #include "core/script/bV_ScriptHub.h"
+#include "scene/object/bV_ObjectRef.h"
 #include "scene/object/bV_ObjectRegistry.h"
 #include "scene/object/bV_WalkGuard.h"
 
@@ -29,6 +30,7 @@ bV_Object::bV_Object(const std::string& sName)
 bV_Object::~bV_Object()
 {
     bV_WalkGuard::ObjectDeleted(this);
+    bV_ObjectRef::ObjectDeleted(this);
     if (g_pHovered == this)
     {
         QueueEvent(kEventMouseLeave);

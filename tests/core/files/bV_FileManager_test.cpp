@@ -241,6 +241,26 @@ TEST_F(FileManagerTest, RealPathsAndLookups)
     EXPECT_EQ(std::string(aBytes, aBytes + 4), "6789");
 }
 
+// Scripts name the files they write (screenshots) by logical path: only paths inside the
+// save folder resolve, whatever ".." steps, separators or absolute parts they hold.
+TEST_F(FileManagerTest, WritePathsExistOnlyInsideTheSaveFolder)
+{
+    std::string sReal;
+    ASSERT_EQ(m_sandbox.GetManager().GetWritePath("save/shots/a", sReal), 0);
+    EXPECT_EQ(sReal, m_sandbox.GetSaveFolder() + "/shots/a");
+    ASSERT_EQ(m_sandbox.GetManager().GetWritePath("save\\b", sReal), 0);
+    EXPECT_EQ(sReal, m_sandbox.GetSaveFolder() + "/b");
+
+    const char* const sRefused[] = {"assets/a", "a", "../a", "/tmp/a", "save/../a", "save/x/../../a",
+                                    "save\\..\\a", "save//tmp/a", "saved/a", "save/.."};
+    for (const char* sPath : sRefused)
+    {
+        sReal = "unchanged";
+        EXPECT_EQ(m_sandbox.GetManager().GetWritePath(sPath, sReal), 1) << sPath;
+        EXPECT_EQ(sReal, "unchanged") << sPath;
+    }
+}
+
 TEST_F(FileManagerTest, ReadToBufferHandsTheBytesToTheBuffer)
 {
     m_sandbox.WriteWorkFile("assets/anim/walk.anm", std::string("\x01\x01\x07" "complex", 10));

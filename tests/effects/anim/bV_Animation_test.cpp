@@ -8,6 +8,7 @@
 
 #include "core/serialize/TagStreamWriter.h"
 #include "effects/anim/AnimTestScene.h"
+#include "effects/anim/bV_AnimImpl_Complex.h"
 #include "effects/anim/bV_AnimImpl_Flash.h"
 #include "effects/anim/bV_AnimImpl_Frame.h"
 #include "scene/factory/bV_ObjectFactory.h"
@@ -174,6 +175,7 @@ TEST_F(AnimationObjectTest, TheFileOfTheResChoosesThePlayer)
     {
         None,
         Frame,
+        Complex,
         Flash
     };
     struct Case
@@ -181,11 +183,10 @@ TEST_F(AnimationObjectTest, TheFileOfTheResChoosesThePlayer)
         const char* sRes;
         Player ePlayer;
     };
-    // A ".anm" decides even when the ".xml" beside it would load; the engine has no
-    // player for cut-out animations.
+    // A ".anm" decides even when the ".xml" beside it would load.
     const Case aCases[] = {
-        {"lamp", Frame},  {"flash", Flash}, {"nofps", None},  {"video", None},   {"cutout", None},
-        {"module", None}, {"broken", None}, {"binary", None}, {"other", None},   {"missing", None},
+        {"lamp", Frame},  {"flash", Flash}, {"nofps", None},     {"video", None}, {"cutout", Complex},
+        {"module", None}, {"broken", None}, {"binary", Complex}, {"other", None}, {"missing", None},
     };
     for (const Case& c : aCases)
     {
@@ -193,6 +194,7 @@ TEST_F(AnimationObjectTest, TheFileOfTheResChoosesThePlayer)
         bV_Animation* pAnimation = m_scene.Add(c.sRes, std::string("assets/anims/") + c.sRes, {{"playing", "1"}});
         bV_AnimImpl* pImpl = pAnimation->GetImpl();
         EXPECT_EQ(dynamic_cast<bV_AnimImpl_Frame*>(pImpl) != nullptr, c.ePlayer == Frame) << c.sRes;
+        EXPECT_EQ(dynamic_cast<bV_AnimImpl_Complex*>(pImpl) != nullptr, c.ePlayer == Complex) << c.sRes;
         EXPECT_EQ(dynamic_cast<bV_AnimImpl_Flash*>(pImpl) != nullptr, c.ePlayer == Flash) << c.sRes;
         EXPECT_EQ(pImpl == nullptr, c.ePlayer == None) << c.sRes;
         EXPECT_EQ(m_scene.m_textures.Assets().LogContains("Error: file not found"), c.sRes == std::string("missing"))

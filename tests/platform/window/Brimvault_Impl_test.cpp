@@ -12,13 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/files/bV_FileManager.h"
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Listener.h"
 #include "core/messages/bV_Mediator.h"
 #include "host/audio.h"
 #include "host/gpu/recording/recording_device.h"
 #include "host/system.h"
+#include "host/window_cursor.h"
 #include "host/window_sdl.h"
+#include "platform/cursor/CursorProbe.h"
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/engine/bV_Application.h"
 #include "platform/render/bV_Render.h"
@@ -280,6 +283,53 @@ TEST_F(PlatformEngineTest, MessagesMakeTheInputEventsOfTheTable)
     EXPECT_TRUE(bV_Cursor::Get()->IsOutside()) << "leaving the window hides the game cursor";
     Feed({{MessageKind::MouseMove, 0, MakePointParam(1, 1)}});
     EXPECT_FALSE(bV_Cursor::Get()->IsOutside());
+}
+
+TEST_F(PlatformEngineTest, RightAndMiddleClicksHideThePointerWhileTheGameDrawsTheCursor)
+{
+    const bvhost::CursorHandle arrow = bvhost::LoadSystemCursor(bvhost::SystemCursor::Arrow);
+    for (bool bSystem : {false, true})
+        for (MessageKind kind : {MessageKind::RButtonDown, MessageKind::RButtonUp, MessageKind::MButtonDown,
+                                 MessageKind::MButtonUp, MessageKind::MouseWheel})
+        {
+            SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + (bSystem ? " system cursor" : " game cursor"));
+            bV_Cursor::Get()->SetSystem(bSystem);
+            bvhost::SetCursor(arrow);
+            Feed({{kind, 0, MakePointParam(5, 5)}});
+            const bool bHides = !bSystem && kind != MessageKind::MouseWheel;
+            EXPECT_EQ(bvhost::GetCursor(), bHides ? nullptr : arrow);
+        }
+}
+
+TEST_F(PlatformEngineTest, TheLoopPlaysTheAnimatedCursorOnlyWhileItIsShown)
+{
+    FileSandbox files(false);
+    files.WriteWorkFile("assets/cursors/wheel.xml", "stand-in");
+    files.WriteWorkFile("assets/cursors/pointer.png", "stand-in");
+    bV_FileManager manager;
+    manager.Init();
+    ProbeImageMaker maker;
+    bV_Cursor* pCursor = bV_Cursor::Get();
+    pCursor->Load("assets/cursors/wheel", 15);
+    pCursor->Load("assets/cursors/pointer", 2);
+    ASSERT_EQ(maker.m_vMade.size(), 2u);
+    const ProbeImage& wheel = *maker.m_vMade[0];
+    const ProbeImage& pointer = *maker.m_vMade[1];
+
+    ASSERT_TRUE(m_engine.FrameAfter(20));
+    EXPECT_EQ(wheel.m_iUpdates, 0) << "not selected yet";
+    pCursor->Select(0);
+    ASSERT_TRUE(m_engine.FrameAfter(20));
+    EXPECT_EQ(wheel.m_iUpdates, 1);
+    EXPECT_FLOAT_EQ(wheel.m_fPlayed, 0.02f);
+    pCursor->SetSystem(true);
+    ASSERT_TRUE(m_engine.FrameAfter(20));
+    EXPECT_EQ(wheel.m_iUpdates, 1) << "hidden behind the system cursor";
+    pCursor->SetSystem(false);
+    pCursor->Select(1);
+    ASSERT_TRUE(m_engine.FrameAfter(20));
+    EXPECT_EQ(wheel.m_iUpdates, 1);
+    EXPECT_EQ(pointer.m_iUpdates, 0) << "a picture is not played";
 }
 
 TEST(KeyTable, AcceptsExactlyTheListedCodes)

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the "bv.file." script functions.
+void RegisterEngineFileScriptFunctions();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the "bv.cursor." script functions over the cursor manager.
+void RegisterEngineCursorScriptFunctions();

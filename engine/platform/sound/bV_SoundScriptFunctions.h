@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the "bv.snd." script functions over the sound hub.
+void RegisterEngineSoundScriptFunctions();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the "bv.mod." script functions: loading modules from scripts.
+void RegisterEngineModuleScriptFunctions();

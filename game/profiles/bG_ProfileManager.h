@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class bV_DataArray;
+
+// One player profile: its id names its save file, its name is the player's text.
+struct bG_ProfileEntry
+{
+    std::string id;   // "p_" and at least six decimal digits
+    std::string name; // UTF-8
+};
+
+// The player profiles, the current one, and each profile's game data.
+//
+// "save/profile_list.json" is a plain one-line JSON object: "current", the index of
+// the current profile (or one of the states below), and "profiles", an array of
+// {"id", "name"} objects with the names in Base64. Each profile's game data, the
+// script global table "bg_global", is kept in "save/<id>.json" as
+// {"profile": {"game_data": ...}} behind a checksum header, so that a damaged file
+// is refused instead of read.
+//
+// Nothing is saved by Load, Select or Add: the list is written by Remove and
+// SaveProfile.
+class bG_ProfileManager
+{
+public:
+    static constexpr const char* kListPath = "save/profile_list.json";
+    // The states that the current index may hold instead of an index.
+    static constexpr int kNoProfile = -1;      // no list file, or no "current" in it
+    static constexpr int kListUnreadable = -2; // not a JSON object
+    static constexpr int kListUnusable = -3;   // no profile array, or no profile to point at
+
+    // Loads the list.
+    bG_ProfileManager();
+
+    void Load();
+    void Save() const;
+
+    int GetCount() const { return static_cast<int>(m_vProfiles.size()); }
+    const std::vector<bG_ProfileEntry>& GetProfiles() const { return m_vProfiles; }
+    // The profile's name; "bg_noprofiles" for kNoProfile, "bg_error" for
+    // kListUnreadable, "" for any other index that names no profile.
+    std::string GetName(int iIndex) const;
+    int GetCurrentIndex() const { return m_iCurrent; }
+    std::string GetCurrentName() const { return GetName(m_iCurrent); }
+    // Whether the current profile is named "cheater" in any case: it unlocks the
+    // game's debug aids.
+    bool IsCheaterProfile() const;
+
+    // The first profile of exactly that name becomes current; nothing changes when
+    // there is none.
+    void Select(const std::string& sName);
+    // Appends a profile with a new id (one above the largest in use); false when the
+    // name is taken (names are compared exactly) or no id is left.
+    bool Add(const std::string& sName);
+    // Removes the first profile of that name, saves the list and deletes its save
+    // file. The current index keeps naming the same profile; when that profile
+    // itself goes, the first one becomes current (kNoProfile when none is left).
+    void Remove(const std::string& sName);
+
+    // The current profile's game data become the script global "bg_global"; false
+    // (and "bg_global" untouched) without a current profile or a sound save file.
+    bool LoadProfile();
+    // Saves the list, then "bg_global" into the current profile's file. A
+    // "bg_global" that is no table leaves the file as it was.
+    void SaveProfile();
+
+    // "save/<id>.json".
+    static std::string GetProfilePath(const std::string& sId);
+    // Whether the text has the form of the ids this manager makes.
+    static bool IsProfileId(const std::string& sId);
+
+private:
+    void ReadList();
+    const bG_ProfileEntry* GetCurrent() const;
+    int FindByName(const std::string& sName) const;
+    void ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
+
+    std::vector<bG_ProfileEntry> m_vProfiles;
+    int m_iCurrent = kNoProfile;
+};
+
+// The profile manager; null before the application creates it and after it is gone.
+bG_ProfileManager* GetProfileManager();
+void SetProfileManager(bG_ProfileManager* pManager);

@@ -1,0 +1,184 @@
+#include "settings/bG_Settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "config/bG_GameConfig.h"
+#include "core/data/bV_DataFile.h"
+#include "core/files/bV_QuietFiles.h"
+#include "core/files/bV_StorageKind.h"
+#include "core/log/bV_Log.h"
+#include "core/messages/bV_Mediator.h"
+#include "messages/bG_GameMessages.h"
+#include "platform/cursor/bV_Cursor.h"
+#include "platform/engine/Brimvault.h"
+#include "platform/sound/bV_SoundHub.h"
+
+namespace
+{
+bG_Settings* g_pSettings = nullptr;
+
+constexpr float kDefaultVolume = 0.7f;
+const char* const kChannels[] = {"sfx", "env", "soundtrack", "voice"};
+
+bool ToggleDisplayMode(bool bFullscreen)
+{
+    Brimvault* pEngine = Brimvault::GetEngine();
+    return pEngine && pEngine->ToggleDisplayMode(bFullscreen);
+}
+} // namespace
+
+bG_Settings::bG_Settings()
+{
+    const bG_GameConfig config;
+    m_bFullscreen = config.GetDefaultFullscreen(true);
+    m_bWidescreen = config.GetDefaultWidescreen(true);
+    m_bSysCursor = config.GetDefaultSysCursor(false);
+    m_iPerformance = config.GetDefaultPerformance(true) ? 1 : 0;
+    m_fSfxVolume = config.GetDefaultVolume("sfx", kDefaultVolume);
+    m_fEnvVolume = config.GetDefaultVolume("env", kDefaultVolume);
+    m_fSoundtrackVolume = config.GetDefaultVolume("soundtrack", kDefaultVolume);
+    m_fVoiceVolume = config.GetDefaultVolume("voice", kDefaultVolume);
+    m_fGamma = config.GetDefaultGamma(1.0f);
+}
+
+const float* bG_Settings::FindVolume(const std::string& sChannel) const
+{
+    if (sChannel == "sfx")
+        return &m_fSfxVolume;
+    if (sChannel == "env")
+        return &m_fEnvVolume;
+    if (sChannel == "soundtrack")
+        return &m_fSoundtrackVolume;
+    if (sChannel == "voice")
+        return &m_fVoiceVolume;
+    return nullptr;
+}
+
+float* bG_Settings::FindVolume(const std::string& sChannel)
+{
+    return const_cast<float*>(std::as_const(*this).FindVolume(sChannel));
+}
+
+void bG_Settings::Load()
+{
+    std::unique_ptr<bV_Data> pFile;
+    {
+        const bV_QuietFiles quiet;
+        pFile.reset(LoadDataFile(kPath, bV_StoragePlain));
+    }
+    const bV_DataTable* pTable = pFile ? pFile->AsTable() : nullptr;
+    if (!pTable)
+    {
+        Log("bG_Settings::Load: no usable %s, written with the current values", kPath);
+        Save();
+        return;
+    }
+    if (const bV_Data* pValue = pTable->Get("performance"))
+        m_iPerformance = pValue->ToInt();
+    if (const bV_Data* pValue = pTable->Get("fullscreen"))
+        m_bFullscreen = pValue->ToBool();
+    if (const bV_Data* pValue = pTable->Get("widescreen"))
+        m_bWidescreen = pValue->ToBool();
+    if (const bV_Data* pValue = pTable->Get("syscursor"))
+        SetSysCursor(pValue->ToBool());
+    for (const char* sChannel : kChannels)
+        if (const bV_Data* pValue = pTable->Get(std::string(sChannel) + "_volume"))
+            SetVolume(sChannel, pValue->ToFloat());
+    if (const bV_Data* pValue = pTable->Get("gamma"))
+        SetGamma(pValue->ToFloat());
+}
+
+void bG_Settings::Save() const
+{
+    bV_DataTable table;
+    table.SetFloat("env_volume", m_fEnvVolume);
+    table.SetBool("fullscreen", m_bFullscreen);
+    table.SetFloat("gamma", m_fGamma);
+    table.SetInt("performance", m_iPerformance);
+    table.SetFloat("sfx_volume", m_fSfxVolume);
+    table.SetFloat("soundtrack_volume", m_fSoundtrackVolume);
+    table.SetBool("syscursor", m_bSysCursor);
+    table.SetFloat("voice_volume", m_fVoiceVolume);
+    table.SetBool("widescreen", m_bWidescreen);
+    SaveDataFile(&table, kPath, bV_StoragePlain, false);
+}
+
+bool bG_Settings::SetFullscreen(bool bValue, bool bStoreOnly)
+{
+    if (bStoreOnly)
+    {
+        m_bFullscreen = bValue;
+        return true;
+    }
+    return bValue == m_bFullscreen || ToggleDisplayMode(bValue);
+}
+
+bool bG_Settings::SetWidescreen(bool bValue, bool bStoreOnly)
+{
+    if (bStoreOnly)
+    {
+        m_bWidescreen = bValue;
+        return true;
+    }
+    if (bValue == m_bWidescreen)
+        return true;
+    if (bV_Mediator* pMediator = bV_Mediator::GetMediator())
+    {
+        bV_DataTable payload;
+        payload.SetBool("widescreen", bValue);
+        pMediator->Send(Command_Application_ChangeWidescreen, &payload);
+    }
+    return ToggleDisplayMode(m_bFullscreen);
+}
+
+void bG_Settings::SetVolume(const std::string& sChannel, float fValue)
+{
+    if (std::isnan(fValue))
+    {
+        Log("Error: bG_Settings::SetVolume: the volume of %s is not a number", sChannel.c_str());
+        return;
+    }
+    fValue = std::clamp(fValue, 0.0f, 1.0f);
+    if (float* pField = FindVolume(sChannel))
+        *pField = fValue;
+    if (bV_SoundHub* pSounds = bV_SoundHub::Get())
+        pSounds->SetCategoryVolume(sChannel, fValue);
+}
+
+float bG_Settings::GetVolume(const std::string& sChannel) const
+{
+    const float* pField = FindVolume(sChannel);
+    return pField ? *pField : 0.0f;
+}
+
+void bG_Settings::SetSysCursor(bool bValue)
+{
+    m_bSysCursor = bValue;
+    if (bV_Cursor* pCursor = bV_Cursor::Get())
+        pCursor->SetSystem(bValue);
+}
+
+void bG_Settings::SetGamma(float fValue)
+{
+    if (!std::isfinite(fValue))
+    {
+        Log("Error: bG_Settings::SetGamma: %f is no brightness", static_cast<double>(fValue));
+        return;
+    }
+    m_fGamma = fValue;
+    if (Brimvault* pEngine = Brimvault::GetEngine())
+        pEngine->SetGamma(fValue);
+}
+
+bG_Settings* GetSettings()
+{
+    return g_pSettings;
+}
+
+void SetSettings(bG_Settings* pSettings)
+{
+    g_pSettings = pSettings;
+}

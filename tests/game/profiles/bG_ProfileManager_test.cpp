@@ -1,0 +1,391 @@
+#include "profiles/bG_ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/GameServices.h"
+
+namespace
+{
+struct ProfileFile
+{
+    const char* sId;
+    const char* sContent;
+};
+
+class ProfileManagerTest : public ::testing::Test
+{
+protected:
+    std::vector<std::string> Names(const bG_ProfileManager& profiles)
+    {
+        std::vector<std::string> vNames;
+        for (const bG_ProfileEntry& entry : profiles.GetProfiles())
+            vNames.push_back(entry.name);
+        return vNames;
+    }
+    std::vector<std::string> Ids(const bG_ProfileManager& profiles)
+    {
+        std::vector<std::string> vIds;
+        for (const bG_ProfileEntry& entry : profiles.GetProfiles())
+            vIds.push_back(entry.id);
+        return vIds;
+    }
+    bool LogHas(const std::string& sText)
+    {
+        for (const std::string& sLine : m_services.LogLines())
+            if (sLine.find(sText) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    GameServices m_services{"{}"};
+};
+
+TEST_F(ProfileManagerTest, NewIdsCountOnFromTheLargestInUse)
+{
+    bG_ProfileManager profiles;
+    EXPECT_TRUE(profiles.Add("Ann"));
+    EXPECT_TRUE(profiles.Add("ann")) << "names differing in case are different profiles";
+    EXPECT_FALSE(profiles.Add("Ann"));
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000001"}));
+    EXPECT_EQ(profiles.GetCurrentIndex(), bG_ProfileManager::kNoProfile) << "a new profile is not made current";
+    EXPECT_FALSE(m_services.SaveExists("profile_list.json")) << "adding saves nothing";
+
+    // Numbers below the largest in use are never filled in.
+    m_services.WriteSave("profile_list.json", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},)"
+                                              R"({"id":"p_000007","name":"Qm9i"}]})");
+    profiles.Load();
+    EXPECT_TRUE(profiles.Add("Cy"));
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000007", "p_000008"}));
+
+    // The largest number an id can carry leaves no id for another profile.
+    m_services.WriteSave("profile_list.json", R"({"current":0,"profiles":[{"id":"p_999999999","name":"QW5u"}]})");
+    profiles.Load();
+    EXPECT_FALSE(profiles.Add("Bob"));
+    EXPECT_EQ(profiles.GetCount(), 1);
+}
+
+TEST_F(ProfileManagerTest, TheListIsOneLineWithSortedKeysAndBase64NamesAndReadsBack)
+{
+    {
+        bG_ProfileManager profiles;
+        profiles.Add("Zoë ✦");
+        profiles.Add("Bob");
+        profiles.Select("Bob");
+        profiles.SaveProfile();
+    }
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":1,"profiles":[{"id":"p_000000","name":"Wm/DqyDinKY="},{"id":"p_000001","name":"Qm9i"}]})");
+
+    const bG_ProfileManager profiles;
+    EXPECT_EQ(Names(profiles), (std::vector<std::string>{"Zoë ✦", "Bob"}));
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000001"}));
+    EXPECT_EQ(profiles.GetCurrentName(), "Bob");
+}
+
+TEST_F(ProfileManagerTest, TheListFileGivesTheCurrentIndexOrAState)
+{
+    struct Case
+    {
+        const char* sWhat;
+        const char* sFile; // null: no list file
+        int iCurrent;
+        std::vector<std::string> vNames;
+        std::string sCurrentName;
+    };
+    const std::vector<Case> vCases = {
+        {"no list file", nullptr, -1, {}, "bg_noprofiles"},
+        {"not JSON", "{\"current\": ", -2, {}, "bg_error"},
+        {"an array", "[1, 2]", -2, {}, "bg_error"},
+        {"no current", R"({"profiles":[{"id":"p_000000","name":"QW5u"}]})", -1, {}, "bg_noprofiles"},
+        {"no profile array", R"({"current":0})", -3, {}, ""},
+        {"profiles not an array", R"({"current":0,"profiles":{"id":"p_000000"}})", -3, {}, ""},
+        {"current past two profiles",
+         R"({"current":5,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_000001","name":"Qm9i"}]})",
+         0,
+         {"Ann", "Bob"},
+         "Ann"},
+        {"current past no profile", R"({"current":5,"profiles":[]})", -3, {}, ""},
+        {"a negative current stays", R"({"current":-1,"profiles":[{"id":"p_000000","name":"QW5u"}]})", -1, {"Ann"},
+         "bg_noprofiles"},
+        {"a missing name is empty", R"({"current":0,"profiles":[{"id":"p_000000"}]})", 0, {""}, ""},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        std::filesystem::remove(m_services.SaveFolder() + "/profile_list.json");
+        if (c.sFile)
+            m_services.WriteSave("profile_list.json", c.sFile);
+        const bG_ProfileManager profiles;
+        EXPECT_EQ(profiles.GetCurrentIndex(), c.iCurrent);
+        EXPECT_EQ(Names(profiles), c.vNames);
+        EXPECT_EQ(profiles.GetCurrentName(), c.sCurrentName);
+        if (c.sFile)
+        {
+            EXPECT_EQ(m_services.ReadSave("profile_list.json"), c.sFile) << "loading never rewrites the list";
+        }
+    }
+}
+
+// An id names a save file: one of another form could name any file.
+TEST_F(ProfileManagerTest, EntriesWhoseIdsTheGameDidNotMakeAreSkippedAndTheCurrentOneIsKept)
+{
+    m_services.WriteSave("profile_list.json", R"({"current":7,"profiles":[
+        {"id":"p_000001","name":"QW5u"}, {"id":"../settings","name":"eA=="}, {"id":"p_","name":"eA=="},
+        {"id":"p_12a","name":"eA=="}, {"id":"P_000002","name":"eA=="}, {"id":"p_0000000001","name":"eA=="},
+        {"id":7,"name":"eA=="}, {"id":"p_000003","name":"Qm9i"}, {"name":"eA=="}]})");
+    const bG_ProfileManager profiles;
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000001", "p_000003"}));
+    EXPECT_EQ(profiles.GetCurrentName(), "Bob") << "the index follows its profile past the skipped entries";
+    EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the id \"../settings\", which is no profile id"));
+    EXPECT_TRUE(LogHas("Error: the profile list's entry 8 has the id \"\", which is no profile id"));
+
+    // The current entry itself skipped: the first profile becomes current.
+    m_services.WriteSave("profile_list.json",
+                         R"({"current":1,"profiles":[{"id":"p_000001","name":"QW5u"},{"id":"/etc/x","name":"eA=="}]})");
+    EXPECT_EQ(bG_ProfileManager().GetCurrentName(), "Ann");
+}
+
+TEST_F(ProfileManagerTest, RemovingKeepsTheCurrentProfileOrFallsBackToTheFirst)
+{
+    struct Case
+    {
+        const char* sWhat;
+        const char* sSelected;
+        const char* sRemoved;
+        std::string sCurrentAfter;
+        int iCurrentAfter;
+    };
+    const std::vector<Case> vCases = {
+        {"the current one", "Bob", "Bob", "Ann", 0},
+        {"one before the current one", "Cy", "Ann", "Cy", 1},
+        {"one after the current one", "Ann", "Cy", "Ann", 0},
+        {"the first while it is current", "Ann", "Ann", "Bob", 0},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        std::filesystem::remove(m_services.SaveFolder() + "/profile_list.json");
+        bG_ProfileManager profiles;
+        for (const char* sName : {"Ann", "Bob", "Cy"})
+            profiles.Add(sName);
+        for (const char* sId : {"p_000000", "p_000001", "p_000002"})
+            m_services.WriteSave(std::string(sId) + ".json", "kept");
+        profiles.Select(c.sSelected);
+        const std::vector<std::string> vNames = Names(profiles);
+        const auto itRemoved = std::find(vNames.begin(), vNames.end(), c.sRemoved);
+        const std::string sRemovedId = Ids(profiles)[static_cast<size_t>(itRemoved - vNames.begin())];
+
+        profiles.Remove(c.sRemoved);
+        EXPECT_EQ(profiles.GetCurrentName(), c.sCurrentAfter);
+        EXPECT_EQ(profiles.GetCurrentIndex(), c.iCurrentAfter);
+        EXPECT_EQ(profiles.GetCount(), 2);
+        EXPECT_FALSE(m_services.SaveExists(sRemovedId + ".json")) << "its save file goes with it";
+        for (const std::string& sId : Ids(profiles))
+            EXPECT_EQ(m_services.ReadSave(sId + ".json"), "kept");
+        EXPECT_EQ(bG_ProfileManager().GetCurrentName(), c.sCurrentAfter) << "the list was saved";
+    }
+}
+
+TEST_F(ProfileManagerTest, RemovingTheLastProfileLeavesNoneAndUnknownNamesChangeNothing)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    profiles.Remove("Nobody");
+    EXPECT_FALSE(m_services.SaveExists("profile_list.json")) << "nothing removed, nothing saved";
+    profiles.Select("ann");
+    profiles.Select("Nobody");
+    EXPECT_EQ(profiles.GetCurrentName(), "Ann") << "Select compares names exactly";
+
+    profiles.Remove("Ann");
+    EXPECT_EQ(profiles.GetCurrentIndex(), bG_ProfileManager::kNoProfile);
+    EXPECT_EQ(profiles.GetCurrentName(), "bg_noprofiles");
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"), R"({"current":-1,"profiles":[]})");
+}
+
+TEST_F(ProfileManagerTest, CheaterInAnyCaseIsTheCheaterProfile)
+{
+    bG_ProfileManager profiles;
+    for (const char* sName : {"cheater", "ChEaTeR", "cheaters", "Ann"})
+        profiles.Add(sName);
+    const struct
+    {
+        const char* sName;
+        bool bCheater;
+    } kCases[] = {{"cheater", true}, {"ChEaTeR", true}, {"cheaters", false}, {"Ann", false}};
+    for (const auto& c : kCases)
+    {
+        profiles.Select(c.sName);
+        EXPECT_EQ(profiles.IsCheaterProfile(), c.bCheater) << c.sName;
+    }
+}
+
+TEST_F(ProfileManagerTest, GameDataAreSavedBehindTheirChecksumAndReadBackIntoTheGlobalTable)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    m_services.Scene().Run("bg_global = {coins = 3, room = 'harbour'}");
+    profiles.SaveProfile();
+    // The header is the text's byte sum in sixteen decimal digits.
+    EXPECT_EQ(m_services.ReadSave("p_000000.json"),
+              std::string("0000000000004819") + R"({"profile":{"game_data":{"coins":3,"room":"harbour"}}})");
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+
+    m_services.Scene().Run("bg_global = nil");
+    EXPECT_TRUE(profiles.LoadProfile());
+    EXPECT_EQ(m_services.Lua("bg_global.coins"), "3");
+    EXPECT_EQ(m_services.Lua("bg_global.room"), "harbour");
+}
+
+TEST_F(ProfileManagerTest, AProfileFileThatIsMissingDamagedOrWithoutAProfileIsNotRead)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    struct Case
+    {
+        const char* sWhat;
+        const char* sFile; // null: no file
+        bool bLogged;
+    };
+    const std::string sGood = R"({"profile":{"game_data":{"coins":3,"room":"harbour"}}})";
+    const std::string sFlipped =
+        "0000000000004819" + std::string(R"({"profile":{"game_data":{"coins":4,"room":"harbour"}}})");
+    const std::string sNoProfile = R"(0000000000001537{"game_data":{}})";
+    const std::string sUnheaded = sGood;
+    const std::vector<Case> vCases = {
+        {"missing", nullptr, false},
+        {"a changed byte", sFlipped.c_str(), true},
+        {"no checksum header", sUnheaded.c_str(), true},
+        {"no profile object", sNoProfile.c_str(), true},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        std::filesystem::remove(m_services.SaveFolder() + "/logfile.txt");
+        std::filesystem::remove(m_services.SaveFolder() + "/p_000000.json");
+        if (c.sFile)
+            m_services.WriteSave("p_000000.json", c.sFile);
+        m_services.Scene().Run("bg_global = {kept = true}");
+        EXPECT_FALSE(profiles.LoadProfile());
+        EXPECT_EQ(m_services.Lua("bg_global.kept"), "true");
+        EXPECT_EQ(LogHas("Error: the save file save/p_000000.json of the profile \"Ann\" is damaged"), c.bLogged);
+    }
+}
+
+TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsRead)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    m_services.WriteSave("p_000000.json", "0000000000000002{}");
+    m_services.Scene().Run("bg_global = {coins = 1}");
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":-1,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+    EXPECT_EQ(m_services.ReadSave("p_000000.json"), "0000000000000002{}");
+    EXPECT_FALSE(profiles.LoadProfile());
+
+    // An unreadable list keeps its state, saved with the profiles added since.
+    m_services.WriteSave("profile_list.json", "garbage");
+    profiles.Load();
+    profiles.Add("Bob");
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":-2,"profiles":[{"id":"p_000000","name":"Qm9i"}]})");
+}
+
+// A level that ends after a script dropped the global table must not wipe the
+// profile's saved game.
+TEST_F(ProfileManagerTest, AGlobalThatIsNoTableLeavesTheProfileFileAsItWas)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    m_services.Scene().Run("bg_global = {coins = 3, room = 'harbour'}");
+    profiles.SaveProfile();
+    const std::string sSaved = m_services.ReadSave("p_000000.json");
+    for (const char* sValue : {"nil", "5", "'text'"})
+    {
+        SCOPED_TRACE(sValue);
+        m_services.Scene().Run(std::string("bg_global = ") + sValue);
+        profiles.SaveProfile();
+        EXPECT_EQ(m_services.ReadSave("p_000000.json"), sSaved);
+    }
+    // An empty table is a table: the profile then has empty game data.
+    m_services.Scene().Run("bg_global = {}");
+    profiles.SaveProfile();
+    EXPECT_NE(m_services.ReadSave("p_000000.json"), sSaved);
+    EXPECT_TRUE(profiles.LoadProfile());
+    EXPECT_EQ(m_services.Lua("next(bg_global)"), "nil");
+}
+
+// Saving runs in a child process that writes the profile over and over, two
+// versions of about a megabyte taking turns, until it is killed at some moment.
+// Whenever it dies, the file holds one whole version: the write goes to a
+// temporary file that replaces the old one only once it is complete. The test
+// goes on until some kills have met a save half-way (its temporary file is left
+// behind), so that the interrupted case is the one checked.
+TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWhole)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    m_services.Scene().Run("versions = {{version = 'old', blob = string.rep('o', 1048576)},"
+                           " {version = 'new', blob = string.rep('n', 1048576)}}");
+    m_services.Scene().Run("bg_global = versions[1]");
+    profiles.SaveProfile();
+
+    namespace fs = std::filesystem;
+    const auto removeTemporaries = [&] {
+        int iLeft = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_services.SaveFolder()))
+            if (entry.path().filename().string().rfind(".bvsave-", 0) == 0)
+            {
+                fs::remove(entry.path());
+                ++iLeft;
+            }
+        return iLeft;
+    };
+    int iInterrupted = 0;
+    for (int iRound = 0; iRound < 60 && iInterrupted < 3; ++iRound)
+    {
+        SCOPED_TRACE(iRound);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            for (int i = 0;; ++i)
+            {
+                m_services.Hub().Execute(m_services.Hub().CompileFunction("bg_global = versions[" +
+                                                                          std::to_string(1 + (i + iRound) % 2) + "]"),
+                                         nullptr);
+                profiles.SaveProfile();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 7 * (iRound % 10)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        iInterrupted += removeTemporaries() > 0 ? 1 : 0;
+
+        m_services.Scene().Run("bg_global = nil");
+        ASSERT_TRUE(profiles.LoadProfile()) << "the profile file is whole";
+        const std::string sVersion = m_services.Lua("bg_global.version");
+        EXPECT_TRUE(sVersion == "old" || sVersion == "new") << sVersion;
+        EXPECT_EQ(m_services.Lua("#bg_global.blob"), "1048576");
+    }
+    EXPECT_GT(iInterrupted, 0) << "no kill met a save half-way";
+}
+} // namespace

@@ -55,9 +55,14 @@ function public.OnReady()
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     bv.mod.Load("assets/levels/harbour/mod_keeper")
     mod_keeper.Init("harbour_scene")
-    bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
-        bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
-    end)
+    -- Message listeners outlive the level: subscribed once a run, however often the
+    -- harbour is entered again.
+    if not harbour_listening then
+        bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
+            bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
+        end)
+        harbour_listening = true
+    end
     bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
     -- The keeper's satchel hangs under the moon.
     bv.mod.Load("assets/levels/harbour/mod_satchel")

@@ -165,6 +165,11 @@ bool OpenWithDesktop(const std::string& sTarget, std::string& sError, int* pPid)
         sError = "nothing to open";
         return false;
     }
+    // xdg-open would read a leading '-' as one of its own options.
+    if (sTarget.front() == '-') {
+        sError = "a link or file name may not begin with '-'";
+        return false;
+    }
     pid_t pid = 0;
     if (!Spawn({"xdg-open", sTarget}, true, pid, sError))
         return false;

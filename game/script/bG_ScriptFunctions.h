@@ -1,11 +1,23 @@
 #pragma once
 
-// Registers the game's script functions: global Lua functions without a
-// namespace, registered after the engine's "bv." functions, so that a game
-// function named like an engine alias replaces that alias. Each area registers
-// its functions in its place of the game's fixed order.
-void RegisterGameScriptFunctions();
+#include <array>
+#include <cstddef>
 
-// The areas, each in its own file.
-// PlaySfx, PlayEnv, PlaySoundtrack, PlayVoice.
-void RegisterSoundScriptFunctions();
+#include "core/script/bV_ScriptHub.h"
+
+// The game's script functions: global Lua functions without a namespace,
+// registered after the engine's "bv." functions, so that a game function named
+// like an engine alias (IsEditor) replaces that global while the dotted engine
+// name stays.
+struct bG_ScriptFunction
+{
+    const char* sName;
+    bV_ScriptNativeFunction pFunction;
+};
+
+constexpr std::size_t kGameScriptFunctionCount = 80;
+// Every game function, in the order they are registered.
+const std::array<bG_ScriptFunction, kGameScriptFunctionCount>& GetGameScriptFunctions();
+
+// Registers them all with the engine's script hub, in that order.
+void RegisterGameScriptFunctions();

@@ -274,6 +274,27 @@ public:
         XFlush(m_pDisplay);
     }
 
+    // One notch of the wheel toward the user at a point of the window's client area.
+    void WheelDown(Window window, int iX, int iY)
+    {
+        MovePointer(window, iX, iY);
+        for (const int iType : {ButtonPress, ButtonRelease})
+        {
+            XEvent button{};
+            button.xbutton.type = iType;
+            button.xbutton.window = window;
+            button.xbutton.root = DefaultRootWindow(m_pDisplay);
+            button.xbutton.x = iX;
+            button.xbutton.y = iY;
+            button.xbutton.button = Button5;
+            button.xbutton.same_screen = True;
+            button.xbutton.time = CurrentTime;
+            XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &button);
+        }
+        XFlush(m_pDisplay);
+    }
+
 private:
     bool IsGameWindow(Window window)
     {
@@ -799,5 +820,151 @@ TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
                   std::string::npos)
             << sErrors;
     }
+}
+// The sample's menu, reached from the harbour's toolbar: a player named there keeps the
+// hints counted while playing, the settings changed there are in force at the next
+// start, and the strategy guide shows its pages with their pictures.
+TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    // Lines that come again and again (a page shown, a level ready): the n-th one.
+    const auto waitForLine = [this](const std::string& sLine, int iTimes = 1) {
+        return WaitFor([&] { return CountLogLines(m_home, sLine) >= iTimes; });
+    };
+    const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
+    {
+        GameProcess game(m_home, m_home, display.GetName().c_str());
+        Window window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
+
+        // The menu first: a new player, named in the name field, then back to the harbour.
+        view.Click(window, 990, 34);
+        ASSERT_TRUE(waitForLine("mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
+        // A page takes clicks once it is shown, in the frame after the click.
+        view.Click(window, 512, 314); // Players
+        ASSERT_TRUE(waitForLine("mod_menu: showing menu_profiles"));
+        for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
+            view.PressKey(window, key);
+        EXPECT_TRUE(waitForLine("mod_menu: the player is anna"));
+        view.Click(window, 640, 522); // New player, with nothing typed: named by number
+        EXPECT_TRUE(waitForLine("mod_menu: the player is Player 1"));
+        view.Click(window, 512, 262); // the first row: anna again
+        EXPECT_TRUE(waitForLine("mod_menu: the player is anna", 2));
+        view.Click(window, 632, 596); // Back
+        ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 2));
+        view.Click(window, 512, 250); // Play
+        ASSERT_TRUE(waitForLine(sHarbourReady, 2)) << game.ErrorOutput();
+
+        // The star of the toolbar sends a hint to the first thing hidden on the hill.
+        view.Click(window, 934, 34);
+        EXPECT_TRUE(waitForLine("mod_toolbar: the hint shows the hidden_key at 620, 612"));
+        view.Click(window, 934, 34);
+        EXPECT_TRUE(waitForLine("mod_toolbar: the hint is still recharging"));
+
+        view.Click(window, 990, 34);
+        ASSERT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks", 2));
+        view.Click(window, 512, 378); // Settings
+        EXPECT_TRUE(waitForLine("mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
+        view.Click(window, 720, 296); // more music
+        EXPECT_TRUE(waitForLine("mod_menu: soundtrack volume 0.8"));
+        view.Click(window, 560, 424); // less brightness
+        EXPECT_TRUE(waitForLine("mod_menu: brightness 0.9"));
+        view.Click(window, 512, 616); // Back, which saves the settings
+        EXPECT_TRUE(waitForLine("mod_menu: settings saved"));
+        ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 4));
+
+        view.Click(window, 512, 442); // Strategy guide
+        EXPECT_TRUE(waitForLine("mod_menu: guide page 1 of 3: The harbour"));
+        view.Click(window, 632, 546); // Next
+        EXPECT_TRUE(waitForLine("mod_menu: guide page 2 of 3: The harbour"));
+        view.Click(window, 632, 546);
+        EXPECT_TRUE(waitForLine("mod_menu: guide page 3 of 3: The cove"));
+        view.MovePointer(window, 900, 700);
+        // The cove's picture: its moon above the water, dimmed a tenth by the brightness.
+        const XView::Rgb moon = {218, 213, 184};
+        XView::Shot shot;
+        EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(400, 335), moon); }))
+            << shot.At(400, 335).r << ", " << shot.At(400, 335).g << ", " << shot.At(400, 335).b;
+
+        view.RequestClose(window);
+        EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    }
+    const std::string sSettings = ReadWholeFile((saveFolder / "settings.json").string());
+    EXPECT_NE(sSettings.find("\"soundtrack_volume\" : 0.8"), std::string::npos) << sSettings;
+    EXPECT_NE(sSettings.find("\"gamma\" : 0.9"), std::string::npos) << sSettings;
+    // "anna" and "Player 1" in Base64.
+    EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"YW5uYQ=="},)"
+              R"({"id":"p_000001","name":"UGxheWVyIDE="}]})");
+
+    // The next start: the player, their hints and the settings are as they were left.
+    fs::remove(saveFolder / "logfile.txt");
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
+    view.Click(window, 990, 34);
+    EXPECT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)"));
+    ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
+    view.Click(window, 512, 378); // Settings
+    EXPECT_TRUE(waitForLine("mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+}
+
+// The keeper's satchel under the moon: its button switches the title and texts to
+// Russian, a name typed into its field and entered greets the guest, and the wheel
+// scrolls its row of things by a cell.
+TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRow)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+    // Around the title's box, 280 wide at x 800, and its golden letters.
+    const int iLeft = 650, iTop = 245, iRight = 950, iBottom = 280;
+    const auto goldenPixels = [&](const XView::Shot& shot) {
+        int iGolden = 0;
+        for (int y = iTop; y < iBottom; ++y)
+            for (int x = iLeft; x < iRight; ++x)
+                iGolden += Near(shot.At(x, y), {255, 217, 115}) ? 1 : 0;
+        return iGolden;
+    };
+    XView::Shot before;
+    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
+        << "the satchel's title is not shown";
+    view.Click(window, 800, 296);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
+    view.MovePointer(window, 500, 250);
+    XView::Shot russian;
+    EXPECT_TRUE(WaitFor([&] {
+        return view.Capture(window, russian) && ChangedPixels(before, russian, iLeft, iTop, iRight, iBottom) > 200;
+    })) << "the title changed its language";
+    EXPECT_GT(goldenPixels(russian), 200);
+
+    for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
+        view.PressKey(window, key);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
+
+    view.WheelDown(window, 800, 350);
+    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
+    EXPECT_TRUE(ShowsTheScene(russian));
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 } // namespace

@@ -151,7 +151,7 @@ TEST(DesktopOpen, XdgOpenGetsTheTargetAsOneArgumentInASessionOfItsOwnAndIsReaped
     fs::current_path(sOldFolder);
 }
 
-TEST(DesktopOpen, NothingToOpenOrNoXdgOpenIsAFailure)
+TEST(DesktopOpen, NothingToOpenAnOptionOrNoXdgOpenIsAFailure)
 {
     TempFolder temp;
     ScopedEnv path("PATH", temp.GetPath());
@@ -161,6 +161,10 @@ TEST(DesktopOpen, NothingToOpenOrNoXdgOpenIsAFailure)
     sError.clear();
     EXPECT_FALSE(bvhost::OpenWithDesktop("", sError));
     EXPECT_FALSE(sError.empty());
+    // A target that xdg-open would take for one of its options never reaches it.
+    sError.clear();
+    EXPECT_FALSE(bvhost::OpenWithDesktop("--manual", sError));
+    EXPECT_NE(sError.find("'-'"), std::string::npos) << sError;
 }
 
 // One line per run: each argument in brackets. Exits 1 for the key in BV_FAIL_KEY.

@@ -1,5 +1,8 @@
 #include "support/XPicture.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -19,6 +22,19 @@ int Channel(unsigned long uPixel, unsigned long uMask)
     const unsigned long uMax = uMask >> iShift;
     return static_cast<int>(((uPixel & uMask) >> iShift) * 255 / uMax);
 }
+
+// The pixel's value as XGetPixel reads it. Whole 32-bit pixels in this machine's own
+// byte order are read straight from the image: XGetPixel's general path is slow
+// enough, under the sanitizers, to miss short-lived pictures between two captures.
+unsigned long PixelAt(XImage* pImage, int x, int y)
+{
+    const bool bNative = pImage->byte_order == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst);
+    if (pImage->bits_per_pixel != 32 || !bNative)
+        return XGetPixel(pImage, x, y);
+    std::uint32_t uPixel = 0;
+    std::memcpy(&uPixel, pImage->data + static_cast<long>(y) * pImage->bytes_per_line + x * 4, sizeof(uPixel));
+    return uPixel;
+}
 } // namespace
 
 bool CaptureXWindow(_XDisplay* pDisplay, unsigned long uWindow, XPicture& rPicture)
@@ -35,7 +51,7 @@ bool CaptureXWindow(_XDisplay* pDisplay, unsigned long uWindow, XPicture& rPictu
     for (int y = 0; y < rPicture.iHeight; ++y)
         for (int x = 0; x < rPicture.iWidth; ++x)
         {
-            const unsigned long uPixel = XGetPixel(pImage, x, y);
+            const unsigned long uPixel = PixelAt(pImage, x, y);
             rPicture.vPixels[static_cast<size_t>(y) * rPicture.iWidth + x] = {
                 Channel(uPixel, pImage->red_mask), Channel(uPixel, pImage->green_mask),
                 Channel(uPixel, pImage->blue_mask)};

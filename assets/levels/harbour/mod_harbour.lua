@@ -35,6 +35,9 @@ function public.Init()
     bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.0})
     bv.obj.Attach("harbour_texts", "bg_interface_internal")
     bv.obj.Attach("harbour_panel", "bg_interface_internal")
+    -- The toolbar: a hint for the things hidden on the hill, and the way to the menu.
+    bv.mod.Load("assets/levels/menu/mod_toolbar")
+    mod_toolbar.Init("harbour", {"hidden_key", "hidden_shell", "hidden_anchor", "hidden_bottle"})
     PlaySoundtrack("assets/sounds/music", true, 1.0)
     -- Loaded once a run: the harbour may be entered again from the cove.
     if not harbour_cursors_loaded then
@@ -52,10 +55,18 @@ function public.OnReady()
     bv.dbg.Trace("mod_harbour: the items on the hill are waiting for clicks")
     bv.mod.Load("assets/levels/harbour/mod_keeper")
     mod_keeper.Init("harbour_scene")
-    bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
-        bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
-    end)
+    -- Message listeners outlive the level: subscribed once a run, however often the
+    -- harbour is entered again.
+    if not harbour_listening then
+        bv.msg.Subscribe("Event_Keeper_Answered", function(name, answer)
+            bv.dbg.Trace("mod_harbour: the keeper answered " .. answer.caller .. ": " .. answer.answer)
+        end)
+        harbour_listening = true
+    end
     bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
+    -- The keeper's satchel hangs under the moon.
+    bv.mod.Load("assets/levels/harbour/mod_satchel")
+    mod_satchel.Init("bg_interface_internal")
 end
 
 -- A hidden thing found: it flies to its slot, which shows it once it is there.

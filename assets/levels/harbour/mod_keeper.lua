@@ -6,14 +6,18 @@
 -- Keys of the bobbing: time, easing (3 in and out), height of the buoy; it loops.
 local BOB = {0, 0, 700, 2, 3, 712, 4, 3, 700}
 
-function private.OnCall(name, call)
+function public.Answer(call)
     bv.msg.Send("Event_Keeper_Answered", {caller = call.caller, answer = "the lantern is lit"})
 end
 
 function public.Init(parent)
     bv.obj.Attach("keeper_lantern", parent)
     bv.obj.Animate("keeper_lantern", "pos_y", 1, 0, nil, BOB)
-    bv.msg.Subscribe("Command_Keeper_Call", private.OnCall)
+    -- Listeners outlive the level: the keeper answers once however often it is met.
+    if not keeper_listening then
+        bv.msg.Subscribe("Command_Keeper_Call", function(name, call) mod_keeper.Answer(call) end)
+        keeper_listening = true
+    end
 end
 
 -- The harbour owns the cursors; the lantern only grows under the pointer.

@@ -65,11 +65,12 @@ public:
     // The string the texture shows: the text or its string-table entry.
     std::string GetShownText() const;
 
-private:
+protected:
     // How far the texture is moved from the centred position by the alignment.
     void AlignmentOffset(float& rX, float& rY);
     // The automatic input rectangle: the texture's, moved as it is drawn.
     void FitInputRect();
+    // The text's own keys; true when any of them applied.
     bool ReadProperties(const bV_DataTable& table);
 
     std::shared_ptr<bV_Font> m_pFont;

@@ -1,0 +1,287 @@
+-- name=mod_menu
+-- The main menu. The current player's saved game is loaded when the menu opens, so
+-- that leaving the menu (which saves the level's game data) keeps it. A new player is
+-- named in the shared name field (Enter or the New player button), or by number
+-- ("Player 2") when nothing was typed; choosing another player saves the one playing
+-- first. The settings take effect at once and are saved
+-- when their page is left; the game keeps them for the next start. The strategy guide
+-- is read from its XML file and shown a page at a time.
+
+local CLICK = "assets/sounds/click"
+local GUIDE = "assets/levels/menu/guide.xml"
+local HARBOUR = "assets/levels/harbour/mod_harbour"
+local NAME_FIELD = "assets/shared/nameentry/mod_nameentry"
+local NAME_X, NAME_Y = 300, 522
+
+local PAGES = {"menu_main", "menu_profiles", "menu_options", "menu_guide_page"}
+local PROFILE_ROWS = 5
+-- What the profile manager answers when no player is current.
+local NO_PLAYER = {bg_noprofiles = true, bg_error = true, [""] = true}
+
+local rows = {}          -- the names shown in the player rows
+local guidePages = {}    -- every page of the guide, each with its chapter's header
+local guideHeading = ""
+local guideIndex = 1
+
+local function Trace(text)
+    bv.dbg.Trace("mod_menu: " .. text)
+end
+
+-- The field shows its hint again for the next name.
+local function ResetNameField()
+    mod_nameentry.Attach("menu_profiles", NAME_X, NAME_Y, function(name)
+        public.NewPlayer(name)
+    end)
+end
+
+-- The name field takes the keyboard only while the players' page is shown.
+local function ShowPage(page)
+    for _, name in ipairs(PAGES) do
+        local on = name == page
+        bv.obj.Set(name, {visible = on, input = on})
+    end
+    if page == "menu_profiles" then
+        ResetNameField()
+    else
+        mod_nameentry.Detach()
+    end
+    Trace("showing " .. page)
+end
+
+local function HasPlayer()
+    return not NO_PLAYER[GetCurrentProfile()]
+end
+
+-- The current player's game data, or a fresh start for a player who has none yet.
+local function LoadPlayer()
+    if not LoadCurrentProfile() then
+        bg_global = {}
+    end
+end
+
+local function ShowPlayer()
+    if HasPlayer() then
+        bv.obj.Set("menu_player", {text = "menu_player", param0 = GetCurrentProfile(),
+                                   param1 = bg_global.hints_used or 0})
+    else
+        bv.obj.Set("menu_player", {text = "menu_no_player"})
+    end
+end
+
+-- The first "Player <n>" that no profile has.
+local function NewPlayerName()
+    local taken = {}
+    for _, name in ipairs(GetProfileList()) do
+        taken[name] = true
+    end
+    local number = 1
+    while taken[bv.strings.Get("menu_new_player_name", number)] do
+        number = number + 1
+    end
+    return bv.strings.Get("menu_new_player_name", number)
+end
+
+-- The player who plays now keeps their game; the new one starts afresh. A name that
+-- is taken chooses nobody.
+local function ChoosePlayer(name, isNew)
+    if HasPlayer() then
+        SaveProfiles()
+    end
+    if isNew and not AddProfile(name) then
+        Trace("there is a player " .. name .. " already")
+        return
+    end
+    SetCurrentProfile(name)
+    if isNew then
+        bg_global = {}
+    else
+        LoadPlayer()
+    end
+    SaveProfiles()
+    Trace("the player is " .. GetCurrentProfile())
+end
+
+local function ShowProfiles()
+    rows = GetProfileList()
+    local current = GetCurrentProfile()
+    for i = 1, PROFILE_ROWS do
+        local row = "menu_profile_" .. i
+        local name = rows[i]
+        bv.obj.Set(row, {visible = name ~= nil, input = name ~= nil,
+                         color_b = name == current and 0.55 or 1.0})
+        bv.obj.Set(row .. "_label", {text = name or ""})
+    end
+    bv.obj.Set("menu_new_player", {input = #rows < PROFILE_ROWS, alp = #rows < PROFILE_ROWS and 1 or 0.4})
+    bv.obj.Set("menu_delete_player", {input = HasPlayer(), alp = HasPlayer() and 1 or 0.4})
+    ShowPlayer()
+end
+
+local function Percent(channel)
+    return math.floor(GetSoundVolume(channel) * 100 + 0.5) .. "%"
+end
+
+local function ShowSettings()
+    bv.obj.Set("menu_music_value", {text = Percent("soundtrack")})
+    bv.obj.Set("menu_sounds_value", {text = Percent("sfx")})
+    bv.obj.Set("menu_brightness_value", {text = string.format("%.1f", GetGamma())})
+    bv.obj.Set("menu_fullscreen_label", {text = GetFullScreen() and "menu_on" or "menu_off"})
+end
+
+local function TraceSettings()
+    Trace(string.format("music %s, sounds %s, brightness %.1f, full screen %s", Percent("soundtrack"),
+                        Percent("sfx"), GetGamma(), GetFullScreen() and "on" or "off"))
+end
+
+-- Volumes move in tenths, kept between silence and full; brightness likewise
+-- between half and one and a half.
+local function Step(value, step, low, high)
+    return math.max(low, math.min(high, math.floor((value + step) * 10 + 0.5) / 10))
+end
+
+local function ChangeVolume(channel, step)
+    SetSoundVolume(channel, Step(GetSoundVolume(channel), step, 0, 1))
+    Trace(string.format("%s volume %.1f", channel, GetSoundVolume(channel)))
+end
+
+local function ChangeBrightness(step)
+    SetGamma(Step(GetGamma(), step, 0.5, 1.5))
+    Trace(string.format("brightness %.1f", GetGamma()))
+end
+
+local function ReadGuide()
+    guidePages = {}
+    local guide = GetStrategyGuide(GUIDE)
+    if not guide then
+        return
+    end
+    guideHeading = guide.toc.header or ""
+    for _, chapter in ipairs(guide.chapters) do
+        for _, page in ipairs(chapter.pages) do
+            local image = page.images[1]
+            -- The guide marks its line breaks "&nl&"; the font breaks lines at "\n".
+            local text = (page.text or ""):gsub("&nl&", "\n")
+            guidePages[#guidePages + 1] = {header = chapter.header or "", text = text, picture = image and image.src}
+        end
+    end
+end
+
+local function ShowGuidePage(index)
+    local page = guidePages[index]
+    if not page then
+        return
+    end
+    guideIndex = index
+    bv.obj.Set("menu_guide_heading", {text = guideHeading})
+    bv.obj.Set("menu_guide_chapter", {text = page.header})
+    bv.obj.Set("menu_guide_text", {text = page.text})
+    bv.obj.Set("menu_guide_picture", {visible = page.picture ~= nil, res = page.picture})
+    bv.obj.Set("menu_guide_count", {text = index .. " / " .. #guidePages})
+    bv.obj.Set("menu_guide_previous", {input = index > 1, alp = index > 1 and 1 or 0.4})
+    bv.obj.Set("menu_guide_next", {input = index < #guidePages, alp = index < #guidePages and 1 or 0.4})
+    Trace("guide page " .. index .. " of " .. #guidePages .. ": " .. page.header)
+end
+
+local function Play()
+    if not HasPlayer() then
+        ChoosePlayer(NewPlayerName(), true)
+    end
+    Trace("off to the harbour")
+    SwitchLevel(HARBOUR, "mod_harbour.Init()")
+end
+
+local ACTIONS = {
+    menu_play = Play,
+    menu_players = function() ShowProfiles() ShowPage("menu_profiles") end,
+    menu_settings = function()
+        ShowSettings()
+        ShowPage("menu_options")
+        TraceSettings()
+    end,
+    menu_guide = function()
+        ShowPage("menu_guide_page")
+        ShowGuidePage(1)
+    end,
+    menu_quit = Quit,
+    menu_new_player = function() public.NewPlayer(mod_nameentry.GetName()) end,
+    menu_delete_player = function()
+        Trace("deleted the player " .. GetCurrentProfile())
+        DeleteProfile(GetCurrentProfile())
+        LoadPlayer()
+        ShowProfiles()
+    end,
+    menu_music_down = function() ChangeVolume("soundtrack", -0.1) ShowSettings() end,
+    menu_music_up = function() ChangeVolume("soundtrack", 0.1) ShowSettings() end,
+    menu_sounds_down = function() ChangeVolume("sfx", -0.1) ShowSettings() end,
+    menu_sounds_up = function() ChangeVolume("sfx", 0.1) ShowSettings() end,
+    menu_brightness_down = function() ChangeBrightness(-0.1) ShowSettings() end,
+    menu_brightness_up = function() ChangeBrightness(0.1) ShowSettings() end,
+    menu_fullscreen = function()
+        SetFullScreen(not GetFullScreen())
+        ShowSettings()
+    end,
+    menu_guide_previous = function() ShowGuidePage(guideIndex - 1) end,
+    menu_guide_next = function() ShowGuidePage(guideIndex + 1) end,
+    menu_profiles_back = function() ShowPlayer() ShowPage("menu_main") end,
+    menu_options_back = function()
+        SaveSettings()
+        Trace("settings saved")
+        ShowPage("menu_main")
+    end,
+    menu_guide_back = function() ShowPage("menu_main") end,
+}
+
+function public.Init()
+    bv.strings.Load("assets/levels/menu/menu_strings")
+    bv.obj.Attach("menu_scene", "bg_level_internal")
+    for _, page in ipairs(PAGES) do
+        bv.obj.Attach(page, "bg_interface_internal")
+    end
+    bv.mod.Load(NAME_FIELD)
+    LoadPlayer()
+    ReadGuide()
+    ShowPlayer()
+    bv.obj.Set("menu_version", {text = "menu_version", param0 = ConfigGetProjectVersion()})
+    ShowPage("menu_main")
+    bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
+    if HasPlayer() then
+        Trace("the menu is open for " .. GetCurrentProfile() .. " (hints used: " .. (bg_global.hints_used or 0) .. ")")
+    else
+        Trace("the menu is open, no player yet")
+    end
+end
+
+-- The level takes clicks once its loading overlay has faded.
+function public.OnReady()
+    Trace("the menu takes clicks")
+end
+
+-- A player of the name typed; by number when the field holds nothing of its own.
+function public.NewPlayer(typed)
+    if #GetProfileList() >= PROFILE_ROWS then
+        return
+    end
+    local name = typed
+    if name == "" or name == bv.strings.Get("nameentry_hint") then
+        name = NewPlayerName()
+    end
+    ChoosePlayer(name, true)
+    ResetNameField()
+    ShowProfiles()
+end
+
+function public.OnButton(button)
+    PlaySfx(CLICK, false)
+    local row = button:match("^menu_profile_(%d+)$")
+    if row then
+        local name = rows[tonumber(row)]
+        if name and name ~= GetCurrentProfile() then
+            ChoosePlayer(name, false)
+        end
+        ShowProfiles()
+        return
+    end
+    local action = ACTIONS[button]
+    if action then
+        action()
+    end
+end

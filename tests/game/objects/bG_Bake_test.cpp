@@ -1,0 +1,393 @@
+// The two baking types, "bakecontainer" and "spr_gm", over a renderer that keeps
+// what is drawn and where (the screen or a render target), and on the GL device,
+// where the baked picture is read back.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gpu/gpu_hosts.h"
+#include "objects/bG_BakeContainer.h"
+#include "objects/bG_SpriteGm.h"
+#include "platform/render/RenderTestTextures.h"
+#include "platform/render/bV_Render.h"
+#include "platform/render/bV_Render_Impl.h"
+#include "platform/texture/bV_DeviceTexture.h"
+#include "support/ScriptedScene.h"
+#include "support/TestEngine.h"
+#include "support/TextureDrawRecorder.h"
+
+namespace
+{
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+const bV_FrameInfo kFrame(1.0f / 60.0f, 1.0f / 60.0f, 0.0f);
+
+// A texture that only has a name, so that a test tells textures apart.
+class NamedTexture : public bV_Texture
+{
+public:
+    explicit NamedTexture(const std::string& sName) { SetName(sName); }
+    bool Load(const std::string&) override { return true; }
+    const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int) const override { return m_pNone; }
+
+private:
+    std::shared_ptr<bV_DeviceTexture> m_pNone;
+};
+
+// Keeps every texture draw with its state and whether it went into a render target;
+// each render target it "makes" is a new named texture ("target1", "target2" ...).
+class BakeRecorder : public bV_Render
+{
+public:
+    struct Draw
+    {
+        std::string sTexture;
+        bV_RenderState state;
+        bool bIntoTarget = false;
+    };
+
+    void DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const bV_RenderState& rState) override
+    {
+        m_vDraws.push_back({pTexture ? pTexture->GetName() : "", rState, IsRenderingToTexture()});
+    }
+    void BeginRenderToTexture(int iWidth, int iHeight) override
+    {
+        m_vTargetSizes.emplace_back(iWidth, iHeight);
+        bV_Render::BeginRenderToTexture(iWidth, iHeight);
+    }
+    std::shared_ptr<bV_Texture> EndRenderToTexture() override
+    {
+        bV_Render::EndRenderToTexture();
+        if (m_bRefuseTargets)
+            return nullptr;
+        return std::make_shared<NamedTexture>("target" + std::to_string(m_vTargetSizes.size()));
+    }
+    void DrawLine(float, float, float, float, float, float, const float*, const bV_RenderState&) override {}
+    void DrawPrimitives(const std::shared_ptr<bV_Texture>&, const bV_VertexList&, const bV_IndexList&,
+                        const bV_DrawState&) override
+    {
+    }
+
+    // The names of the textures drawn, on the screen or into targets.
+    std::vector<std::string> Drawn(bool bIntoTarget) const
+    {
+        std::vector<std::string> vNames;
+        for (const Draw& draw : m_vDraws)
+            if (draw.bIntoTarget == bIntoTarget)
+                vNames.push_back(draw.sTexture);
+        return vNames;
+    }
+    const Draw* Find(const std::string& sTexture, bool bIntoTarget) const
+    {
+        for (const Draw& draw : m_vDraws)
+            if (draw.sTexture == sTexture && draw.bIntoTarget == bIntoTarget)
+                return &draw;
+        return nullptr;
+    }
+
+    std::vector<Draw> m_vDraws;
+    std::vector<std::pair<int, int>> m_vTargetSizes;
+    bool m_bRefuseTargets = false;
+};
+
+// A scene object that draws one texture and is hit inside a 20 x 20 square.
+class Patch : public bV_Object
+{
+public:
+    Patch(const std::string& sName, std::shared_ptr<bV_Texture> pTexture)
+        : bV_Object(sName), m_pTexture(std::move(pTexture))
+    {
+        m_inputRect = bV_Rect(-10.0f, -10.0f, 20.0f, 20.0f);
+    }
+    void DrawSelf(bV_Render* pRender, const bV_RenderState& state) override { pRender->DrawTexture(m_pTexture, state); }
+
+private:
+    std::shared_ptr<bV_Texture> m_pTexture;
+};
+
+bV_DataTable Properties(std::initializer_list<std::pair<const char*, int>> ints)
+{
+    bV_DataTable table;
+    for (const auto& [sKey, iValue] : ints)
+        table.SetInt(sKey, iValue);
+    return table;
+}
+
+class BakeTest : public ::testing::Test
+{
+protected:
+    BakeTest()
+    {
+        m_engine.SetDisplayMode(bV_DisplayMode{false, kScreenWidth, kScreenHeight, ""});
+        m_pRender = new BakeRecorder();
+        m_engine.UseRender(m_pRender);
+        m_engine.CreateRender();
+    }
+
+    // A container at (100, 80) in the drawn scene, holding "extra" and then "content" at (5, 6).
+    bG_BakeContainer* AddContainer(int iBake)
+    {
+        auto* pContainer = new bG_BakeContainer();
+        pContainer->SetName("container");
+        pContainer->SetPos(100.0f, 80.0f, 0.0f);
+        pContainer->SetProperties(Properties({{"bake", iBake}}));
+        pContainer->AddChild(new Patch("extra", std::make_shared<NamedTexture>("extra")));
+        m_pContent = new Patch("content", std::make_shared<NamedTexture>("content"));
+        m_pContent->SetPos(5.0f, 6.0f, 0.0f);
+        pContainer->AddChild(m_pContent);
+        m_scene.Scene().GetOrigin()->AddChild(pContainer);
+        return pContainer;
+    }
+
+    // One frame: the update, then the drawing; the draws of that frame are kept.
+    void Frame()
+    {
+        m_pRender->m_vDraws.clear();
+        m_engine.Update(kFrame);
+        m_engine.Render();
+    }
+
+    bV_Object* PickAt(float fX, float fY)
+    {
+        return m_scene.Scene().GetOrigin()->Pick(PointerDownAt(fX, fY), nullptr, bV_RenderState());
+    }
+
+    TestEngine m_engine;
+    ScriptedScene m_scene;
+    BakeRecorder* m_pRender = nullptr;
+    Patch* m_pContent = nullptr;
+};
+} // namespace
+
+TEST_F(BakeTest, ABakingContainerDrawsItsContentUntilBakedThenOnlyThePicture)
+{
+    bG_BakeContainer* pContainer = AddContainer(1);
+    ASSERT_EQ(pContainer->GetContent(), m_pContent) << "the child added last";
+
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"extra", "content"})) << "not baked yet";
+    // After the scene: the content alone, into a target as large as the screen, its
+    // place inside the container kept around the target's middle.
+    ASSERT_EQ(m_pRender->m_vTargetSizes, (std::vector<std::pair<int, int>>{{kScreenWidth, kScreenHeight}}));
+    EXPECT_EQ(m_pRender->Drawn(true), std::vector<std::string>{"content"});
+    const bV_Mat4& baked = m_pRender->Find("content", true)->state.worldMatrix;
+    EXPECT_FLOAT_EQ(baked.m[12], kScreenWidth / 2.0f + 5.0f);
+    EXPECT_FLOAT_EQ(baked.m[13], kScreenHeight / 2.0f + 6.0f);
+
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"target1"}) << "only the picture";
+    const bV_Mat4& shown = m_pRender->Find("target1", false)->state.worldMatrix;
+    EXPECT_FLOAT_EQ(shown.m[12], 100.0f);
+    EXPECT_FLOAT_EQ(shown.m[13], 80.0f);
+    EXPECT_EQ(m_pRender->m_vTargetSizes.size(), 1u) << "baked once";
+    // A baking container's children take no pointer input.
+    EXPECT_EQ(PickAt(105.0f, 86.0f), nullptr);
+}
+
+// The content is drawn once, in its place among the children: drawing it once more
+// would make every translucent pixel of it more opaque than it is.
+TEST_F(BakeTest, WithoutBakingTheContentIsDrawnOnceInItsPlaceAndTakesInput)
+{
+    AddContainer(0);
+    for (int i = 0; i < 2; ++i)
+    {
+        Frame();
+        EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"extra", "content"}));
+    }
+    EXPECT_TRUE(m_pRender->m_vTargetSizes.empty());
+    EXPECT_EQ(PickAt(105.0f, 86.0f), m_pContent);
+}
+
+TEST_F(BakeTest, ADeviceResetOrClearingThePictureBakesAgainAfterTheNextFrame)
+{
+    bG_BakeContainer* pContainer = AddContainer(1);
+    Frame();
+    Frame();
+    ASSERT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"target1"});
+
+    // A reset loses render targets: the content is drawn again, then baked anew.
+    m_engine.OnDeviceReset();
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"extra", "content"}));
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"target2"});
+
+    // A cleared picture: the content stands in for it (once) until it is baked again.
+    pContainer->SetProperties(Properties({{"clear_bake", 1}}));
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"content"});
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"target3"});
+
+    // Baking turned off: the children are drawn and picked again from the next update.
+    pContainer->SetProperties(Properties({{"bake", 0}}));
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"extra", "content"}));
+    EXPECT_EQ(PickAt(105.0f, 86.0f), m_pContent);
+}
+
+// A module's objects wait in storage until a script attaches them: a container there
+// has nothing drawn to bake, so it bakes once it is in the scene.
+TEST_F(BakeTest, AContainerParkedInStorageBakesOnlyOnceItIsInTheScene)
+{
+    bG_BakeContainer* pContainer = AddContainer(1);
+    m_scene.Scene().GetStorage()->AddChild(pContainer);
+    Frame();
+    Frame();
+    EXPECT_TRUE(m_pRender->m_vTargetSizes.empty());
+
+    m_scene.Scene().GetOrigin()->AddChild(pContainer);
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(true), std::vector<std::string>{"content"});
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"target1"});
+}
+
+TEST_F(BakeTest, ARefusedRenderTargetLeavesTheContentDrawnAndIsTriedAgain)
+{
+    m_pRender->m_bRefuseTargets = true;
+    AddContainer(1);
+    Frame();
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"extra", "content"}));
+    EXPECT_EQ(m_pRender->m_vTargetSizes.size(), 2u);
+}
+
+TEST_F(BakeTest, TheContentIsTheChildAddedLastAndLeavesOnlyWithIt)
+{
+    bG_BakeContainer* pContainer = AddContainer(0);
+    delete pContainer->RemoveChildByName("extra", false);
+    EXPECT_EQ(pContainer->GetContent(), m_pContent) << "another child leaving keeps the content";
+    pContainer->AddChild(pContainer); // refused: it does not become its own content
+    EXPECT_EQ(pContainer->GetContent(), m_pContent);
+
+    bV_DataTable full;
+    pContainer->GetProperties(full, true);
+    int iBake = -1;
+    EXPECT_TRUE(full.GetInt("bake", iBake));
+    EXPECT_EQ(iBake, 0);
+    EXPECT_TRUE(full.Get("bake_draw_width")) << "the content's drawn size";
+    bV_DataTable brief;
+    pContainer->GetProperties(brief, false);
+    EXPECT_FALSE(brief.Get("bake_draw_width"));
+
+    delete m_pContent;
+    EXPECT_EQ(pContainer->GetContent(), nullptr);
+    bV_DataTable empty;
+    pContainer->GetProperties(empty, true);
+    EXPECT_FALSE(empty.Get("bake_draw_width"));
+}
+
+// The sprite is baked upright, unscaled and in its own frame, with its children
+// around it; its place, scale and angle come back and apply to the picture.
+TEST_F(BakeTest, ASpriteBakesItselfAndItsChildrenUprightInItsFrame)
+{
+    auto* pSprite = new bG_SpriteGm();
+    pSprite->SetName("sprite");
+    pSprite->SetTexture(std::make_shared<NamedTexture>("sprite"));
+    pSprite->SetFrame(2);
+    pSprite->SetPos(50.0f, 60.0f, 3.0f);
+    pSprite->SetScale(2.0f, 2.0f);
+    pSprite->SetAngle(30.0f);
+    auto* pChild = new Patch("child", std::make_shared<NamedTexture>("child"));
+    pChild->SetPos(10.0f, 0.0f, 0.0f);
+    pSprite->AddChild(pChild);
+    pSprite->SetProperties(Properties({{"bake", 1}}));
+    m_scene.Scene().GetOrigin()->AddChild(pSprite);
+
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"sprite", "child"}));
+    ASSERT_EQ(m_pRender->Drawn(true), (std::vector<std::string>{"sprite", "child"}));
+    const BakeRecorder::Draw& sprite = *m_pRender->Find("sprite", true);
+    EXPECT_EQ(sprite.state.frame, 2);
+    EXPECT_TRUE(sprite.state.worldMatrix == bV_Mat4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 160, 120, 0, 1));
+    const bV_Mat4& child = m_pRender->Find("child", true)->state.worldMatrix;
+    EXPECT_FLOAT_EQ(child.m[12], 170.0f);
+    EXPECT_FLOAT_EQ(child.m[13], 120.0f);
+    EXPECT_FLOAT_EQ(pSprite->GetPosX(), 50.0f);
+    EXPECT_FLOAT_EQ(pSprite->GetPosZ(), 3.0f);
+    EXPECT_FLOAT_EQ(pSprite->GetScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(pSprite->GetAngle(), 30.0f);
+
+    Frame();
+    ASSERT_EQ(m_pRender->Drawn(false), std::vector<std::string>{"target1"});
+    EXPECT_TRUE(m_pRender->Find("target1", false)->state.worldMatrix == pSprite->GetWorldMatrix());
+
+    m_engine.OnDeviceReset();
+    Frame();
+    EXPECT_EQ(m_pRender->Drawn(false), (std::vector<std::string>{"sprite", "child"}));
+    EXPECT_EQ(m_pRender->Drawn(true), (std::vector<std::string>{"sprite", "child"}));
+}
+
+// The GL renderer, keeping the last texture it was asked to draw on the screen.
+class ScreenSpy : public bV_Render_Impl
+{
+public:
+    using bV_Render_Impl::bV_Render_Impl;
+    void DrawTexture(const std::shared_ptr<bV_Texture>& pTexture, const bV_RenderState& rState) override
+    {
+        if (!IsRenderingToTexture())
+            m_pLastOnScreen = pTexture;
+        bV_Render_Impl::DrawTexture(pTexture, rState);
+    }
+    std::shared_ptr<bV_Texture> m_pLastOnScreen;
+};
+
+// On the GL device: the picture is a render target holding the content's pixels,
+// drawn where the container is; a device reset loses it and the next frame bakes a
+// new one.
+TEST(BakeOnDevice, BakesIntoARenderTargetAndAgainAfterADeviceReset)
+{
+    gputest::DeviceHost host = gputest::MakeHost(gputest::Backend::Gl, kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(host.pDevice);
+    SetTextureDevice(host.pDevice.get());
+    const auto pixelOf = [&host](const bvhost::gpu::Texture* pTarget, int iX, int iY) -> uint32_t {
+        const int iWidth = pTarget ? pTarget->GetWidth() : kScreenWidth;
+        const int iHeight = pTarget ? pTarget->GetHeight() : kScreenHeight;
+        std::unique_ptr<bvhost::gpu::Surface> pSurface;
+        if (host.pDevice->CreateOffscreenSurface(iWidth, iHeight, pSurface) != bvhost::gpu::Result::Ok ||
+            host.pDevice->GetRenderTargetData(pTarget, *pSurface) != bvhost::gpu::Result::Ok)
+            return 0xDEADBEEF;
+        return pSurface->GetPixel(iX, iY);
+    };
+    {
+        TestEngine engine;
+        engine.SetDisplayMode(bV_DisplayMode{false, kScreenWidth, kScreenHeight, ""});
+        auto* pRender = new ScreenSpy(host.pDevice.get());
+        pRender->Init(kScreenWidth, kScreenHeight);
+        engine.UseRender(pRender);
+        engine.CreateRender();
+        ScriptedScene scene;
+
+        auto* pContainer = new bG_BakeContainer();
+        pContainer->SetPos(60.0f, 50.0f, 0.0f);
+        pContainer->SetProperties(Properties({{"bake", 1}}));
+        const std::shared_ptr<bV_Texture> pRed = MakeColourTexture(8, 8, 0, 0, 1);
+        pContainer->AddChild(new Patch("red", pRed));
+        scene.Scene().GetOrigin()->AddChild(pContainer);
+
+        for (const char* pWhen : {"first baked", "baked again after a device reset"})
+        {
+            engine.Render();
+            engine.Render();
+            const std::shared_ptr<bV_Texture> pPicture = pRender->m_pLastOnScreen;
+            ASSERT_TRUE(pPicture && pPicture != pRed) << pWhen << ": the picture is drawn, not the content";
+            ASSERT_TRUE(pPicture->GetDeviceTexture(0)) << pWhen;
+            const bvhost::gpu::Texture* pTarget = pPicture->GetDeviceTexture(0).get();
+            EXPECT_EQ(pTarget->GetWidth(), kScreenWidth);
+            EXPECT_EQ(pixelOf(pTarget, 160, 120), 0xFFFF0000u) << pWhen << ": the content in the middle";
+            EXPECT_EQ(pixelOf(pTarget, 170, 120), 0x00000000u) << pWhen << ": transparent around it";
+            EXPECT_EQ(pixelOf(nullptr, 60, 50), 0xFFFF0000u) << pWhen << ": on the screen where the container is";
+            EXPECT_EQ(pixelOf(nullptr, 70, 50) & 0xFFFFFFu, 0u) << pWhen;
+
+            // What the platform does before it resets the device, then tells the listeners.
+            bV_Render_Impl::ReleaseAllRenderTargets();
+            EXPECT_FALSE(pPicture->GetDeviceTexture(0));
+            engine.OnDeviceReset();
+        }
+    }
+    SetTextureDevice(nullptr);
+}

@@ -8,6 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the fuzzing harnesses (scripts/fuzz.sh): clang with libFuzzer and the sanitizer
+  # runtimes, and llvm-symbolizer for readable fault reports
+  clang libclang-rt-14-dev llvm
   # a decimal-comma locale is compiled from its source in the number-format tests
   locales
   # engine libraries

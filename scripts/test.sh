@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test. Tests that open a window or a GL device run under a virtual display.
+# Then replays the fuzzing harnesses over their corpora (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +21,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+# Every fuzzing harness once over its committed corpus (seeds and the inputs of
+# mended faults), in a clang build of its own, so that a mended fault stays mended.
+if command -v clang++ >/dev/null; then
+  bash scripts/fuzz.sh replay
+fi

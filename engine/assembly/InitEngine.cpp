@@ -27,8 +27,6 @@
 #include "scene/timer/bV_TimerObj.h"
 #include "scene/video/bV_Video.h"
 
-namespace
-{
 void RegisterEngineObjectTypes()
 {
     RegisterObjectType("obj", [] { return new bV_Object(); });
@@ -41,6 +39,8 @@ void RegisterEngineObjectTypes()
     RegisterObjectType("anim", [] { return new bV_Animation(); });
 }
 
+namespace
+{
 void LoadStringTables()
 {
     const bV_Data* pNames = GetConfig()->GetData("Brimvault.strings");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files/bV_StorageKind.h"
@@ -31,6 +32,9 @@ public:
 
     // Builds the provider lists and opens the archive when there is one.
     void Init();
+    // Adds a reader that is asked before those already there, as the archive is
+    // asked before the loose files.
+    void AddReader(std::shared_ptr<bV_DataProviderBase> pReader) { m_vReaders.push_back(std::move(pReader)); }
 
     // The file's payload in vOut. Not found logs a line unless quiet.
     bV_FileResult Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind);

@@ -12,7 +12,10 @@ bV_Exception::bV_Exception(const char* sFormat, ...)
     va_start(args, sFormat);
     bV_CLocaleScope cLocale;
     // vsnprintf cuts a longer text at the buffer's end and always terminates it.
-    std::vsnprintf(m_sMessage, sizeof m_sMessage, sFormat ? sFormat : "", args);
+    if (sFormat)
+        std::vsnprintf(m_sMessage, sizeof m_sMessage, sFormat, args);
+    else
+        m_sMessage[0] = '\0';
     va_end(args);
     Log("%s", m_sMessage);
 }

@@ -360,6 +360,13 @@ private:
     void DeactivateEmitter(SEmitter& emitter);
     // Drops the sub-emitters that no running list and no snapshot holds.
     void ReleaseIdleClones();
+    // Lets go of the sub-emitters whose life has ended and whose particles are gone:
+    // they can do nothing more, and a system whose links start new ones for as long as
+    // it runs would otherwise hold every one it ever started.
+    void DropFinishedSubEmitters();
+    // How many particles the system may still make: the live ones of the active list
+    // are counted at the start of each step.
+    void CountParticleRoom();
     void PreprocessStep(float fDt, float fClock, size_t uCount);
     // The emitter at the top of the parent chain, found again in the list by index or
     // name; null when it is not there (or the chain runs in a circle).
@@ -402,4 +409,5 @@ private:
     // Every sub-emitter this system made and still holds.
     std::vector<std::unique_ptr<SEmitter>> m_vClones;
     std::vector<std::unique_ptr<SEmitterSnapshot>> m_vSnapshots;
+    size_t m_uParticleRoom = 0;
 };

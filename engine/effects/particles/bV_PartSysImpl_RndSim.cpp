@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "effects/particles/bV_ParticleMask.h"
@@ -23,6 +24,15 @@ constexpr int kMaxPreprocessSteps = 600 * 24;
 // One emitter step makes at most this many particles: an emitter whose rate is out of
 // all proportion (a lifetime of almost 0 makes it infinite) drops what it owes beyond.
 constexpr int kMaxParticlesPerStep = 10000;
+// A system never holds more live particles than this, its sub-emitters' included:
+// emitters whose rates and lifetimes are out of all proportion drop what they owe beyond.
+constexpr size_t kMaxLiveParticles = 65536;
+// Nor more sub-emitters than this: an emitter that links to itself would otherwise
+// multiply its sub-emitters with every generation of particles.
+constexpr size_t kMaxSubEmitters = 1024;
+// Preprocessing stops once it has stepped this many emitters and particles, however
+// long the file asks it to run.
+constexpr size_t kMaxPreprocessWork = 2000000;
 
 // Uniform over [-d, d) in 10000 steps, in single precision; one rand() per call.
 float Jitter(float fSpread)
@@ -84,6 +94,7 @@ void bV_PartSysImpl_Rnd::Update(const bV_FrameInfo& frameInfo)
         return;
     m_vActive.insert(m_vActive.end(), m_vPending.begin(), m_vPending.end());
     m_vPending.clear();
+    CountParticleRoom();
     const bool bWrapSnapshots = m_iVerMajor > 1 || (m_iVerMajor == 1 && m_iVerMinor >= 3);
     // Links only ever add to the pending list, so the active list holds still here.
     for (SEmitter* pEmitter : m_vActive)
@@ -94,6 +105,7 @@ void bV_PartSysImpl_Rnd::Update(const bV_FrameInfo& frameInfo)
             pEmitter->age >= pEmitter->lifetime && fDt > pEmitter->loopTimer)
             SaveSnapshot(*pEmitter, true);
     }
+    DropFinishedSubEmitters();
     m_fTime += fDt;
 }
 
@@ -184,19 +196,24 @@ void bV_PartSysImpl_Rnd::UpdateEmitter(SEmitter& emitter, float fDt)
     for (SEmitterLink& link : emitter.links)
     {
         link.accumulator += emitter.particleAccumulator;
-        const int iDue = static_cast<int>(link.fraction * link.accumulator + 0.5f) - link.used - link.available;
-        if (iDue > 0)
-            link.available += iDue;
+        // Counted in double and held within an int: a damaged file's fraction can owe
+        // more particles than an int counts.
+        const double dDue = std::trunc(static_cast<double>(link.fraction * link.accumulator + 0.5f)) - link.used -
+                            link.available;
+        if (dDue > 0.0)
+            link.available +=
+                static_cast<int>(std::min(dDue, static_cast<double>(std::numeric_limits<int>::max() - link.available)));
     }
 
     const float fLifetime = curves[PartLifetime].Evaluate(t);
     const float fDirection = curves[Direction].Evaluate(t);
     const float fHalfSpread = curves[Spread].Evaluate(t) * 0.5f;
     int iBudget = kMaxParticlesPerStep;
-    while (emitter.particleAccumulator >= 1.0f && iBudget-- > 0)
+    while (emitter.particleAccumulator >= 1.0f && iBudget-- > 0 && m_uParticleRoom > 0)
     {
         EmitParticle(emitter, fEmitterX, fEmitterY, fHalfX, fHalfY, fLifetime, fDirection, fHalfSpread);
         emitter.particleAccumulator -= 1.0f;
+        --m_uParticleRoom;
     }
     if (emitter.particleAccumulator >= 1.0f)
         emitter.particleAccumulator = 0.0f;
@@ -323,7 +340,7 @@ void bV_PartSysImpl_Rnd::TriggerLinks(SEmitter& emitter, SParticle& particle, Li
         if (mode != LinkLife || particle.age >= particle.lifetime || particle.linkPeriod == 0.0f ||
             particle.linkTarget < 0)
             return;
-        if (particle.nextLinkTime + particle.linkPeriod <= particle.age)
+        if (particle.nextLinkTime + particle.linkPeriod <= particle.age && m_vClones.size() < kMaxSubEmitters)
         {
             particle.nextLinkTime += particle.linkPeriod;
             SEmitter& target = m_vEmitters[static_cast<size_t>(particle.linkTarget)];
@@ -350,7 +367,7 @@ void bV_PartSysImpl_Rnd::TriggerLinks(SEmitter& emitter, SParticle& particle, Li
             break;
         }
     SEmitter* pTarget = FindEmitter(pLink->index, pLink->name, false);
-    if (!pTarget || !pTarget->playing)
+    if (!pTarget || !pTarget->playing || m_vClones.size() >= kMaxSubEmitters)
         return;
     particle.linked = true;
     if (pLink->startupMode == LinkLife)
@@ -442,6 +459,30 @@ void bV_PartSysImpl_Rnd::ReleaseIdleClones()
     std::erase_if(m_vClones, [&held](const std::unique_ptr<SEmitter>& pClone) { return !held.count(pClone.get()); });
 }
 
+void bV_PartSysImpl_Rnd::CountParticleRoom()
+{
+    size_t uLive = 0;
+    for (const SEmitter* pEmitter : m_vActive)
+        uLive += pEmitter->particles.size();
+    m_uParticleRoom = kMaxLiveParticles - std::min(uLive, kMaxLiveParticles);
+}
+
+void bV_PartSysImpl_Rnd::DropFinishedSubEmitters()
+{
+    if (m_vClones.empty())
+        return;
+    std::set<const SEmitter*> snapshotted;
+    for (const auto& pSnapshot : m_vSnapshots)
+        snapshotted.insert(pSnapshot->emitter);
+    const auto finished = [&snapshotted](const SEmitter* pEmitter) {
+        return pEmitter->clone && !pEmitter->active && pEmitter->particles.empty() && !snapshotted.count(pEmitter);
+    };
+    if (std::none_of(m_vActive.begin(), m_vActive.end(), finished))
+        return;
+    std::erase_if(m_vActive, finished);
+    ReleaseIdleClones();
+}
+
 void bV_PartSysImpl_Rnd::Preprocess()
 {
     ClearActiveEmitters();
@@ -461,7 +502,8 @@ void bV_PartSysImpl_Rnd::Preprocess()
     }
     const size_t uCount = m_vActive.size();
     float fClock = 0.0f;
-    for (int iStep = 0; uCount > 0 && iStep < kMaxPreprocessSteps; ++iStep)
+    size_t uWork = 0;
+    for (int iStep = 0; uCount > 0 && iStep < kMaxPreprocessSteps && uWork < kMaxPreprocessWork; ++iStep)
     {
         const bool bContinue = std::any_of(m_vActive.begin(), m_vActive.begin() + static_cast<long>(uCount),
                                            [fClock](const SEmitter* pEmitter) {
@@ -472,6 +514,8 @@ void bV_PartSysImpl_Rnd::Preprocess()
         if (!bContinue)
             break;
         PreprocessStep(kPreprocessStep, fClock, uCount);
+        DropFinishedSubEmitters();
+        uWork += m_vActive.size() + (kMaxLiveParticles - m_uParticleRoom);
     }
     m_bPlaying = bWasPlaying;
     if (uCount > 0 && !m_bEmbedded)
@@ -482,6 +526,7 @@ void bV_PartSysImpl_Rnd::PreprocessStep(float fDt, float fClock, size_t uCount)
 {
     m_vActive.insert(m_vActive.end(), m_vPending.begin(), m_vPending.end());
     m_vPending.clear();
+    CountParticleRoom();
     for (size_t i = 0; i < m_vActive.size(); ++i)
     {
         SEmitter& emitter = *m_vActive[i];

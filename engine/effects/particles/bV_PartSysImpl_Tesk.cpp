@@ -1,6 +1,8 @@
 #include "effects/particles/bV_PartSysImpl_Tesk.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <tinyxml2.h>
 
@@ -23,6 +25,13 @@ constexpr float kPreprocessDt = 0.17f;
 // the file, and is held here rather than exhausting memory (or, past 2^24, never
 // counting down).
 constexpr int kMaxBurst = 65536;
+// Nor does a system hold more live particles than a burst makes: bursts that come
+// faster than their particles die make no more once it is full.
+constexpr std::size_t kMaxLiveParticles = 65536;
+// Preprocessing runs at most about ten minutes of the effect, and stops sooner once it
+// has moved this many particles, whatever the file asks for.
+constexpr int kMaxPreprocessUpdates = 3600;
+constexpr std::size_t kMaxPreprocessWork = 2000000;
 
 // Uniform over [-d, d); draws even for a spread of 0, so that every spawn uses the
 // same number of draws.
@@ -198,8 +207,13 @@ void bV_PartSysImpl_Tesk::Start()
     if (m_vEmitters.empty())
         return;
     const bV_FrameInfo preprocessFrame(kPreprocessDt, kPreprocessDt, 0.0f);
-    for (int i = 0; i < m_vEmitters.front().preproc; ++i)
+    std::size_t uWork = 0;
+    for (int i = 0; i < std::min(m_vEmitters.front().preproc, kMaxPreprocessUpdates) && uWork < kMaxPreprocessWork;
+         ++i)
+    {
         Update(preprocessFrame);
+        uWork += static_cast<std::size_t>(GetParticleCount());
+    }
 }
 
 void bV_PartSysImpl_Tesk::Stop(bool bClear)
@@ -231,6 +245,7 @@ void bV_PartSysImpl_Tesk::Update(const bV_FrameInfo& frameInfo)
 
 void bV_PartSysImpl_Tesk::UpdateBursts(float fDt)
 {
+    std::size_t uRoom = kMaxLiveParticles - std::min(static_cast<std::size_t>(GetParticleCount()), kMaxLiveParticles);
     bool bAllDone = true;
     for (STeskEmitter& emitter : m_vEmitters)
     {
@@ -240,7 +255,7 @@ void bV_PartSysImpl_Tesk::UpdateBursts(float fDt)
         if (emitter.burstTimer <= 0.0f)
         {
             emitter.burstTimer = emitter.delay + Jitter(emitter.delayDelta);
-            for (int i = BurstSize(emitter.bornCount + Jitter(emitter.bornCountDelta)); i > 0; --i)
+            for (int i = BurstSize(emitter.bornCount + Jitter(emitter.bornCountDelta)); i > 0 && uRoom > 0; --i, --uRoom)
                 SpawnParticle(emitter);
             if (emitter.remainingBursts >= 0)
                 --emitter.remainingBursts;

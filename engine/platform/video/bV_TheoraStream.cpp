@@ -65,10 +65,11 @@ bool bV_TheoraStream::DecodePicture()
     if (!m_pContext || !NextPacket(packet))
         return false;
     // A packet that fails to decode, or an empty one (a repeated frame), leaves the
-    // previous picture in place, which is what the player should keep showing.
-    th_decode_packetin(m_pContext, &packet, nullptr);
+    // previous picture in place, which is what the player should keep showing. Only a
+    // decoded packet has a picture to hand out: before the first one the decoder's
+    // answer points at no frame at all.
     th_ycbcr_buffer planes;
-    if (th_decode_ycbcr_out(m_pContext, planes) == 0)
+    if (th_decode_packetin(m_pContext, &packet, nullptr) == 0 && th_decode_ycbcr_out(m_pContext, planes) == 0)
     {
         for (int i = 0; i < 3; ++i)
             m_picture.aPlanes[i] = {planes[i].width, planes[i].height, planes[i].stride, planes[i].data};

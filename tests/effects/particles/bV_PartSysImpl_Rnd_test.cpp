@@ -350,6 +350,66 @@ TEST(RndLinks, ALinkWhoseTargetIsMissingOrSilentNeverFires)
     }
 }
 
+TEST(RndLinks, AFractionBeyondAnyCountGivesEveryParticleItsLinkedEmitter)
+{
+    // A damaged file's fraction owes more particles than an int counts: the link still
+    // gives each spark its trail, as a fraction of 1 does.
+    for (const char* sFraction : {"1e30", "3e38"})
+    {
+        auto pSystem = RndFromXml(
+            Emit("name='spark' playing='1' loop='1' lifetime='1'", Const("part_count", 4) + Const("part_lifetime", 1),
+                 Visible() + "<emit_link name='trail' fraction='" + std::string(sFraction) + "'/>") +
+            Emit("name='trail' level='1' pos_mode='1' playing='1' loop='1' lifetime='0.25'",
+                 Const("part_count", 1) + Const("part_lifetime", 1), Visible()));
+        Step(*pSystem, 2);
+        EXPECT_NE(FirstClone(*pSystem), nullptr) << sFraction;
+    }
+}
+
+namespace
+{
+size_t LiveParticles(const Rnd& system)
+{
+    size_t uCount = 0;
+    for (const Rnd::SEmitter* pEmitter : system.GetActiveEmitters())
+        uCount += pEmitter->particles.size();
+    return uCount;
+}
+} // namespace
+
+TEST(RndBounds, RatesAndLinksOutOfAllProportionStayWithinTheSystemsBounds)
+{
+    // Ten thousand particles a step that never die: the system stops at 65,536.
+    auto pFlood = RndFromXml(Emit("playing='1' loop='1' lifetime='1'",
+                                  Const("part_count", 1e9f) + Const("part_lifetime", 1e9f), Visible()));
+    Step(*pFlood, 12);
+    EXPECT_EQ(LiveParticles(*pFlood), 65536u);
+
+    // An emitter that starts itself on every particle, preprocessed for ten minutes: each
+    // generation would double the sub-emitters. Loading ends with at most 1,024 of them.
+    auto pCircle = RndFromXml(Emit("name='a' playing='1' loop='1' lifetime='1' preprocess_time='600'",
+                                   Const("part_count", 8) + Const("part_lifetime", 1),
+                                   Visible() + "<emit_link name='a' fraction='1'/>"));
+    Step(*pCircle, 4);
+    EXPECT_LE(pCircle->GetActiveEmitters().size() + pCircle->GetPendingEmitters().size(), 1u + 1024u);
+    EXPECT_LE(LiveParticles(*pCircle), 65536u);
+}
+
+TEST(RndBounds, FinishedSubEmittersAreLetGoSoLinksKeepFiringForAsLongAsTheSystemRuns)
+{
+    // 64 shells a second each burst once where they die: after 1,280 bursts (past the
+    // sub-emitter bound) bursts still start, and only the running ones are held.
+    auto pSystem = RndFromXml(
+        Emit("name='shell' playing='1' loop='1' lifetime='1'", Const("part_count", 64) + Const("part_lifetime", 0.25f),
+             Visible() + "<emit_link name='burst' fraction='1' startup_mode='1'/>") +
+        Emit("name='burst' level='1' playing='1' lifetime='0.1'",
+             Const("part_count", 2) + Const("part_lifetime", 0.1f), Visible()));
+    Step(*pSystem, 64 * 20);
+    EXPECT_LT(pSystem->GetActiveEmitters().size() + pSystem->GetPendingEmitters().size(), 64u);
+    Step(*pSystem, 2);
+    EXPECT_NE(FirstClone(*pSystem), nullptr);
+}
+
 TEST(RndCopy, ACopyRunsOnItsOwnAfterTheSourceIsGone)
 {
     std::srand(11);

@@ -156,6 +156,27 @@ TEST_F(TeskParticles, AnAbsurdBurstIsLoggedAndHeldToTheLimit)
     EXPECT_EQ(ps.GetParticleCount(), 65536);
 }
 
+// Bursts that come faster than their particles die stop adding particles once the
+// system holds as many as one burst may make.
+TEST_F(TeskParticles, BurstsMakeNoMoreParticlesOnceTheSystemIsFull)
+{
+    bV_PartSysImpl_Tesk& ps = Load(Effect({Emit({{"born_count", "1e30"}, {"delay", "1"}}), Emit({{"delay", "1"}})}));
+    Step(kFrame, 3);
+    EXPECT_EQ(ps.GetParticleCount(), 65536);
+}
+
+// A preproc count no effect needs (a slip in the file) runs about ten minutes of the
+// effect, 3,600 updates, where the file's count would hang loading.
+TEST_F(TeskParticles, PreprocessingRunsAtMostTenMinutesOfTheEffect)
+{
+    for (const auto& [sAutooff, bPlaying] : std::vector<std::pair<std::string, bool>>{{"3599", false}, {"3601", true}})
+    {
+        bV_PartSysImpl_Tesk& ps =
+            Load(Effect({Emit({{"preproc", "2000000000"}, {"delay", "5"}, {"lifetime", "5"}, {"autooff", sAutooff}})}));
+        EXPECT_EQ(ps.IsPlaying(), bPlaying) << sAutooff;
+    }
+}
+
 TEST_F(TeskParticles, AutooffStopsPlayingAfterItsBurstsWhileTheParticlesFinish)
 {
     bV_PartSysImpl_Tesk& ps = Load(Effect({Emit({{"autooff", "3"}, {"delay", "1"}, {"lifetime", "10"}})}));

@@ -283,6 +283,10 @@ TEST_F(ProfileManagerTest, AProfileFileThatIsMissingDamagedOrWithoutAProfileIsNo
         EXPECT_FALSE(profiles.LoadProfile());
         EXPECT_EQ(m_services.Lua("bg_global.kept"), "true");
         EXPECT_EQ(LogHas("Error: the save file save/p_000000.json of the profile \"Ann\" is damaged"), c.bLogged);
+        // The damaged file stays as it was, for the player or support to look at, until
+        // the game next saves this profile.
+        if (c.sFile)
+            EXPECT_EQ(m_services.ReadSave("p_000000.json"), c.sFile);
     }
 }
 

@@ -1,0 +1,12 @@
+// JPEG pictures.
+
+#include <cstdint>
+
+#include "platform/texture/bV_Image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
+{
+    bV_Image image;
+    DecodeJpeg(pData, uSize, image);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "support/FuzzVideo.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/video/bV_VideoImpl_Ogg.h"
+#include "support/FuzzEngine.h"
+
+void PlayFuzzVideo(const std::string& sRes)
+{
+    bV_VideoImpl_Ogg video("fuzz");
+    if (!video.Open(sRes))
+        return;
+    std::vector<uint8_t> vPicture(static_cast<size_t>(video.GetWidth()) * video.GetHeight() * 4);
+    for (int i = 0; i < 16 && video.DecodeFrame(); ++i)
+        video.GetFrameRGBA(vPicture.data());
+    video.Seek(2);
+    video.SkipFrame();
+    if (video.DecodeFrame())
+        video.GetFrameRGBA(vPicture.data());
+}
+
+void PutFuzzColourVideo(const std::string& sRes)
+{
+    static const std::vector<uint8_t> s_vColour = FuzzEngine::ReadSourceFile("fuzz/support/colour.ogg");
+    if (s_vColour.empty())
+        std::abort();
+    FuzzEngine::Get().Files().Put(sRes + ".ogg", s_vColour.data(), s_vColour.size());
+}

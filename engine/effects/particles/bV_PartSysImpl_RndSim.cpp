@@ -30,9 +30,11 @@ constexpr size_t kMaxLiveParticles = 65536;
 // Nor more sub-emitters than this: an emitter that links to itself would otherwise
 // multiply its sub-emitters with every generation of particles.
 constexpr size_t kMaxSubEmitters = 1024;
-// Preprocessing stops once it has stepped this many emitters and particles, however
-// long the file asks it to run.
+// Preprocessing stops once it has stepped this many particles, however long the file
+// asks it to run. An emitter's step evaluates all its curves and counts as many
+// particle steps: a thousand sub-emitters cost far more than a thousand particles.
 constexpr size_t kMaxPreprocessWork = 2000000;
+constexpr size_t kEmitterStepWork = 16;
 
 // Uniform over [-d, d) in 10000 steps, in single precision; one rand() per call.
 float Jitter(float fSpread)
@@ -515,7 +517,7 @@ void bV_PartSysImpl_Rnd::Preprocess()
             break;
         PreprocessStep(kPreprocessStep, fClock, uCount);
         DropFinishedSubEmitters();
-        uWork += m_vActive.size() + (kMaxLiveParticles - m_uParticleRoom);
+        uWork += kEmitterStepWork * m_vActive.size() + (kMaxLiveParticles - m_uParticleRoom);
     }
     m_bPlaying = bWasPlaying;
     if (uCount > 0 && !m_bEmbedded)

@@ -29,7 +29,7 @@ constexpr int kMaxBurst = 65536;
 // faster than their particles die make no more once it is full.
 constexpr std::size_t kMaxLiveParticles = 65536;
 // Preprocessing runs at most about ten minutes of the effect, and stops sooner once it
-// has moved this many particles, whatever the file asks for.
+// has made and moved this many particles, whatever the file asks for.
 constexpr int kMaxPreprocessUpdates = 3600;
 constexpr std::size_t kMaxPreprocessWork = 2000000;
 
@@ -211,8 +211,9 @@ void bV_PartSysImpl_Tesk::Start()
     for (int i = 0; i < std::min(m_vEmitters.front().preproc, kMaxPreprocessUpdates) && uWork < kMaxPreprocessWork;
          ++i)
     {
+        const std::size_t uSpawnedBefore = m_uSpawned;
         Update(preprocessFrame);
-        uWork += static_cast<std::size_t>(GetParticleCount());
+        uWork += static_cast<std::size_t>(GetParticleCount()) + (m_uSpawned - uSpawnedBefore);
     }
 }
 
@@ -270,6 +271,7 @@ void bV_PartSysImpl_Tesk::UpdateBursts(float fDt)
 void bV_PartSysImpl_Tesk::SpawnParticle(STeskEmitter& e)
 {
     STeskParticle& p = *TeskParticlePool::Take();
+    ++m_uSpawned;
     float fMaskX = 0.0f;
     float fMaskY = 0.0f;
     SampleMaskObject(fMaskX, fMaskY);

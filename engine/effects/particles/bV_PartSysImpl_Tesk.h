@@ -86,6 +86,9 @@ private:
     static void ClearParticles(STeskEmitter& emitter);
 
     std::vector<STeskEmitter> m_vEmitters;
+    // Particles made so far, those that died in the update that made them included:
+    // preprocessing counts them as work.
+    std::size_t m_uSpawned = 0;
     // Reused from frame to frame, so drawing allocates nothing once it is large enough.
     bV_VertexList m_vertices;
 };

@@ -410,4 +410,7 @@ private:
     std::vector<std::unique_ptr<SEmitter>> m_vClones;
     std::vector<std::unique_ptr<SEmitterSnapshot>> m_vSnapshots;
     size_t m_uParticleRoom = 0;
+    // Sub-emitters made so far, those let go in the step that made them included:
+    // preprocessing counts each as an emitter step of work.
+    size_t m_uSubEmittersMade = 0;
 };

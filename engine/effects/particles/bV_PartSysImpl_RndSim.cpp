@@ -31,8 +31,8 @@ constexpr size_t kMaxLiveParticles = 65536;
 // multiply its sub-emitters with every generation of particles.
 constexpr size_t kMaxSubEmitters = 1024;
 // Preprocessing stops once it has stepped this many particles, however long the file
-// asks it to run. An emitter's step evaluates all its curves and counts as many
-// particle steps: a thousand sub-emitters cost far more than a thousand particles.
+// asks it to run. An emitter's step evaluates all its curves, and making a sub-emitter
+// copies them: each counts as this many particle steps.
 constexpr size_t kMaxPreprocessWork = 2000000;
 constexpr size_t kEmitterStepWork = 16;
 
@@ -388,6 +388,7 @@ bV_PartSysImpl_Rnd::SEmitter* bV_PartSysImpl_Rnd::SpawnLinkedEmitter(SEmitter& t
                                                                       LinkMode mode)
 {
     std::unique_ptr<SEmitter> pSub(target.Clone());
+    ++m_uSubEmittersMade;
     pSub->clone = true;
     // A particle that is dying cannot be followed: the sub-emitter takes its place once.
     if (target.posMode == 1 && mode == LinkLife)
@@ -515,9 +516,11 @@ void bV_PartSysImpl_Rnd::Preprocess()
         fClock += kPreprocessStep;
         if (!bContinue)
             break;
+        const size_t uMadeBefore = m_uSubEmittersMade;
         PreprocessStep(kPreprocessStep, fClock, uCount);
         DropFinishedSubEmitters();
-        uWork += kEmitterStepWork * m_vActive.size() + (kMaxLiveParticles - m_uParticleRoom);
+        uWork += kEmitterStepWork * (m_vActive.size() + m_uSubEmittersMade - uMadeBefore) +
+                 (kMaxLiveParticles - m_uParticleRoom);
     }
     m_bPlaying = bWasPlaying;
     if (uCount > 0 && !m_bEmbedded)

@@ -7,7 +7,9 @@
 #include "host/window_sdl.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <string>
 
 namespace bvhost::gpu {
 
@@ -96,14 +98,26 @@ private:
     void CopyOffscreenToWindow(SDL_Window* pWindow);
     // The viewport GL is given: the device's, widened on every side (see ApplyStates).
     Viewport GuardBandOf(const Viewport& viewport) const;
-    void ApplyStates();
-    void ApplyUniforms(const StateBlock& states, const Viewport& guardBand, bool bHasTexture);
+    // A program per texture stage, built when a draw first needs it, with what its
+    // uniforms were last given: a draw sends only what differs.
+    struct ProgramSlot {
+        GlProgram program;
+        bool bTried = false;
+        Matrix transform;
+        float aPixelShift[2] = {0.0f, 0.0f};
+        float fRowOrder = 0.0f;
+    };
+    // The stage's program, in use; null when it cannot be built (rsError says why).
+    ProgramSlot* UseProgramFor(const GlStage& stage, std::string& rsError);
+    // False when the draw cannot be made: its program does not build.
+    bool ApplyStates();
+    void ApplyUniforms(ProgramSlot& rSlot, const StateBlock& states, const Viewport& guardBand);
     void ApplySampler(const StateBlock& states);
     void BindGeometry();
     GlState& State() { return m_pContext->State(); }
 
     std::shared_ptr<GlContext> m_pContext;
-    GlProgram m_program;
+    std::array<ProgramSlot, kGlStageCount> m_aPrograms;
     GLuint m_uVertexArray = 0;
     GLuint m_uSampler = 0;
     enum class BackBuffer { Unchosen, Window, Offscreen };
@@ -113,24 +127,17 @@ private:
     std::unique_ptr<GlTexture> m_pOffscreen;
     int m_iMaxTextureSize = 0;
     GLint m_aMaxViewport[2] = {0, 0};
-    // What the program's uniforms and the sampler were last given; a draw sends
-    // only what differs.
-    struct Sent {
-        Matrix transform;
-        float aPixelShift[2] = {0.0f, 0.0f};
-        float fRowOrder = 0.0f;
-        int iHasTexture = -1;
-        int iColorOp = -1;
-        int iAlphaOp = -1;
-        GLint aSampler[4] = {-1, -1, -1, -1};   // mag, min, wrap s, wrap t
-    } m_sent;
+    // What the sampler was last given (mag, min, wrap s, wrap t).
+    GLint m_aSentSampler[4] = {-1, -1, -1, -1};
 };
 
 GlDevice::~GlDevice()
 {
     m_pContext->DeleteSampler(m_uSampler);
     m_pContext->DeleteVertexArray(m_uVertexArray);
-    m_pContext->DeleteProgram(m_program.program);
+    for (const ProgramSlot& slot : m_aPrograms) {
+        m_pContext->DeleteProgram(slot.program.program);
+    }
 }
 
 bool GlDevice::Init(std::string& rsError)
@@ -139,15 +146,16 @@ bool GlDevice::Init(std::string& rsError)
         rsError = "the GL context cannot be made current";
         return false;
     }
-    if (!BuildGlProgram(m_program, rsError)) {
+    // The stage of a plain sprite is built now, so that a device whose shaders do not
+    // build fails here; the rest are built as draws need them.
+    if (!UseProgramFor(GlStage{true, TextureOp::Modulate, TextureOp::Modulate}, rsError)) {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_iMaxTextureSize);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, m_aMaxViewport);
-    // What never changes is set once: the one program, vertex array, sampler and
-    // texture unit, the vertex layout's switches, no depth, no culling.
-    State().UseProgram(m_program.program);
-    glUniform1i(m_program.sampler, 0);
+    // What never changes is set once: the vertex array, sampler and texture unit
+    // (every program's sampler reads unit 0, the value GL gives it at link), the
+    // vertex layout's switches, no depth, no culling.
     glGenVertexArrays(1, &m_uVertexArray);
     glBindVertexArray(m_uVertexArray);
     glEnableVertexAttribArray(kPositionAttribute);
@@ -283,7 +291,21 @@ Viewport GlDevice::GuardBandOf(const Viewport& viewport) const
 // lies inside GL's clip volume, so the driver has no triangle to clip (Mesa sends
 // every draw with one to clip down a much slower path). The scissor cuts at the
 // device's viewport.
-void GlDevice::ApplyStates()
+GlDevice::ProgramSlot* GlDevice::UseProgramFor(const GlStage& stage, std::string& rsError)
+{
+    ProgramSlot& rSlot = m_aPrograms[static_cast<std::size_t>(IndexOf(stage))];
+    if (!rSlot.bTried) {
+        rSlot.bTried = true;
+        BuildGlProgram(rSlot.program, stage, rsError);
+    }
+    if (rSlot.program.program == 0) {
+        return nullptr;
+    }
+    State().UseProgram(rSlot.program.program);
+    return &rSlot;
+}
+
+bool GlDevice::ApplyStates()
 {
     const StateBlock& states = GetStates();
     const Viewport& viewport = states.viewport;
@@ -307,48 +329,38 @@ void GlDevice::ApplyStates()
     }
 
     const auto* pTexture = static_cast<const GlTexture*>(GetBoundTexture().get());
-    State().UseProgram(m_program.program);
-    ApplyUniforms(states, guardBand, pTexture != nullptr);
+    std::string sError;
+    ProgramSlot* pSlot = UseProgramFor(GlStage{pTexture != nullptr, states.colorOp, states.alphaOp}, sError);
+    if (!pSlot) {
+        return false;
+    }
+    ApplyUniforms(*pSlot, states, guardBand);
     State().BindTexture(pTexture ? pTexture->GetName() : 0);
     ApplySampler(states);
+    return true;
 }
 
-void GlDevice::ApplyUniforms(const StateBlock& states, const Viewport& guardBand, bool bHasTexture)
+void GlDevice::ApplyUniforms(ProgramSlot& rSlot, const StateBlock& states, const Viewport& guardBand)
 {
     // The device's viewport is this share of the guard band, about the same centre.
     Matrix shrink = Matrix::Identity();
     shrink.m[0][0] = static_cast<float>(states.viewport.width) / static_cast<float>(guardBand.width);
     shrink.m[1][1] = static_cast<float>(states.viewport.height) / static_cast<float>(guardBand.height);
     const Matrix transform = states.world * states.view * states.projection * shrink;
-    if (!(transform == m_sent.transform)) {
-        m_sent.transform = transform;
-        glUniformMatrix4fv(m_program.transform, 1, GL_FALSE, &transform.m[0][0]);
+    if (!(transform == rSlot.transform)) {
+        rSlot.transform = transform;
+        glUniformMatrix4fv(rSlot.program.transform, 1, GL_FALSE, &transform.m[0][0]);
     }
     const float aShift[2] = {1.0f / std::max(guardBand.width, 1), 1.0f / std::max(guardBand.height, 1)};
-    if (aShift[0] != m_sent.aPixelShift[0] || aShift[1] != m_sent.aPixelShift[1]) {
-        m_sent.aPixelShift[0] = aShift[0];
-        m_sent.aPixelShift[1] = aShift[1];
-        glUniform2f(m_program.pixelShift, aShift[0], aShift[1]);
+    if (aShift[0] != rSlot.aPixelShift[0] || aShift[1] != rSlot.aPixelShift[1]) {
+        rSlot.aPixelShift[0] = aShift[0];
+        rSlot.aPixelShift[1] = aShift[1];
+        glUniform2f(rSlot.program.pixelShift, aShift[0], aShift[1]);
     }
     const float fRowOrder = DrawsToWindow() ? -1.0f : 1.0f;
-    if (fRowOrder != m_sent.fRowOrder) {
-        m_sent.fRowOrder = fRowOrder;
-        glUniform1f(m_program.rowOrder, fRowOrder);
-    }
-    const int iHasTexture = bHasTexture ? 1 : 0;
-    if (iHasTexture != m_sent.iHasTexture) {
-        m_sent.iHasTexture = iHasTexture;
-        glUniform1i(m_program.hasTexture, iHasTexture);
-    }
-    const int iColorOp = static_cast<int>(states.colorOp);
-    if (iColorOp != m_sent.iColorOp) {
-        m_sent.iColorOp = iColorOp;
-        glUniform1i(m_program.colorOp, iColorOp);
-    }
-    const int iAlphaOp = static_cast<int>(states.alphaOp);
-    if (iAlphaOp != m_sent.iAlphaOp) {
-        m_sent.iAlphaOp = iAlphaOp;
-        glUniform1i(m_program.alphaOp, iAlphaOp);
+    if (fRowOrder != rSlot.fRowOrder) {
+        rSlot.fRowOrder = fRowOrder;
+        glUniform1f(rSlot.program.rowOrder, fRowOrder);
     }
 }
 
@@ -359,8 +371,8 @@ void GlDevice::ApplySampler(const StateBlock& states)
     const GLint aValues[4] = {ToGl(states.magFilter), ToGl(states.minFilter), ToGl(states.addressU),
                               ToGl(states.addressV)};
     for (int i = 0; i < 4; ++i) {
-        if (aValues[i] != m_sent.aSampler[i]) {
-            m_sent.aSampler[i] = aValues[i];
+        if (aValues[i] != m_aSentSampler[i]) {
+            m_aSentSampler[i] = aValues[i];
             glSamplerParameteri(m_uSampler, kParameters[i], aValues[i]);
         }
     }
@@ -389,7 +401,9 @@ void GlDevice::DoDraw(const DrawCall& call)
     if (viewport.width == 0 || viewport.height == 0 || !BindTarget()) {
         return;
     }
-    ApplyStates();
+    if (!ApplyStates()) {
+        return;
+    }
     BindGeometry();
     const auto iCount = static_cast<GLsizei>(call.elementCount);
     if (call.indexed) {

@@ -1,5 +1,7 @@
 #include "host/gpu/gl/gl_program.h"
 
+#include <string>
+
 namespace bvhost::gpu {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // further, so every vertex moves by half a pixel. The device's own frame buffers keep
 // row 0 at the top, so y is turned over for them; the window's frame buffer keeps it
 // at the bottom, as the device's projection does (uRowOrder -1 turns it back).
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
@@ -32,35 +34,37 @@ void main()
 )";
 
 // Texture stage 0: 0 modulate, 1 the texture, 2 the vertex colour (TextureOp order).
-const char* const kFragmentShader = R"(#version 330 core
+// The program's header defines the stage; the compiler folds the choices away.
+const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vTexCoord;
 uniform sampler2D uSampler;
-uniform bool uHasTexture;
-uniform int uColorOp;
-uniform int uAlphaOp;
 out vec4 oColor;
-vec4 Combine(int op, vec4 texel, vec4 diffuse)
-{
-    if (op == 1) {
-        return texel;
-    }
-    if (op == 2) {
-        return diffuse;
-    }
-    return texel * diffuse;
-}
+#define STAGE(op) ((op) == 1 ? texel : (op) == 2 ? vColor : texel * vColor)
 void main()
 {
-    vec4 texel = uHasTexture ? texture(uSampler, vTexCoord) : vec4(1.0);
-    oColor = vec4(Combine(uColorOp, texel, vColor).rgb, Combine(uAlphaOp, texel, vColor).a);
+#if HAS_TEXTURE
+    vec4 texel = texture(uSampler, vTexCoord);
+#else
+    vec4 texel = vec4(1.0);
+#endif
+    oColor = vec4(STAGE(COLOR_OP).rgb, STAGE(ALPHA_OP).a);
 }
 )";
 
-GLuint CompileShader(GLenum eKind, const char* pSource, std::string& rsError)
+// The first lines of both shaders: the GLSL version and the stage's switches.
+std::string HeaderOf(const GlStage& stage)
+{
+    return "#version 330 core\n#define HAS_TEXTURE " + std::to_string(stage.bTexture ? 1 : 0) +
+           "\n#define COLOR_OP " + std::to_string(static_cast<int>(stage.eColorOp)) + "\n#define ALPHA_OP " +
+           std::to_string(static_cast<int>(stage.eAlphaOp)) + "\n";
+}
+
+GLuint CompileShader(GLenum eKind, const std::string& sHeader, const char* pSource, std::string& rsError)
 {
     GLuint uShader = glCreateShader(eKind);
-    glShaderSource(uShader, 1, &pSource, nullptr);
+    const char* const aParts[2] = {sHeader.c_str(), pSource};
+    glShaderSource(uShader, 2, aParts, nullptr);
     glCompileShader(uShader);
     GLint iOk = 0;
     glGetShaderiv(uShader, GL_COMPILE_STATUS, &iOk);
@@ -76,10 +80,16 @@ GLuint CompileShader(GLenum eKind, const char* pSource, std::string& rsError)
 
 } // namespace
 
-bool BuildGlProgram(GlProgram& rProgram, std::string& rsError)
+int IndexOf(const GlStage& stage)
 {
-    const GLuint uVertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, rsError);
-    const GLuint uFragment = uVertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, rsError) : 0;
+    return (stage.bTexture ? 9 : 0) + 3 * static_cast<int>(stage.eColorOp) + static_cast<int>(stage.eAlphaOp);
+}
+
+bool BuildGlProgram(GlProgram& rProgram, const GlStage& stage, std::string& rsError)
+{
+    const std::string sHeader = HeaderOf(stage);
+    const GLuint uVertex = CompileShader(GL_VERTEX_SHADER, sHeader, kVertexShader, rsError);
+    const GLuint uFragment = uVertex ? CompileShader(GL_FRAGMENT_SHADER, sHeader, kFragmentShader, rsError) : 0;
     if (uFragment == 0) {
         glDeleteShader(uVertex);
         return false;
@@ -103,10 +113,6 @@ bool BuildGlProgram(GlProgram& rProgram, std::string& rsError)
     rProgram.transform = glGetUniformLocation(rProgram.program, "uTransform");
     rProgram.pixelShift = glGetUniformLocation(rProgram.program, "uPixelShift");
     rProgram.rowOrder = glGetUniformLocation(rProgram.program, "uRowOrder");
-    rProgram.hasTexture = glGetUniformLocation(rProgram.program, "uHasTexture");
-    rProgram.colorOp = glGetUniformLocation(rProgram.program, "uColorOp");
-    rProgram.alphaOp = glGetUniformLocation(rProgram.program, "uAlphaOp");
-    rProgram.sampler = glGetUniformLocation(rProgram.program, "uSampler");
     return true;
 }
 

@@ -411,6 +411,6 @@ private:
     std::vector<std::unique_ptr<SEmitterSnapshot>> m_vSnapshots;
     size_t m_uParticleRoom = 0;
     // Sub-emitters made so far, those let go in the step that made them included:
-    // preprocessing counts each as an emitter step of work.
+    // preprocessing counts them as work.
     size_t m_uSubEmittersMade = 0;
 };

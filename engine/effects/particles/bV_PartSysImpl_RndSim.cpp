@@ -31,10 +31,12 @@ constexpr size_t kMaxLiveParticles = 65536;
 // multiply its sub-emitters with every generation of particles.
 constexpr size_t kMaxSubEmitters = 1024;
 // Preprocessing stops once it has stepped this many particles, however long the file
-// asks it to run. An emitter's step evaluates all its curves, and making a sub-emitter
-// copies them: each counts as this many particle steps.
+// asks it to run. An emitter's step evaluates all its curves and counts as many
+// particle steps; making a sub-emitter copies every curve's keys, and letting it go
+// frees them again.
 constexpr size_t kMaxPreprocessWork = 2000000;
 constexpr size_t kEmitterStepWork = 16;
+constexpr size_t kSubEmitterWork = 64;
 
 // Uniform over [-d, d) in 10000 steps, in single precision; one rand() per call.
 float Jitter(float fSpread)
@@ -519,7 +521,7 @@ void bV_PartSysImpl_Rnd::Preprocess()
         const size_t uMadeBefore = m_uSubEmittersMade;
         PreprocessStep(kPreprocessStep, fClock, uCount);
         DropFinishedSubEmitters();
-        uWork += kEmitterStepWork * (m_vActive.size() + m_uSubEmittersMade - uMadeBefore) +
+        uWork += kEmitterStepWork * m_vActive.size() + kSubEmitterWork * (m_uSubEmittersMade - uMadeBefore) +
                  (kMaxLiveParticles - m_uParticleRoom);
     }
     m_bPlaying = bWasPlaying;

@@ -236,26 +236,7 @@ public:
 
     // A left click at a point of the window's client area, as the server would report
     // a real one: the pointer moves there, then the button goes down and up.
-    void Click(Window window, int iX, int iY)
-    {
-        MovePointer(window, iX, iY);
-        for (const int iType : {ButtonPress, ButtonRelease})
-        {
-            XEvent button{};
-            button.xbutton.type = iType;
-            button.xbutton.window = window;
-            button.xbutton.root = DefaultRootWindow(m_pDisplay);
-            button.xbutton.x = iX;
-            button.xbutton.y = iY;
-            button.xbutton.button = Button1;
-            button.xbutton.state = iType == ButtonRelease ? Button1Mask : 0;
-            button.xbutton.same_screen = True;
-            button.xbutton.time = CurrentTime;
-            XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-                       &button);
-        }
-        XFlush(m_pDisplay);
-    }
+    void Click(Window window, int iX, int iY) { PressButton(window, iX, iY, Button1, Button1Mask); }
 
     // A key pressed and released over the window, as the server would report it.
     void PressKey(Window window, KeySym key)
@@ -275,7 +256,12 @@ public:
     }
 
     // One notch of the wheel toward the user at a point of the window's client area.
-    void WheelDown(Window window, int iX, int iY)
+    void WheelDown(Window window, int iX, int iY) { PressButton(window, iX, iY, Button5, 0); }
+
+private:
+    // The pointer moves to the point, then the button goes down and up; the release
+    // carries uHeldMask, the button's own state bit where the server sets one.
+    void PressButton(Window window, int iX, int iY, unsigned int uButton, unsigned int uHeldMask)
     {
         MovePointer(window, iX, iY);
         for (const int iType : {ButtonPress, ButtonRelease})
@@ -286,7 +272,8 @@ public:
             button.xbutton.root = DefaultRootWindow(m_pDisplay);
             button.xbutton.x = iX;
             button.xbutton.y = iY;
-            button.xbutton.button = Button5;
+            button.xbutton.button = uButton;
+            button.xbutton.state = iType == ButtonRelease ? uHeldMask : 0;
             button.xbutton.same_screen = True;
             button.xbutton.time = CurrentTime;
             XSendEvent(m_pDisplay, window, True, iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
@@ -295,7 +282,6 @@ public:
         XFlush(m_pDisplay);
     }
 
-private:
     bool IsGameWindow(Window window)
     {
         XClassHint hint{};

@@ -326,6 +326,15 @@ Activity IsActive(Handle handle)
     return pStream->m_activity;
 }
 
+std::string StreamError(Handle handle)
+{
+    const std::shared_ptr<Stream> pStream = Find(handle);
+    if (!pStream)
+        return {};
+    std::lock_guard<std::mutex> lock(pStream->DecodeMutex());
+    return pStream->GetError();
+}
+
 std::string LastError()
 {
     return g_sLastError;

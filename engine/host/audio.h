@@ -69,6 +69,10 @@ bool SetVolume(Handle handle, float fVolume);
 float GetVolume(Handle handle);
 // Stopped also once a stream that does not loop has played out.
 Activity IsActive(Handle handle);
+// Why a stream's sound ended before the end of its bytes (a chained link that
+// the stream cannot take); empty when it did not, and for a handle the player
+// does not hold.
+std::string StreamError(Handle handle);
 
 // Why the last Init or stream creation failed.
 std::string LastError();

@@ -9,6 +9,10 @@ namespace bvhost::audio::detail {
 
 namespace {
 
+// The rates a stream may have: what sound is recorded at, with room to spare.
+constexpr long kLowestRate = 1000;
+constexpr long kHighestRate = 384000;
+
 class FileSource : public Source {
 public:
     explicit FileSource(FILE* pFile) : m_pFile(pFile) {}
@@ -209,13 +213,22 @@ bool Decoder::Open(std::string& sError)
         return false;
     }
     const vorbis_info* pInfo = ov_info(&m_file, -1);
+    // A header may claim any rate; resampling one far outside what sound is
+    // recorded at costs the converter seconds and gigabytes per second of sound.
+    if (pInfo->rate < kLowestRate || pInfo->rate > kHighestRate) {
+        sError = "a rate of " + std::to_string(pInfo->rate) + " Hz, outside " + std::to_string(kLowestRate) +
+                 " to " + std::to_string(kHighestRate) + " Hz";
+        return false;
+    }
+    // Opening a chained source that can seek leaves it at its last link.
+    if (ov_seekable(&m_file) && ov_streams(&m_file) > 1 && ov_pcm_seek(&m_file, 0) != 0) {
+        sError = "the first of its chained links cannot be reached";
+        return false;
+    }
     m_iChannels = pInfo->channels;
-    // Mono goes to the converter as it is; more than two channels are folded
-    // into stereo here first, because the converter's layouts are not Vorbis's.
-    m_iConverterChannels = m_iChannels == 1 ? 1 : kOutputChannels;
-    m_uInputRate = static_cast<std::uint64_t>(pInfo->rate > 0 ? pInfo->rate : 1);
-    m_pConverter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(m_iConverterChannels),
-                                      static_cast<int>(pInfo->rate), AUDIO_F32SYS, kOutputChannels, m_iOutputRate);
+    m_lInputRate = pInfo->rate;
+    m_pConverter = SDL_NewAudioStream(AUDIO_F32SYS, kOutputChannels, static_cast<int>(m_lInputRate), AUDIO_F32SYS,
+                                      kOutputChannels, m_iOutputRate);
     if (!m_pConverter) {
         sError = std::string("no conversion to the output format: ") + SDL_GetError();
         return false;
@@ -223,15 +236,19 @@ bool Decoder::Open(std::string& sError)
     return true;
 }
 
+// Vorbis's own layouts are folded into stereo here, mono included, because the
+// converter's layouts are not Vorbis's and a later link may bring other channels.
 void Decoder::PutFrames(float** ppPcm, long lFrames)
 {
     const std::size_t uFrames = static_cast<std::size_t>(lFrames);
     if (m_iChannels <= 2) {
-        m_vInterleaved.resize(uFrames * static_cast<std::size_t>(m_iChannels));
+        const int iRight = m_iChannels - 1;
+        m_vInterleaved.resize(uFrames * kOutputChannels);
         float* pOut = m_vInterleaved.data();
-        for (std::size_t i = 0; i < uFrames; ++i)
-            for (int c = 0; c < m_iChannels; ++c)
-                *pOut++ = ppPcm[c][i];
+        for (std::size_t i = 0; i < uFrames; ++i) {
+            *pOut++ = ppPcm[0][i];
+            *pOut++ = ppPcm[iRight][i];
+        }
     } else {
         m_vInterleaved.assign(uFrames * kOutputChannels, 0.0f);
         const char* pLayout = FoldLayout(m_iChannels);
@@ -255,6 +272,20 @@ void Decoder::PutFrames(float** ppPcm, long lFrames)
                        static_cast<int>(m_vInterleaved.size() * sizeof(float)));
 }
 
+bool Decoder::TakeLink()
+{
+    const vorbis_info* pInfo = ov_info(&m_file, -1);
+    if (!pInfo)
+        return false;
+    if (pInfo->rate != m_lInputRate) {
+        m_sError = "a link at " + std::to_string(pInfo->rate) + " Hz follows one at " +
+                   std::to_string(m_lInputRate) + " Hz; the sound ends there";
+        return false;
+    }
+    m_iChannels = pInfo->channels;
+    return true;
+}
+
 bool Decoder::FeedConverter()
 {
     constexpr int kPacketFrames = 1024;
@@ -264,7 +295,7 @@ bool Decoder::FeedConverter()
         const long lFrames = ov_read_float(&m_file, &ppPcm, kPacketFrames, &iSection);
         if (lFrames == OV_HOLE)
             continue; // damaged pages are skipped; decoding goes on after them
-        if (lFrames <= 0)
+        if (lFrames <= 0 || !TakeLink())
             return false;
         PutFrames(ppPcm, lFrames);
         m_uFramesThisPass += static_cast<std::uint64_t>(lFrames);
@@ -291,14 +322,15 @@ bool Decoder::StartOver()
 void Decoder::EndInput()
 {
     constexpr std::size_t kTailFrames = 4096;
-    m_vInterleaved.assign(kTailFrames * static_cast<std::size_t>(m_iConverterChannels), 0.0f);
+    m_vInterleaved.assign(kTailFrames * kOutputChannels, 0.0f);
     SDL_AudioStreamPut(m_pConverter, m_vInterleaved.data(), static_cast<int>(m_vInterleaved.size() * sizeof(float)));
     m_bInputDone = true;
 }
 
 std::uint64_t Decoder::FramesOwed() const
 {
-    const std::uint64_t uTotal = (m_uFramesIn * static_cast<std::uint64_t>(m_iOutputRate) + m_uInputRate / 2) / m_uInputRate;
+    const auto uInputRate = static_cast<std::uint64_t>(m_lInputRate);
+    const std::uint64_t uTotal = (m_uFramesIn * static_cast<std::uint64_t>(m_iOutputRate) + uInputRate / 2) / uInputRate;
     return uTotal > m_uFramesOut ? uTotal - m_uFramesOut : 0;
 }
 
@@ -308,7 +340,7 @@ std::size_t Decoder::Produce(float* pOut, std::size_t uFrames, bool& rbEnd)
     while (!m_bInputDone && SDL_AudioStreamAvailable(m_pConverter) < static_cast<int>(uFrames) * kFrameBytes) {
         if (FeedConverter())
             continue;
-        if (m_bLoop && m_uFramesThisPass > 0 && StartOver())
+        if (m_bLoop && m_uFramesThisPass > 0 && m_sError.empty() && StartOver())
             continue;
         EndInput();
     }
@@ -327,6 +359,7 @@ bool Decoder::Rewind()
     m_bInputDone = false;
     m_uFramesIn = 0;
     m_uFramesOut = 0;
+    m_sError.clear();
     if (m_bFileOpen && StartOver())
         return true;
     m_bInputDone = true;

@@ -39,7 +39,9 @@ std::unique_ptr<Source> UserSource(const StreamProcs& procs, void* pUser);
 
 // Decodes one Ogg Vorbis source into interleaved stereo floats at the output
 // rate. A looping decoder starts over at the end without a gap: the converter
-// keeps its state across the seam.
+// keeps its state across the seam. A chained source (files put one after the
+// other) plays link after link at the first link's rate: a link of another
+// channel count is folded like the first, one of another rate ends the input.
 class Decoder {
 public:
     Decoder(std::unique_ptr<Source> pSource, bool bLoop, int iOutputRate);
@@ -54,13 +56,20 @@ public:
     std::size_t Produce(float* pOut, std::size_t uFrames, bool& rbEnd);
     // Back to the first frame, with the converter emptied.
     bool Rewind();
+    // Why the input ended before its last frame (a link the stream cannot take);
+    // empty when it did not.
+    const std::string& GetError() const { return m_sError; }
 
 private:
     // ov_open's result.
     int OpenVorbis();
     bool StartOver();
-    // Feeds the converter one packet's worth of frames; false at the end of input.
+    // Feeds the converter one packet's worth of frames; false at the end of input
+    // and at a link the stream cannot take.
     bool FeedConverter();
+    // Whether the link now decoding can go on in this stream: its channels are
+    // taken, a change of rate is not.
+    bool TakeLink();
     void PutFrames(float** ppPcm, long lFrames);
     void EndInput();
     // Output frames still to come from the input fed so far.
@@ -72,9 +81,11 @@ private:
     OggVorbis_File m_file{};
     bool m_bFileOpen = false;
     SDL_AudioStream* m_pConverter = nullptr;
+    // The channels of the link now decoding; every link is folded into stereo
+    // before the converter, which takes the first link's rate.
     int m_iChannels = 0;
-    int m_iConverterChannels = 0;
-    std::uint64_t m_uInputRate = 1;
+    long m_lInputRate = 0;
+    std::string m_sError;
     // Frames into and out of the converter since the stream (or its last rewind) began.
     std::uint64_t m_uFramesIn = 0;
     std::uint64_t m_uFramesOut = 0;

@@ -92,6 +92,11 @@ void Stream::Close()
     m_bInputDone.store(true, std::memory_order_release);
 }
 
+std::string Stream::GetError() const
+{
+    return m_pDecoder ? m_pDecoder->GetError() : std::string();
+}
+
 void Stream::MixInto(float* pMix, std::size_t uFrames)
 {
     if (m_activity != Activity::Playing)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/audio.h"
@@ -58,6 +59,8 @@ public:
     void Rewind();
     // DecodeMutex held: closes the decoder and its source.
     void Close();
+    // DecodeMutex held: the decoder's reason for ending early, if any.
+    std::string GetError() const;
 
     // Mixer side: adds this block's frames into pMix when playing, and notices the
     // end of a stream that does not loop.

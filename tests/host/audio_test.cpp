@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "support/DiskAudio.h"
 #include "support/FileSandbox.h"
+#include "support/OggPages.h"
 #include "support/OggTone.h"
 
 namespace audio = bvhost::audio;
@@ -264,6 +266,90 @@ TEST(AudioPlayerSources, RateAndChannelsAreConvertedToTheOutput)
         const Span middle{vSpans[0].uStart + Frames(0.02), vSpans[0].uEnd - Frames(0.02)};
         EXPECT_NEAR(Rms(vMix, middle, 0), kToneRms, kToneRms * 0.05);
         EXPECT_LT(ChannelDifference(vMix, vSpans[0]), 0.01f);
+    }
+}
+
+struct ChainCase
+{
+    const char* pName;
+    std::vector<FormatCase> vLinks;
+    bool bKnownLength;
+    // How many of the links are heard: a link at another rate ends the sound.
+    std::size_t uHeardLinks;
+};
+
+// Files put one after the other (a chained stream) play link after link, each
+// folded into stereo whatever its channels; a link at another rate ends the
+// sound there, and the stream says why.
+TEST(AudioPlayerSources, ChainedLinksOfOtherChannelsPlayAndAnotherRateEndsTheSound)
+{
+    constexpr double kLinkSeconds = 0.2;
+    const std::vector<ChainCase> vCases = {
+        {"stereo then mono", {{2, 44100}, {1, 44100}}, true, 2},
+        {"six channels then stereo", {{6, 32000}, {2, 32000}}, true, 2},
+        {"mono then stereo then eight channels", {{1, 22050}, {2, 22050}, {8, 22050}}, true, 3},
+        {"stereo then mono, unknown length", {{2, 44100}, {1, 44100}}, false, 2},
+        {"another rate", {{2, 44100}, {2, 22050}}, true, 1},
+        {"another rate, unknown length", {{1, 44100}, {6, 32000}}, false, 1},
+    };
+    for (const ChainCase& c : vCases)
+    {
+        SCOPED_TRACE(c.pName);
+        UserBytes user;
+        for (std::size_t i = 0; i < c.vLinks.size(); ++i)
+        {
+            const FormatCase& link = c.vLinks[i];
+            const std::vector<std::uint8_t> vLink =
+                EncodeOgg(SineTone(441, kLinkSeconds, link.iRate, link.iChannels, kAmplitude), link.iChannels,
+                          link.iRate, static_cast<int>(i) + 1);
+            user.vBytes.insert(user.vBytes.end(), vLink.begin(), vLink.end());
+        }
+        user.bTellLength = c.bKnownLength;
+        DiskAudio disk;
+        ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+        const audio::Handle handle = audio::StreamCreateUser(UserBytes::Procs(), &user, false);
+        ASSERT_NE(handle, 0u) << audio::LastError();
+        ASSERT_TRUE(audio::Play(handle, true));
+        EXPECT_TRUE(WaitForEnd(handle));
+        const std::string sError = audio::StreamError(handle);
+        Wait(30);
+        audio::Free();
+
+        if (c.uHeardLinks == c.vLinks.size())
+            EXPECT_EQ(sError, "");
+        else
+            EXPECT_NE(sError.find(std::to_string(c.vLinks[c.uHeardLinks].iRate) + " Hz"), std::string::npos) << sError;
+        const std::vector<float> vMix = disk.ReadMix();
+        const std::vector<Span> vSpans = SoundingSpans(vMix);
+        ASSERT_EQ(vSpans.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(vSpans[0].Length()), Frames(kLinkSeconds * c.uHeardLinks), Frames(0.01));
+        const Span middle{vSpans[0].uStart + Frames(0.02), vSpans[0].uEnd - Frames(0.02)};
+        for (const double dLevel : WindowLevels(vMix, middle))
+            EXPECT_NEAR(dLevel, kToneRms, kToneRms * 0.1);
+        EXPECT_NEAR(Rms(vMix, middle, 1), kToneRms, kToneRms * 0.05);
+        EXPECT_LT(ChannelDifference(vMix, vSpans[0]), 0.01f);
+    }
+}
+
+// A header may claim any rate; one that no sound is recorded at is refused when
+// the stream is made, with the rate named.
+TEST_F(AudioPlayerTest, AnAbsurdRateIsRefused)
+{
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    for (const std::uint32_t uRate : {1u, 999u, 384001u, 2000000000u})
+    {
+        SCOPED_TRACE(uRate);
+        std::vector<std::uint8_t> vOgg = OggTone(441, 0.1, kRate, 2, kAmplitude);
+        const char kIdentification[] = "\x01vorbis";
+        const auto it = std::search(vOgg.begin(), vOgg.end(), kIdentification, kIdentification + 7);
+        ASSERT_NE(it, vOgg.end());
+        // The rate follows the packet type, "vorbis", the version and the channels.
+        for (int i = 0; i < 4; ++i)
+            it[12 + i] = static_cast<std::uint8_t>(uRate >> (8 * i));
+        RepairOggChecksums(vOgg);
+        EXPECT_EQ(audio::StreamCreateMemory(vOgg, false), 0u);
+        EXPECT_NE(audio::LastError().find("rate of " + std::to_string(uRate) + " Hz"), std::string::npos)
+            << audio::LastError();
     }
 }
 

@@ -29,7 +29,7 @@ void AppendPage(const ogg_page& page, std::vector<std::uint8_t>& vOut)
 }
 } // namespace
 
-std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& vInterleaved, int iChannels, int iRate)
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& vInterleaved, int iChannels, int iRate, int iSerial)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& vInterleaved, int 
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, iSerial);
 
     std::vector<std::uint8_t> vOut;
     ogg_packet header, commentHeader, codeHeader;

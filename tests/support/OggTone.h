@@ -9,8 +9,9 @@
 // Interleaved samples of a sine of dHz at fAmplitude, the same on every channel.
 std::vector<float> SineTone(double dHz, double dSeconds, int iRate, int iChannels, float fAmplitude);
 
-// The Ogg Vorbis file of interleaved samples.
-std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& vInterleaved, int iChannels, int iRate);
+// The Ogg Vorbis file of interleaved samples, its logical stream numbered iSerial
+// (files put one after the other make a chained stream when their numbers differ).
+std::vector<std::uint8_t> EncodeOgg(const std::vector<float>& vInterleaved, int iChannels, int iRate, int iSerial = 1);
 
 // Both at once.
 std::vector<std::uint8_t> OggTone(double dHz, double dSeconds, int iRate, int iChannels, float fAmplitude);

@@ -52,8 +52,12 @@ void bV_Sound_Impl::Play(bool bLoop, float fFadeIn)
 void bV_Sound_Impl::Update(const bV_FrameInfo& frameInfo)
 {
     bV_Sound::Update(frameInfo);
-    if (audio::IsActive(m_hStream) == audio::Activity::Stopped)
-        Finish();
+    if (GetState() == Finished || audio::IsActive(m_hStream) != audio::Activity::Stopped)
+        return;
+    const std::string sError = audio::StreamError(m_hStream);
+    if (!sError.empty())
+        Log("Error: sound \"%s.ogg\" stopped early: %s", GetName().c_str(), sError.c_str());
+    Finish();
 }
 
 void bV_Sound_Impl::Stop()

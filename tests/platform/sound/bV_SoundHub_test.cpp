@@ -207,6 +207,23 @@ TEST_F(SoundHubTest, ASoundThatPlayedOutGoesAtTheNextUpdate)
     EXPECT_TRUE(m_hub.GetChannels().empty());
 }
 
+TEST_F(SoundHubTest, ASoundCutShortByALinkAtAnotherRateIsLoggedOnceByName)
+{
+    std::vector<uint8_t> vChain = EncodeOgg(SineTone(441, 0.05, 44100, 2, 0.5f), 2, 44100, 1);
+    const std::vector<uint8_t> vLater = EncodeOgg(SineTone(441, 0.05, 22050, 1, 0.5f), 1, 22050, 2);
+    vChain.insert(vChain.end(), vLater.begin(), vLater.end());
+    m_assets.WriteAsset("assets/snd/chain.ogg", Text(vChain));
+    m_hub.Play("assets/snd/chain", "sfx", false, false, 0.0f);
+    ASSERT_EQ(m_hub.GetChannels().size(), 1u);
+    for (int i = 0; i < 400 && Activity(0) != audio::Activity::Stopped; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(Activity(0), audio::Activity::Stopped);
+    Step(0.0f);
+    Step(0.0f);
+    EXPECT_TRUE(m_hub.GetChannels().empty());
+    EXPECT_EQ(m_assets.LogCount("Error: sound \"assets/snd/chain.ogg\" stopped early: a link at 22050 Hz"), 1);
+}
+
 TEST_F(SoundHubTest, StopAllFadesEverythingAndClearEndsIt)
 {
     m_hub.Play(kLoop, "sfx", true, false, 0.0f);

@@ -8,8 +8,12 @@
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 
-std::vector<uint8_t> EncodeTheora(const std::vector<BgraPicture>& vPictures, int iWidth, int iHeight, int iFps,
-                                  const std::string& sPixelFormat)
+namespace
+{
+// The pictures as raw input to ffmpeg, with the rest of its command line between
+// that input and the output file.
+std::vector<uint8_t> RunEncoder(const std::vector<BgraPicture>& vPictures, int iWidth, int iHeight, int iFps,
+                                const std::string& sArguments)
 {
     TempFolder folder;
     const std::string sRaw = folder.GetPath() + "/in.raw";
@@ -21,11 +25,27 @@ std::vector<uint8_t> EncodeTheora(const std::vector<BgraPicture>& vPictures, int
         return {};
     const std::string sCommand = "ffmpeg -nostdin -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgra -s " +
                                  std::to_string(iWidth) + "x" + std::to_string(iHeight) + " -r " +
-                                 std::to_string(iFps) + " -i '" + sRaw + "' -an -c:v libtheora -q:v 10 -pix_fmt " +
-                                 sPixelFormat + " '" + sOgg + "'";
+                                 std::to_string(iFps) + " -i '" + sRaw + "' " + sArguments + " '" + sOgg + "'";
     if (std::system(sCommand.c_str()) != 0)
         return {};
     return ReadFileBytes(sOgg);
+}
+}  // namespace
+
+std::vector<uint8_t> EncodeTheora(const std::vector<BgraPicture>& vPictures, int iWidth, int iHeight, int iFps,
+                                  const std::string& sPixelFormat)
+{
+    return RunEncoder(vPictures, iWidth, iHeight, iFps, "-an -c:v libtheora -q:v 10 -pix_fmt " + sPixelFormat);
+}
+
+std::vector<uint8_t> EncodeTheoraWithSound(const std::vector<BgraPicture>& vPictures, int iWidth, int iHeight,
+                                           int iFps, bool bSoundFirst)
+{
+    const std::string sSeconds = std::to_string(static_cast<double>(vPictures.size()) / iFps);
+    return RunEncoder(vPictures, iWidth, iHeight, iFps,
+                      "-f lavfi -i sine=frequency=440:duration=" + sSeconds +
+                          (bSoundFirst ? " -map 1:a -map 0:v" : " -map 0:v -map 1:a") +
+                          " -c:v libtheora -q:v 10 -pix_fmt yuv420p -c:a libvorbis");
 }
 
 std::vector<uint8_t> EncodeAlphaVideo(const std::vector<std::vector<uint8_t>>& vPlanes, int iWidth, int iHeight,

@@ -18,6 +18,11 @@ using BgraPicture = std::vector<uint8_t>;
 std::vector<uint8_t> EncodeTheora(const std::vector<BgraPicture>& vPictures, int iWidth, int iHeight, int iFps,
                                   const std::string& sPixelFormat = "yuv420p");
 
+// The same in yuv420p with a Vorbis sound track beside the pictures, whose stream
+// comes first in the file when bSoundFirst.
+std::vector<uint8_t> EncodeTheoraWithSound(const std::vector<BgraPicture>& vPictures, int iWidth, int iHeight,
+                                           int iFps, bool bSoundFirst);
+
 // A grey Theora video whose luma carries each plane's alpha bytes (iWidth per row):
 // what a .oggalpha file holds.
 std::vector<uint8_t> EncodeAlphaVideo(const std::vector<std::vector<uint8_t>>& vPlanes, int iWidth, int iHeight,

@@ -1,5 +1,6 @@
 #include "platform/video/bV_TheoraStream.h"
 
+#include <cstring>
 #include <utility>
 
 #include "core/files/bV_InStreamInterface.h"
@@ -9,12 +10,21 @@ namespace
 constexpr int kChunkSize = 4096;
 constexpr int kHeaderPackets = 3;
 
+// A Theora stream's first page holds its identification header alone: 0x80 "theora".
+bool IsTheoraStart(const ogg_page& page)
+{
+    static const unsigned char kSignature[] = {0x80, 't', 'h', 'e', 'o', 'r', 'a'};
+    return page.body_len >= static_cast<long>(sizeof kSignature) &&
+           std::memcmp(page.body, kSignature, sizeof kSignature) == 0;
+}
+
 // Pictures carry Theora's own chroma layout numbers.
 static_assert(int{TH_PF_420} == int{bV_VideoChroma420} && int{TH_PF_422} == int{bV_VideoChroma422} &&
               int{TH_PF_444} == int{bV_VideoChroma444});
 }  // namespace
 
-bV_TheoraStream::bV_TheoraStream(std::shared_ptr<bV_InStreamInterface> pStream) : m_pStream(std::move(pStream))
+bV_TheoraStream::bV_TheoraStream(std::shared_ptr<bV_InStreamInterface> pStream, int iMaxSide)
+    : m_pStream(std::move(pStream))
 {
     ogg_sync_init(&m_sync);
     th_info_init(&m_info);
@@ -27,11 +37,11 @@ bV_TheoraStream::bV_TheoraStream(std::shared_ptr<bV_InStreamInterface> pStream) 
         ++m_iHeaderPackets;
         th_decode_headerin(&m_info, &m_comment, &pSetup, &packet);
     }
-    if (pSetup)
-    {
+    m_bTooLarge = m_info.frame_width > static_cast<ogg_uint32_t>(iMaxSide) ||
+                  m_info.frame_height > static_cast<ogg_uint32_t>(iMaxSide);
+    if (pSetup && !m_bTooLarge)
         m_pContext = th_decode_alloc(&m_info, pSetup);
-        th_setup_free(pSetup);
-    }
+    th_setup_free(pSetup);
 }
 
 bV_TheoraStream::~bV_TheoraStream()
@@ -113,7 +123,7 @@ bool bV_TheoraStream::NextPacket(ogg_packet& rPacket)
         ogg_page page;
         if (!TakePage(page))
             return false;
-        if (ogg_page_bos(&page))
+        if (ogg_page_bos(&page) && IsTheoraStart(page))
             BindStream(ogg_page_serialno(&page));
         if (m_bStreamInitialised)
             ogg_stream_pagein(&m_stream, &page);

@@ -10,13 +10,16 @@
 class bV_InStreamInterface;
 
 // One Ogg Theora file read picture by picture: Ogg pages and packets through libogg,
-// the pictures through libtheora. The file carries one logical stream; a
-// beginning-of-stream page binds the packet layer to its serial number.
+// the pictures through libtheora. The file may carry other logical streams beside
+// the video (a sound track): a beginning-of-stream page of a Theora stream binds the
+// packet layer to its serial number, and the pages of every other stream are passed
+// over.
 class bV_TheoraStream
 {
 public:
-    // Reads the three header packets and, when they give a setup, makes the decoder.
-    explicit bV_TheoraStream(std::shared_ptr<bV_InStreamInterface> pStream);
+    // Reads the three header packets and, when they give a setup and a frame of at
+    // most iMaxSide pixels on a side, makes the decoder.
+    bV_TheoraStream(std::shared_ptr<bV_InStreamInterface> pStream, int iMaxSide);
     ~bV_TheoraStream();
 
     bV_TheoraStream(const bV_TheoraStream&) = delete;
@@ -25,6 +28,12 @@ public:
     // Headers that are not Theora leave the stream without a decoder: it has no size
     // and every picture fails.
     bool HasDecoder() const { return m_pContext != nullptr; }
+    // Whether the headers claim a frame larger than the stream was allowed: such a
+    // stream has no decoder, because the decoder's buffers alone would take
+    // gigabytes. The claimed frame is then in the header sizes.
+    bool IsTooLarge() const { return m_bTooLarge; }
+    int GetHeaderWidth() const { return static_cast<int>(m_info.frame_width); }
+    int GetHeaderHeight() const { return static_cast<int>(m_info.frame_height); }
     // The coded frame (a multiple of 16 each way), not the picture region inside it.
     int GetFrameWidth() const;
     int GetFrameHeight() const;
@@ -56,5 +65,6 @@ private:
     th_comment m_comment{};
     th_dec_ctx* m_pContext = nullptr;
     int m_iHeaderPackets = 0;
+    bool m_bTooLarge = false;
     bV_VideoPicture m_picture;
 };

@@ -11,18 +11,18 @@ bV_VideoDecoder::bV_VideoDecoder() = default;
 bV_VideoDecoder::~bV_VideoDecoder() = default;
 
 void bV_VideoDecoder::Open(std::shared_ptr<bV_InStreamInterface> pColour, std::shared_ptr<bV_InStreamInterface> pZAlpha,
-                           std::shared_ptr<bV_InStreamInterface> pAlphaVideo)
+                           std::shared_ptr<bV_InStreamInterface> pAlphaVideo, int iMaxSide)
 {
     Close();
     if (pColour)
-        m_pColour = std::make_unique<bV_TheoraStream>(std::move(pColour));
+        m_pColour = std::make_unique<bV_TheoraStream>(std::move(pColour), iMaxSide);
     const int iWidth = m_pColour ? m_pColour->GetFrameWidth() : 0;
     const int iHeight = m_pColour ? m_pColour->GetFrameHeight() : 0;
     if (pZAlpha)
         m_pAlpha = std::make_unique<bV_ZAlphaReader>(iWidth, iHeight, std::move(pZAlpha));
     else if (pAlphaVideo)
     {
-        m_pAlphaVideo = std::make_unique<bV_TheoraStream>(std::move(pAlphaVideo));
+        m_pAlphaVideo = std::make_unique<bV_TheoraStream>(std::move(pAlphaVideo), iMaxSide);
         if (!m_pAlphaVideo->HasDecoder() || m_pAlphaVideo->GetFrameWidth() != iWidth ||
             m_pAlphaVideo->GetFrameHeight() != iHeight)
             m_pAlphaVideo.reset();

@@ -21,9 +21,10 @@ public:
 
     // Replaces whatever it held. A .zalpha stream wins over an alpha video; an alpha
     // video without a decoder or of another frame size than the colour video is
-    // dropped, and the video plays opaque.
+    // dropped, and the video plays opaque. Videos whose frame is larger than iMaxSide
+    // on a side get no decoder.
     void Open(std::shared_ptr<bV_InStreamInterface> pColour, std::shared_ptr<bV_InStreamInterface> pZAlpha,
-              std::shared_ptr<bV_InStreamInterface> pAlphaVideo);
+              std::shared_ptr<bV_InStreamInterface> pAlphaVideo, int iMaxSide);
     void Close();
 
     // The next picture of every stream; false when one of them has ended.

@@ -1,16 +1,29 @@
 #include "platform/video/bV_VideoImpl_Ogg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "core/files/bV_FileManager.h"
 #include "core/files/bV_InStreamInterface.h"
 #include "core/log/bV_Log.h"
+#include "host/gpu/device.h"
+#include "platform/texture/bV_DeviceTexture.h"
 #include "platform/video/bV_TheoraStream.h"
 #include "platform/video/bV_VideoDecoder.h"
 
 namespace
 {
+// A picture becomes a texture of its own, and no content needs one larger than this.
+constexpr int kLargestSide = 4096;
+
+// The largest picture a video may have: one the device can take as a texture.
+int LargestPictureSide()
+{
+    const bV_TextureDevice* pDevice = GetTextureDevice();
+    return pDevice ? std::min(kLargestSide, pDevice->GetMaxTextureSize()) : kLargestSide;
+}
+
 std::shared_ptr<bV_InStreamInterface> OpenStream(bV_FileManager& rFiles, const std::string& sPath)
 {
     std::shared_ptr<bV_InStreamInterface> pStream;
@@ -40,7 +53,16 @@ bool bV_VideoImpl_Ogg::Open(const std::string& sRes)
     const bool bHadAlphaVideo = pAlphaVideo != nullptr;
 
     m_pDecoder = std::make_unique<bV_VideoDecoder>();
-    m_pDecoder->Open(std::move(pColour), std::move(pZAlpha), std::move(pAlphaVideo));
+    const int iMaxSide = LargestPictureSide();
+    m_pDecoder->Open(std::move(pColour), std::move(pZAlpha), std::move(pAlphaVideo), iMaxSide);
+    const bV_TheoraStream& colour = *m_pDecoder->GetColour();
+    if (colour.IsTooLarge())
+    {
+        Log("Error: video %s could not play \"%s\" ogg file: its %dx%d picture is larger than %d on a side!",
+            m_sOwnerName.c_str(), sRes.c_str(), colour.GetHeaderWidth(), colour.GetHeaderHeight(), iMaxSide);
+        m_pDecoder.reset();
+        return false;
+    }
 
     // A player needs a picture size and a time per picture; a stream without either
     // would divide by zero further on.

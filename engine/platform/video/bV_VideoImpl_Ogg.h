@@ -21,7 +21,9 @@ public:
     bV_VideoImpl_Ogg& operator=(const bV_VideoImpl_Ogg&) = delete;
 
     // No decoder, with an error line, when res + ".ogg" is missing, is not a Theora
-    // video or has no usable frame rate (0, or not finite).
+    // video, has no usable frame rate (0, or not finite) or a picture larger than the
+    // texture device takes (at most 4096 on a side). Streams beside the Theora one
+    // (a sound track) are passed over.
     bool Open(const std::string& sRes) override;
     void Close() override;
     bool SkipFrame() override;

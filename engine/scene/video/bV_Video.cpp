@@ -92,8 +92,9 @@ void bV_Video::LoadGraphic()
     if (m_bGraphicsLoaded)
         return;
     bV_Object::LoadGraphic();
-    bV_FileManager* pFiles = GetFileManager();
-    if (!FileExists(pFiles, m_sRes + ".ogg"))
+    // A video without a res has nothing to show yet; a missing or unreadable file
+    // is logged by the decoder, with its name.
+    if (m_sRes.empty())
         return;
     // A video that does not open has no decoder at all, so nothing below ever
     // asks a closed one for pictures or divides by its missing frame rate.
@@ -104,7 +105,7 @@ void bV_Video::LoadGraphic()
     m_fFrameTime = 1.0f / m_pDecoder->GetFPS();
     ShowPicture(m_iFrame);
     m_fElapsed = static_cast<float>(m_iFrame) * m_fFrameTime;
-    if (FileExists(pFiles, m_sRes + ".srt"))
+    if (FileExists(GetFileManager(), m_sRes + ".srt"))
     {
         m_pSubtitles = std::make_unique<bV_Subtitles>();
         m_pSubtitles->Load(m_sRes);

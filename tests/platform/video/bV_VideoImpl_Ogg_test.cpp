@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/gpu/recording/recording_device.h"
+#include "platform/texture/bV_DeviceTexture.h"
 #include "platform/video/bV_VideoImpl_Ogg.h"
 #include "support/AssetSandbox.h"
+#include "support/OggPages.h"
 #include "support/VideoFiles.h"
 
 namespace
@@ -104,6 +108,48 @@ void SetFrameRate(std::vector<uint8_t>& vOgg, uint32_t uNumerator, uint32_t uDen
     ogg_page_checksum_set(&page);
 }
 
+// Sets the frame and picture size of the identification header in the first page,
+// as SetFrameRate does; the frame is given in 16-pixel macroblocks.
+void SetFrameSize(std::vector<uint8_t>& vOgg, int iWidth, int iHeight)
+{
+    uint8_t* pBody = vOgg.data() + 27 + vOgg[26];
+    const int iMacroWidth = iWidth / 16;
+    const int iMacroHeight = iHeight / 16;
+    pBody[10] = static_cast<uint8_t>(iMacroWidth >> 8);
+    pBody[11] = static_cast<uint8_t>(iMacroWidth);
+    pBody[12] = static_cast<uint8_t>(iMacroHeight >> 8);
+    pBody[13] = static_cast<uint8_t>(iMacroHeight);
+    for (int i = 0; i < 3; ++i)
+    {
+        pBody[14 + i] = static_cast<uint8_t>(iWidth >> (16 - 8 * i));
+        pBody[17 + i] = static_cast<uint8_t>(iHeight >> (16 - 8 * i));
+    }
+    RepairOggChecksums(vOgg);
+}
+
+// A recording device registered for textures whose largest texture is iLargest.
+class DeviceOfLargestTexture
+{
+public:
+    explicit DeviceOfLargestTexture(int iLargest)
+    {
+        bvhost::gpu::PresentParams params;
+        params.width = 64;
+        params.height = 64;
+        m_pDevice = bvhost::gpu::CreateRecordingDevice(params);
+        bvhost::gpu::TextureRules rules;
+        rules.maxSize = iLargest;
+        m_pDevice->SetTextureRules(rules);
+        SetTextureDevice(m_pDevice.get());
+    }
+    ~DeviceOfLargestTexture() { SetTextureDevice(nullptr); }
+    DeviceOfLargestTexture(const DeviceOfLargestTexture&) = delete;
+    DeviceOfLargestTexture& operator=(const DeviceOfLargestTexture&) = delete;
+
+private:
+    std::unique_ptr<bvhost::gpu::RecordingDevice> m_pDevice;
+};
+
 // The encoded fixtures, made once for the whole program.
 struct Fixtures
 {
@@ -114,6 +160,8 @@ struct Fixtures
     std::vector<uint8_t> vAlphaVideo = EncodeAlphaVideo(AlphaPlanes(), kWidth, kHeight, kFps);
     std::vector<uint8_t> vOtherSizeAlphaVideo = EncodeAlphaVideo(
         std::vector<std::vector<uint8_t>>(kPictures, std::vector<uint8_t>(32 * 32, 0)), 32, 32, kFps);
+    std::vector<uint8_t> vSoundFirst = EncodeTheoraWithSound(Clip(), kWidth, kHeight, kFps, true);
+    std::vector<uint8_t> vSoundAfter = EncodeTheoraWithSound(Clip(), kWidth, kHeight, kFps, false);
 };
 
 const Fixtures& Videos()
@@ -371,6 +419,74 @@ TEST_F(VideoImplOggTest, AVideoThatCannotPlayHasNoDecoder)
         uint8_t aBuffer[4] = {1, 2, 3, 4};
         video.GetFrameRGBA(aBuffer);
         EXPECT_EQ(aBuffer[0] + aBuffer[1] + aBuffer[2] + aBuffer[3], 10);
+    }
+}
+
+// A sound track beside the pictures is passed over, whichever stream the file
+// begins with: every picture plays, and seeking back finds them again.
+TEST_F(VideoImplOggTest, AVideoWithASoundTrackPlaysItsPictures)
+{
+    for (const auto* pOgg : {&Videos().vSoundFirst, &Videos().vSoundAfter})
+    {
+        SCOPED_TRACE(pOgg == &Videos().vSoundFirst ? "sound first" : "sound after");
+        ASSERT_FALSE(pOgg->empty());
+        ASSERT_TRUE(Open(*pOgg));
+        EXPECT_EQ(m_video.GetWidth(), kWidth);
+        EXPECT_EQ(m_video.GetHeight(), kHeight);
+        EXPECT_EQ(m_video.GetFPS(), static_cast<float>(kFps));
+        for (int i = 0; i < kPictures; ++i)
+            ExpectNext(i);
+        EXPECT_TRUE(Next().empty()) << "the end of the pictures";
+        m_video.Seek(3);
+        ExpectNext(3);
+    }
+}
+
+// A header that claims a picture larger than a texture the device takes (and
+// never more than 4096 on a side) is refused when the video opens, before the
+// decoder's buffers are made.
+TEST_F(VideoImplOggTest, APictureLargerThanTheLargestTextureIsRefusedWhenOpened)
+{
+    struct Case
+    {
+        const char* sName;
+        int iWidth;
+        int iHeight;
+        int iDeviceLargest;  // 0: no device
+        const char* sRefusal; // null: the video opens
+    } const aCases[] = {
+        {"8192 square", 8192, 8192, 0, "its 8192x8192 picture is larger than 4096 on a side!"},
+        {"16384 square", 16384, 16384, 0, "its 16384x16384 picture is larger than 4096 on a side!"},
+        {"32 by 77824", 32, 77824, 0, "its 32x77824 picture is larger than 4096 on a side!"},
+        {"8192 square on a large device", 8192, 8192, 16384, "its 8192x8192 picture is larger than 4096 on a side!"},
+        {"4096 by 16", 4096, 16, 0, nullptr},
+        {"larger than the device's textures", kWidth, kHeight, 48, "its 64x32 picture is larger than 48 on a side!"},
+        {"as large as the device's textures", kWidth, kHeight, 64, nullptr},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sName);
+        std::vector<uint8_t> vOgg = Videos().vColour420;
+        if (c.iWidth != kWidth || c.iHeight != kHeight)
+            SetFrameSize(vOgg, c.iWidth, c.iHeight);
+        std::unique_ptr<DeviceOfLargestTexture> pDevice;
+        if (c.iDeviceLargest != 0)
+            pDevice = std::make_unique<DeviceOfLargestTexture>(c.iDeviceLargest);
+        AssetSandbox assets;
+        assets.WriteAsset("assets/video/clip.ogg", vOgg);
+        bV_VideoImpl_Ogg video("intro");
+        const std::string sPrefix = "Error: video intro could not play \"assets/video/clip\" ogg file: ";
+        if (!c.sRefusal)
+        {
+            EXPECT_TRUE(video.Open("assets/video/clip"));
+            EXPECT_EQ(video.GetWidth(), c.iWidth);
+            EXPECT_EQ(assets.LogCount("Error:"), 0);
+            continue;
+        }
+        EXPECT_FALSE(video.Open("assets/video/clip"));
+        EXPECT_EQ(assets.LogCount(sPrefix + c.sRefusal), 1);
+        EXPECT_EQ(video.GetWidth(), 0);
+        EXPECT_FALSE(video.DecodeFrame());
     }
 }
 

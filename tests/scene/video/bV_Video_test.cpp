@@ -287,11 +287,12 @@ TEST_F(VideoTest, AShownSubtitleIsWithdrawnWhenTheGraphicsGo)
 }
 
 // Objects made before their graphics (a module's, a clone) and videos whose file is
-// missing or broken never reach a decoder that is not there.
+// missing or broken never reach a decoder that is not there; a missing or broken
+// file is logged by name, a video without a res is not.
 TEST_F(VideoTest, WithoutADecoderNothingPlaysOrDraws)
 {
     m_env.Assets().WriteAsset("assets/video/noise.ogg", std::string(5000, 'x'));
-    for (const char* sRes : {"assets/video/none", "assets/video/noise"})
+    for (const char* sRes : {"", "assets/video/none", "assets/video/noise"})
     {
         SCOPED_TRACE(sRes);
         bV_Video& rVideo = Load(sRes);
@@ -305,7 +306,9 @@ TEST_F(VideoTest, WithoutADecoderNothingPlaysOrDraws)
         EXPECT_EQ(rVideo.GetDrawRect().w, 0.0f);
         EXPECT_TRUE(m_scene.Flush().empty());
     }
+    EXPECT_EQ(m_env.Assets().LogCount("Error: video moon could not find \"assets/video/none\" ogg file!"), 1);
     EXPECT_TRUE(m_env.Assets().LogContains("could not decode \"assets/video/noise\""));
+    EXPECT_EQ(m_env.Assets().LogCount("Error:"), 2);
 
     bV_Video& rSource = Load();
     rSource.SetFrame(2);

@@ -1,6 +1,9 @@
 #include "core/json/bV_JsonWriter.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <system_error>
 #include <vector>
 
 #include "core/values/bV_NumberText.h"
@@ -26,16 +29,45 @@ void AppendIndent(std::string& sOut, int iDepth)
     sOut.append(static_cast<size_t>(iDepth), '\t');
 }
 
+bool IsFloatRange(double dValue)
+{
+    return dValue >= std::numeric_limits<float>::min() && dValue <= std::numeric_limits<float>::max();
+}
+
 // Whether the reader, which converts number texts in the "C" notation, gives the
-// value back for sText (compared as floats for a single-precision value).
+// value back for sText (compared as floats for a single-precision value). The
+// reader makes a real within the float range a Float and any other a Double, so a
+// Float must also come back inside that range: the largest float's shortest text,
+// 3.4028235e+38, lies above it and would read back as a Double of another value.
 bool ReadsBackAs(const std::string& sText, double dValue, bool bSingle)
 {
     const double dRead = TextToDouble(sText.c_str());
-    return bSingle ? static_cast<float>(dRead) == static_cast<float>(dValue) : dRead == dValue;
+    if (!bSingle)
+        return dRead == dValue;
+    const bool bReal = sText.find_first_of(".eE") != std::string::npos;
+    return static_cast<float>(dRead) == static_cast<float>(dValue) &&
+           (!bReal || !IsFloatRange(dValue) || IsFloatRange(dRead));
 }
 
-// sUsual when it reads back as the value, else the shortest "%.Ng" that does; a
-// negative zero is written so that it reads back as a real.
+// dValue cut (not rounded) to iDigits significant digits, in scientific notation.
+std::string TruncatedText(double dValue, int iDigits)
+{
+    char sBuffer[64];
+    const std::to_chars_result result =
+        std::to_chars(sBuffer, sBuffer + sizeof sBuffer, dValue, std::chars_format::scientific, 24);
+    const std::string sFull(sBuffer, result.ec == std::errc() ? result.ptr : sBuffer);
+    const size_t uPoint = sFull.find('.');
+    const size_t uExponent = sFull.find('e');
+    if (uPoint == std::string::npos || uExponent == std::string::npos)
+        return sFull;
+    const std::string sLead = sFull.substr(0, uPoint);
+    const std::string sFraction = sFull.substr(uPoint + 1, static_cast<size_t>(iDigits - 1));
+    return (sFraction.empty() ? sLead : sLead + "." + sFraction) + sFull.substr(uExponent);
+}
+
+// sUsual when it reads back as the value, else the shortest text that does: of
+// each length, the value rounded to that many digits, then cut to them. A negative
+// zero is written so that it reads back as a real.
 std::string RoundTripText(std::string sUsual, double dValue, bool bSingle)
 {
     if (!std::isfinite(dValue))
@@ -45,11 +77,11 @@ std::string RoundTripText(std::string sUsual, double dValue, bool bSingle)
         return "-0.0";
     if (ReadsBackAs(sUsual, dValue, bSingle))
         return sUsual;
-    for (int iDigits = 7; iDigits < kMaxSignificantDigits; ++iDigits)
+    for (int iDigits = 1; iDigits < kMaxSignificantDigits; ++iDigits)
     {
-        std::string sText = FormatGeneral(dValue, iDigits);
-        if (ReadsBackAs(sText, dValue, bSingle))
-            return sText;
+        for (std::string sText : {FormatGeneral(dValue, iDigits), TruncatedText(dValue, iDigits)})
+            if (ReadsBackAs(sText, dValue, bSingle))
+                return sText;
     }
     return FormatGeneral(dValue, kMaxSignificantDigits);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
@@ -103,6 +105,12 @@ TEST(JsonWriter, NumbersThatPercentGLosesGetEnoughDigits)
         {"double 1e-10", std::make_shared<bV_DataDouble>(1e-10), "1e-10", "1e-10"},
         {"double 0.1", std::make_shared<bV_DataDouble>(0.1), "0.1", "0.100000"},
         {"double third", std::make_shared<bV_DataDouble>(1.0 / 3.0), "0.3333333333333333", "0.3333333333333333"},
+        // The largest float's shortest text, 3.4028235e+38, lies past the largest float
+        // and would read back as a Double: the text cut to eight digits reads back.
+        {"float largest", std::make_shared<bV_DataFloat>(std::numeric_limits<float>::max()), "3.4028234e+38",
+         "3.4028234e+38"},
+        {"float smallest normal", std::make_shared<bV_DataFloat>(std::numeric_limits<float>::min()), "1.1754944e-38",
+         "1.1754944e-38"},
         // Infinities and NaN have no JSON form.
         {"double inf", std::make_shared<bV_DataDouble>(std::numeric_limits<double>::infinity()), "null", "null"},
         {"double -inf", std::make_shared<bV_DataDouble>(-std::numeric_limits<double>::infinity()), "null", "null"},
@@ -130,6 +138,33 @@ TEST(JsonWriter, NegativeZeroReadsBackAsANegativeZeroDouble)
             ASSERT_NE(pRead, nullptr) << sText;
             EXPECT_EQ(pRead->GetType(), Data_Double) << sText;
             EXPECT_TRUE(std::signbit(pRead->ToDouble())) << sText;
+        }
+    }
+}
+
+// A real read from a file comes back from the writer's text as the same kind of
+// value with the same bits, in both forms (the settings file is written indented).
+TEST(JsonWriter, RealsReadBackAsTheSameKindAndNumber)
+{
+    for (const char* sText : {"3.4028234e38", "3.4028234663852886e38", "3.4028235e38", "3.40282e38",
+                              "1.1754943508222875e-38", "1.17549421e-38", "1e-45", "-0.0", "0.1", "-123456.7891",
+                              "4.9406564584124654e-324", "1.7976931348623157e308"})
+    {
+        SCOPED_TRACE(sText);
+        const auto pValue = Read(sText);
+        ASSERT_NE(pValue, nullptr);
+        for (bool bCompact : {true, false})
+        {
+            const std::string sWritten = bV_JsonWriter(bCompact).Write(pValue.get());
+            const auto pAgain = Read(sWritten);
+            ASSERT_NE(pAgain, nullptr) << sWritten;
+            EXPECT_EQ(pAgain->GetType(), pValue->GetType()) << sWritten;
+            if (pValue->GetType() == Data_Float)
+                EXPECT_EQ(std::bit_cast<uint32_t>(pAgain->ToFloat()), std::bit_cast<uint32_t>(pValue->ToFloat()))
+                    << sWritten;
+            else
+                EXPECT_EQ(std::bit_cast<uint64_t>(pAgain->ToDouble()), std::bit_cast<uint64_t>(pValue->ToDouble()))
+                    << sWritten;
         }
     }
 }

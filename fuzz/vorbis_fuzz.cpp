@@ -81,6 +81,14 @@ void Play(std::unique_ptr<audio::detail::Source> pSource, bool bLoop)
 }
 } // namespace
 
+// Debian's libvorbisfile 1.3.7 loses a few bytes of its own while it opens some
+// damaged chained files that can seek (a plain ov_open_callbacks and ov_clear
+// show it too); the harness would stop at the first of them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
+
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* pData, size_t uSize, size_t uMaxSize, unsigned int uSeed)
 {
     return MutateOggPages(pData, uSize, uMaxSize, uSeed);

@@ -220,8 +220,7 @@ bool Decoder::Open(std::string& sError)
                  " to " + std::to_string(kHighestRate) + " Hz";
         return false;
     }
-    // Opening a chained source that can seek leaves it at its last link.
-    if (ov_seekable(&m_file) && ov_streams(&m_file) > 1 && ov_pcm_seek(&m_file, 0) != 0) {
+    if (!ToFirstLink()) {
         sError = "the first of its chained links cannot be reached";
         return false;
     }
@@ -304,16 +303,21 @@ bool Decoder::FeedConverter()
     }
 }
 
-// To the first frame without touching the converter. A source that cannot seek
-// is read again from its start.
+// To the first frame without touching the converter: the source is opened anew
+// from its first byte rather than sought back, because libvorbis 1.3.7 divides by
+// zero decoding some damaged chained files again after a seek back to their start.
 bool Decoder::StartOver()
 {
     m_uFramesThisPass = 0;
-    if (ov_seekable(&m_file))
-        return ov_pcm_seek(&m_file, 0) == 0;
     ov_clear(&m_file);
     m_bFileOpen = false;
-    return m_pSource->Seek(0) && OpenVorbis() == 0;
+    return m_pSource->Seek(0) && OpenVorbis() == 0 && ToFirstLink();
+}
+
+bool Decoder::ToFirstLink()
+{
+    // Opening a chained source that can seek leaves it at its last link.
+    return !ov_seekable(&m_file) || ov_streams(&m_file) < 2 || ov_pcm_seek(&m_file, 0) == 0;
 }
 
 // The converter's own flush loses frames when it resamples, so the end of the

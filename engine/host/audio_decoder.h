@@ -63,6 +63,7 @@ public:
 private:
     // ov_open's result.
     int OpenVorbis();
+    bool ToFirstLink();
     bool StartOver();
     // Feeds the converter one packet's worth of frames; false at the end of input
     // and at a link the stream cannot take.

@@ -353,6 +353,30 @@ TEST_F(AudioPlayerTest, AnAbsurdRateIsRefused)
     }
 }
 
+// A chained file whose second link is damaged, as the fuzzing found it: the library
+// divided by zero when the sound was played again after it had played out, so
+// every pass now starts from a freshly opened file.
+TEST_F(AudioPlayerTest, ADamagedChainedSoundPlaysAgainAndLoops)
+{
+    const std::string sFile = std::string(BV_SOURCE_DIR) + "/fuzz/corpus/vorbis/found-damaged-link-played-again.ogg";
+    const std::string sBytes = ReadWholeFile(sFile);
+    ASSERT_FALSE(sBytes.empty()) << sFile;
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    const std::vector<std::uint8_t> vOgg(sBytes.begin(), sBytes.end());
+    const audio::Handle once = audio::StreamCreateMemory(vOgg, false);
+    ASSERT_NE(once, 0u) << audio::LastError();
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(audio::Play(once, true));
+        EXPECT_TRUE(WaitForEnd(once)) << "pass " << i;
+    }
+    // Its first link lasts 0.1 s: making the stream decodes past the loop's seam.
+    const audio::Handle looping = audio::StreamCreateMemory(vOgg, true);
+    ASSERT_NE(looping, 0u);
+    ASSERT_TRUE(audio::Play(looping, true));
+    EXPECT_EQ(audio::IsActive(looping), audio::Activity::Playing);
+}
+
 TEST_F(AudioPlayerTest, LoopingHasNoGapAndStopEndsTheSound)
 {
     ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));

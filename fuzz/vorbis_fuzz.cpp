@@ -22,8 +22,8 @@ namespace audio = bvhost::audio;
 
 constexpr int kOutputRate = 44100;
 constexpr std::size_t kBlockFrames = 1024;
-// Each pass stops after this much sound: a few bytes may stand for seconds of it.
-constexpr std::size_t kMostFrames = 4 * kOutputRate;
+// Each pass stops after half a second of sound: a few bytes may stand for minutes.
+constexpr std::size_t kMostFrames = kOutputRate / 2;
 
 struct Bytes
 {

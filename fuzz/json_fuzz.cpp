@@ -1,10 +1,12 @@
 // JSON text: the parser, then the writer in both forms (the settings file is written
 // indented), whose text must read back as the same data: the same structure, texts
-// and booleans, and numbers of the same kind with the same bits. The one change the
-// writer's forms allow is a real without a fraction (2.0 written "2"), which reads
-// back as the integer of the same value.
+// and booleans, and numbers of the same kind with the same bits. The changes the
+// writer's forms allow: a real without a fraction (2.0 written "2") reads back as the
+// integer of the same value, and a real too large for a double (1e999 reads as
+// infinity) has no JSON form and is written null.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +30,8 @@ bool IsInteger(int iType)
 bool SameNumber(const bV_Data& first, const bV_Data& again)
 {
     const int iType = first.GetType();
+    if (IsReal(iType) && !std::isfinite(first.ToDouble()))
+        return again.GetType() == Data_Null;
     if (iType == Data_Float && again.GetType() == iType)
         return std::bit_cast<uint32_t>(first.ToFloat()) == std::bit_cast<uint32_t>(again.ToFloat());
     if (iType == Data_Double && again.GetType() == iType)

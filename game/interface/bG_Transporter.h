@@ -53,7 +53,9 @@ public:
     void Process(const bV_FrameInfo& frameInfo) override;
     void OnMessage(const bV_MessageId* pId, bV_DataTable* pPayload) override;
 
-    // Starts a flight as the message's payload describes.
+    // Starts a flight as the message's payload describes. One that cannot be flown (an
+    // object or target missing, an unknown kind, a flight longer than a minute or to a
+    // place that is no number) queues its trigger at once instead.
     void MoveObject(const bV_DataTable& payload);
     // Without a name every flight goes; with one, the first flight of that object.
     // No trigger is called and the objects stay where they are.

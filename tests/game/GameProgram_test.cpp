@@ -21,6 +21,8 @@
 #include "host/system.h"
 #include "host/window.h"
 #include "support/FileSandbox.h"
+#include "support/ProgramProcess.h"
+#include "support/RunawayParticles.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
 
@@ -712,6 +714,51 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     view.RequestClose(window);
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// A copy of the game beside assets of the test's own (the game always reads the assets
+// beside it), whose level holds a particle effect that would multiply its emitters
+// every frame or two: the effect is held to its bound, the frames go on at their pace,
+// and a termination request ends the game at the next one.
+TEST_F(GameProgramTest, ARunawayParticleEffectLeavesTheGameEndingOnATerminationRequest)
+{
+    const fs::path folder = m_home / "runaway";
+    const fs::path assets = folder / "assets";
+    runaway::Write(assets / "config.json",
+                   R"json({"Brimvault": {"publisherName": "Spark Works", "gameName": "Runaway"},
+                       "save_settings": {"folder": "Runaway"}, "default_settings": {"fullscreen": false},
+                       "start_point": {"module": "assets/levels/run/mod_run", "func": "mod_run.Start()"}})json");
+    runaway::Write(assets / "shared/interface/int_loading.xml",
+                   "<module name=\"int_loading\"><objs><obj name=\"overlay_wrapper\"><obj name=\"int_loading\"/>"
+                   "</obj></objs></module>");
+    runaway::Write(assets / "shared/interface/int_loading.lua", "-- name=int_loading\nfunction public.Init() end\n");
+    runaway::Write(assets / "levels/run/mod_run.xml",
+                   "<module name=\"mod_run\"><objs><obj name=\"run_wrapper\"><obj name=\"run\">" + runaway::Objects() +
+                       "</obj></obj></objs></module>");
+    runaway::Write(assets / "levels/run/mod_run.lua", "-- name=mod_run\n" + runaway::StartTicking("mod_run") +
+                                                          "function public.Start()\n"
+                                                          "    bv.obj.Attach('run', 'bg_level_internal')\n"
+                                                          "    StartTicking()\n"
+                                                          "end\n");
+    runaway::WriteEffect(assets);
+    const fs::path program = folder / fs::path(kGamePath).filename();
+    fs::copy_file(kGamePath, program);
+    const auto logHas = [this](const std::string& sText) {
+        return ReadWholeFile((m_home / "data/Spark Works/Runaway/logfile.txt").string()).find(sText) !=
+               std::string::npos;
+    };
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(program, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] { return logHas("mod_run: thirty ticks") || game.TryWait(); })) << game.ErrorOutput();
+    ASSERT_TRUE(logHas("mod_run: thirty ticks")) << game.ErrorOutput();
+    EXPECT_TRUE(logHas("Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made"));
+
+    game.Terminate();
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitUntil([&] { return (exitCode = game.TryWait()).has_value(); })) << "SIGTERM did not end the game";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 

@@ -169,7 +169,8 @@ void bG_Transporter::MoveObject(const bV_DataTable& payload)
     flight.fDuration = FlightDuration(flight.iKind, fDistance);
     if (!(flight.fDuration <= kLongestFlight))
     {
-        Log("Error: Command_Transporter_MoveObject: %s is too far from %s to fly to (%g units); the flight ends at once",
+        Log("Error: Command_Transporter_MoveObject: %s is too far from %s to fly to (%g units); "
+            "the flight ends at once",
             sObject.c_str(), sTarget.c_str(), static_cast<double>(fDistance));
         QueueTrigger(flight.endTrigger);
         return;

@@ -755,7 +755,8 @@ bool RunGameLogHas(const fs::path& home, const std::string& sText)
 TEST_F(GameProgramTest, ARunawayParticleEffectLeavesTheGameEndingOnATerminationRequest)
 {
     const fs::path folder = m_home / "runaway";
-    const fs::path program = WriteRunGame(folder, runaway::Objects(), runaway::StartTicking("mod_run"), "StartTicking()\n");
+    const fs::path program =
+        WriteRunGame(folder, runaway::Objects(), runaway::StartTicking("mod_run"), "    StartTicking()\n");
     runaway::WriteEffect(folder / "assets");
 
     VirtualDisplay display(1280, 1024);
@@ -764,8 +765,8 @@ TEST_F(GameProgramTest, ARunawayParticleEffectLeavesTheGameEndingOnATerminationR
     ASSERT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: thirty ticks") || game.TryWait(); }))
         << game.ErrorOutput();
     ASSERT_TRUE(RunGameLogHas(m_home, "mod_run: thirty ticks")) << game.ErrorOutput();
-    EXPECT_TRUE(RunGameLogHas(m_home,
-                              "Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made"));
+    EXPECT_TRUE(RunGameLogHas(
+        m_home, "Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made"));
 
     game.Terminate();
     std::optional<int> exitCode;

@@ -215,7 +215,8 @@ TEST_F(ScreensaverProgramTest, ARunawayParticleEffectLeavesItEndingOnATerminatio
     runaway::Write(assets / "config.json",
                    R"json({"Brimvault": {"publisherName": "Spark Works", "gameName": "Runaway"},
                            "save_settings": {"folder": "Runaway"}})json");
-    runaway::Write(assets / "scr/mod_scr.xml", "<module name=\"scr\"><objs><obj name=\"scr_wrapper\"><obj name=\"scr_root\">" +
+    runaway::Write(assets / "scr/mod_scr.xml", "<module name=\"scr\"><objs><obj name=\"scr_wrapper\">"
+                                               "<obj name=\"scr_root\">" +
                                                    runaway::Objects() + "</obj></obj></objs></module>");
     runaway::Write(assets / "scr/mod_scr.lua",
                    "-- name=scr\n" + runaway::StartTicking("scr") + "function public.Start() StartTicking() end\n");

@@ -190,7 +190,8 @@ TEST_F(ComplexPlaybackTest, FrameIsTheTimeInSixtiethsOfASecond)
 TEST_F(ComplexPlaybackTest, FramesAtTheLimitsOfAnIntReadBackWithinThem)
 {
     const std::string sObjects = R"(<obj name="a" res="part" res_tag="skin"/>)";
-    const std::string sXml = ComplexXml(sObjects, Function("f", false, {{"a", Track("pos_x", Key(0, 0) + Key(1, 60))}}));
+    const std::string sXml =
+        ComplexXml(sObjects, Function("f", false, {{"a", Track("pos_x", Key(0, 0) + Key(1, 60))}}));
     bV_Animation* pAnimation = m_scene.AddXml("cut", sXml, {{"animfunc", "f"}});
     const int32_t aFrames[] = {INT32_MAX, INT32_MAX - 63, INT32_MAX - 200, INT32_MIN, INT32_MIN + 63, -30, 30};
     for (const int32_t iFrame : aFrames)
@@ -200,7 +201,9 @@ TEST_F(ComplexPlaybackTest, FramesAtTheLimitsOfAnIntReadBackWithinThem)
         EXPECT_LE(std::llabs(lRead - iFrame), 256) << iFrame << " read back as " << lRead;
     }
     const std::pair<const char*, const char*> aIndices[] = {
-        {"||3000000000", "||2147483647"}, {"||-3000000000", "||-2147483648"}, {"||99999999999999999999", "||2147483647"}};
+        {"||3000000000", "||2147483647"},
+        {"||-3000000000", "||-2147483648"},
+        {"||99999999999999999999", "||2147483647"}};
     for (const auto& [sGiven, sRead] : aIndices)
     {
         ComplexAnimScene::Set(pAnimation, "skin", new bV_DataString(sGiven));

@@ -103,10 +103,12 @@ TEST_F(AnimScriptFunctionsTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsN
         const char* sCall;
         const char* sLog;
     } aCases[] = {
-        {"bv.obj.anim.Play('lamp', {})", "Error: bv.obj.anim.Play: argument 2 (animation function) is a Data_Table, not a text"},
+        {"bv.obj.anim.Play('lamp', {})",
+         "Error: bv.obj.anim.Play: argument 2 (animation function) is a Data_Table, not a text"},
         {"bv.obj.anim.Pause('lamp')", "Error: bv.obj.anim.Pause: argument 2 (value) is missing"},
         {"AnimPause('lamp', {1})", "Error: bv.obj.anim.Pause: argument 2 (value) is a Data_Array, not a number"},
-        {"bv.obj.anim.AttachChildToObj('lamp')", "Error: bv.obj.anim.AttachChildToObj: argument 2 (child name) is missing"},
+        {"bv.obj.anim.AttachChildToObj('lamp')",
+         "Error: bv.obj.anim.AttachChildToObj: argument 2 (child name) is missing"},
         {"bv.obj.anim.AttachChildToObj('lamp', 'a', print)",
          "Error: bv.obj.anim.AttachChildToObj: argument 3 (object id) is a Data_ScriptFunction, not a text"},
     };

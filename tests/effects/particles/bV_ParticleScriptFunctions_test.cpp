@@ -126,7 +126,8 @@ TEST_F(ParticleScriptTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsName)
         {"PartSysStop('rain', {1})", "Error: bv.obj.ps.Stop: argument 2 (value) is a Data_Array, not a number"},
         {"bv.obj.ps.Pause('rain')", "Error: bv.obj.ps.Pause: argument 2 (value) is missing"},
         {"bv.obj.ps.SetMaskObj('rain')", "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is missing"},
-        {"bv.obj.ps.SetMaskObj('rain', {})", "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is a Data_Table, not a text"},
+        {"bv.obj.ps.SetMaskObj('rain', {})",
+         "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is a Data_Table, not a text"},
     };
     bV_PartSysImpl* pImpl = m_pRain->GetImpl();
     for (const auto& c : aCases)

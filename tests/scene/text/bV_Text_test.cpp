@@ -388,6 +388,14 @@ TEST_F(TextTest, StyleNumbersThatCanNotBeDrawnAreHeldAndLoggedByKey)
     EXPECT_FLOAT_EQ(pText->GetStyle().linespacing, -16384.0f);
     EXPECT_TRUE(m_env.Assets().LogContains("Error: text label: \"linespacing\" -inf can not be drawn; held at -16384"));
     EXPECT_EQ(m_env.Assets().LogCount("can not be drawn"), 1);
+
+    // A size that is no number is no size; one beyond any texture is refused by name.
+    m_scripts.Run("bv.obj.Set('label', {fontsize = 0/0, maxwidth = 0/0})");
+    EXPECT_EQ(pText->GetTexture(), nullptr);
+    EXPECT_TRUE(m_env.Assets().LogContains("Error: font assets/fonts/sans can not render text at size 0"));
+    m_scripts.Run("bv.obj.Set('label', {fontsize = 20000, maxwidth = 1e300})");
+    EXPECT_EQ(pText->GetTexture(), nullptr);
+    EXPECT_TRUE(m_env.Assets().LogContains("can not render text at fontsize 20000"));
 }
 
 // The font is missing, cut short or no font at all: the failure is logged, the text

@@ -38,7 +38,6 @@ void BlendCoverage(uint8_t* pPixel, float fR, float fG, float fB, int iCoverage)
         pPixel[k] = ChannelByte((pPixel[k] / 255.0 * h * (1.0 - f) / a + f * aColor[k] / a) * 255.0);
 }
 
-
 void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int64_t iPenX, int64_t iBaseline,
                  const float* pColor, float fAlpha)
 {

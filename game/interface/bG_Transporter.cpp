@@ -115,6 +115,14 @@ void bG_Transporter::QueueTrigger(const bV_DataScriptFunction& trigger) const
         pHub->CallFunction(trigger, GetName(), true);
 }
 
+bool bG_Transporter::HoldsTransporter(const bV_Object* pObject)
+{
+    for (bV_Object* pOwner = this; pOwner; pOwner = pOwner->GetParent())
+        if (pOwner == pObject)
+            return true;
+    return false;
+}
+
 void bG_Transporter::MoveObject(const bV_DataTable& payload)
 {
     std::string sObject, sTarget;
@@ -132,6 +140,13 @@ void bG_Transporter::MoveObject(const bV_DataTable& payload)
         if (pObject && pTarget)
             Log("Error: Command_Transporter_MoveObject: unknown flight type %d for %s", flight.iKind,
                 sObject.c_str());
+        QueueTrigger(flight.endTrigger);
+        return;
+    }
+    // A scene root, or what holds the transporter itself, would be torn from its place.
+    if (pObject->IsProtected() || HoldsTransporter(pObject))
+    {
+        Log("Error: Command_Transporter_MoveObject: %s can not be taken into a flight", sObject.c_str());
         QueueTrigger(flight.endTrigger);
         return;
     }

@@ -22,8 +22,9 @@ namespace audio = bvhost::audio;
 
 constexpr int kOutputRate = 44100;
 constexpr std::size_t kBlockFrames = 1024;
-// Each pass stops after half a second of sound: a few bytes may stand for minutes.
-constexpr std::size_t kMostFrames = kOutputRate / 2;
+// Each pass stops after an eighth of a second of sound: a few bytes may stand for
+// minutes, and a link may have hundreds of channels at hundreds of kilohertz.
+constexpr std::size_t kMostFrames = kOutputRate / 8;
 
 struct Bytes
 {

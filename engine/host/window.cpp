@@ -516,6 +516,12 @@ void Window::ShowAndRaise()
     m_pImpl->ShowAndRaise();
 }
 
+void Window::AnswerShowRequests()
+{
+    if (m_pImpl->bLive && m_pImpl->beacon.PollShowRequest())
+        m_pImpl->ShowAndRaise();
+}
+
 void Window::RequestClose()
 {
     if (m_pImpl->bLive)
@@ -538,11 +544,8 @@ bool Window::SetIcon(const std::uint32_t* pArgb, int iWidth, int iHeight)
 bool Window::PeekMessage(Message& message)
 {
     Impl& w = *m_pImpl;
-    if (w.queue.empty() && w.bLive) {
+    if (w.queue.empty() && w.bLive)
         PumpDisplayEvents();
-        if (w.beacon.PollShowRequest())
-            w.ShowAndRaise();
-    }
     if (!w.queue.empty()) {
         message = w.queue.front();
         w.queue.pop_front();

@@ -65,6 +65,10 @@ public:
 
     // Restores a minimised window, shows it, raises it and gives it the focus.
     void ShowAndRaise();
+    // Answers other programs' requests to show this window (ShowRunningWindow) with
+    // ShowAndRaise. The message pump does not look for them: the owner asks now and
+    // again (the engine once per frame), so that a loop pumping often pays nothing.
+    void AnswerShowRequests();
     // Asks for the window to go. It is destroyed at the next PeekMessage, after
     // the messages already queued, never inside the caller's frame.
     void RequestClose();

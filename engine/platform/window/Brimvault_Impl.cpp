@@ -30,6 +30,11 @@ constexpr uint32_t kF4Key = 115;
 // The device type the log line reports: the hardware device (there is no other).
 constexpr int kHardwareDeviceType = 1;
 
+float SecondsOf(uint64_t uMs)
+{
+    return static_cast<float>(static_cast<double>(uMs) / 1000.0);
+}
+
 void PauseSoundsForFocus(bool bLost)
 {
     if (bV_SoundHub* pSounds = bV_SoundHub::Get())
@@ -365,15 +370,39 @@ bool Brimvault_Impl::PumpMessages()
     return !m_bQuitPosted;
 }
 
+// Between frames the thread sleeps; what arrived meanwhile is pumped before the frame.
 void Brimvault_Impl::RunMainLoop()
 {
     while (PumpMessages())
-        RunFrame();
+        if (!RunFrame())
+            WaitUntilMs(FrameDueMs());
 }
 
 uint64_t Brimvault_Impl::NowMs()
 {
     return bvhost::NowMs();
+}
+
+void Brimvault_Impl::WaitUntilMs(uint64_t uMs)
+{
+    bvhost::WaitUntilMs(uMs);
+}
+
+void Brimvault_Impl::AnswerShowRequests()
+{
+    if (m_pWindow)
+        m_pWindow->AnswerShowRequests();
+}
+
+uint64_t Brimvault_Impl::FrameDueMs() const
+{
+    // The same test as RunFrame's, on whole milliseconds, so the wait ends exactly
+    // where the busy loop would have run the frame.
+    const uint64_t uLongest = m_uCheckedMs + kLongestWaitMs;
+    uint64_t uDue = std::max(m_uCheckedMs, m_uLastFrameMs);
+    while (uDue < uLongest && m_fTargetFrameTime > SecondsOf(uDue - m_uLastFrameMs))
+        ++uDue;
+    return uDue;
 }
 
 bool Brimvault_Impl::IsForeground()
@@ -418,10 +447,12 @@ void Brimvault_Impl::MeasureFrameRate(uint64_t uNow)
 bool Brimvault_Impl::RunFrame()
 {
     const uint64_t uNow = NowMs();
-    m_fElapsed = static_cast<float>(static_cast<double>(uNow - m_uLastFrameMs) / 1000.0);
+    m_uCheckedMs = uNow;
+    m_fElapsed = SecondsOf(uNow - m_uLastFrameMs);
     if (m_fTargetFrameTime > m_fElapsed)
         return false;
 
+    AnswerShowRequests();
     WatchFocus();
     MeasureFrameRate(uNow);
     m_uLastFrameMs = uNow;

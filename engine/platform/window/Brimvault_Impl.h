@@ -15,8 +15,10 @@
 
 // The engine on the host layer: it owns the one window and the drawing device,
 // turns the window's messages into input events (WndProc) and runs the main loop:
-// message pump, busy-waiting frame limiter, frame timing, the start-up focus watch,
-// device-loss handling and presentation.
+// message pump, frame limiter, frame timing, the start-up focus watch, device-loss
+// handling and presentation. The limiter sleeps until the frame is due rather than
+// spinning as the design does: Linux sleeps to the microsecond, so the frames come
+// as punctually without holding a processor between them.
 class bV_Cursor;
 class bV_Texture;
 
@@ -99,6 +101,8 @@ public:
     // watch deactivates a window without the focus only within its first seconds.
     static constexpr uint64_t kFpsWindowMs = 250;
     static constexpr uint64_t kFocusWatchEndMs = 2000;
+    // The loop pumps the messages at least this often while no frame is due.
+    static constexpr uint64_t kLongestWaitMs = 100;
 
 protected:
     // The loop's two halves. PumpMessages hands every queued message to WndProc and
@@ -106,11 +110,17 @@ protected:
     // frame time has passed since the last one, and answers whether it did.
     bool PumpMessages();
     bool RunFrame();
+    // The first millisecond at which RunFrame runs the next frame, at most
+    // kLongestWaitMs after RunFrame last looked at the clock.
+    uint64_t FrameDueMs() const;
 
-    // Host services a test may replace: the millisecond clock, whether this window
-    // has the system's focus, and the making of the device.
+    // Host services a test may replace: the millisecond clock and the wait for a
+    // moment on it, whether this window has the system's focus, the answer to other
+    // programs' requests to show the window, and the making of the device.
     virtual uint64_t NowMs();
+    virtual void WaitUntilMs(uint64_t uMs);
     virtual bool IsForeground();
+    virtual void AnswerShowRequests();
     virtual bvhost::gpu::Result MakeDevice(const bvhost::gpu::PresentParams& params,
                                            std::unique_ptr<bvhost::gpu::Device>& rpDevice, std::string& sError);
 
@@ -133,6 +143,8 @@ private:
     std::unique_ptr<bvhost::Window> m_pWindow;
     std::unique_ptr<bvhost::gpu::Device> m_pDevice;
     uint64_t m_uLastFrameMs = 0;
+    // When RunFrame last looked whether a frame was due.
+    uint64_t m_uCheckedMs = 0;
     float m_fElapsed = 0.0f;
     int m_iFpsFrameCount = 0;
     float m_fMeasuredFps = 0.0f;

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -50,7 +51,20 @@ public:
     using Brimvault_Impl::PumpMessages;
     using Brimvault_Impl::RunFrame;
 
-    uint64_t NowMs() override { return m_uNow; }
+    // Each reading of the clock lets m_uMsPerClockRead pass: the loop's own turns take time.
+    uint64_t NowMs() override
+    {
+        ++m_iClockReads;
+        const uint64_t uNow = m_uNow;
+        m_uNow += m_uMsPerClockRead;
+        return uNow;
+    }
+    void WaitUntilMs(uint64_t uMs) override
+    {
+        m_vWaits.push_back(uMs);
+        m_uNow = std::max(m_uNow, uMs);
+    }
+    void AnswerShowRequests() override { ++m_iShowRequestChecks; }
     bool IsForeground() override { return m_bForeground; }
     gpu::Result MakeDevice(const gpu::PresentParams& params, std::unique_ptr<gpu::Device>& rpDevice,
                            std::string& sError) override
@@ -80,6 +94,10 @@ public:
     }
 
     uint64_t m_uNow = kStartMs;
+    uint64_t m_uMsPerClockRead = 0;
+    int m_iClockReads = 0;
+    std::vector<uint64_t> m_vWaits;
+    int m_iShowRequestChecks = 0;
     bool m_bForeground = true;
     bool m_bFailDevice = false;
     gpu::RecordingDevice* m_pRecording = nullptr;
@@ -111,7 +129,7 @@ public:
     }
     void AfterProcess(const bV_FrameInfo&) override
     {
-        if (m_bQuitInFrame)
+        if (m_bQuitInFrame || static_cast<int>(m_vFrames.size()) == m_iQuitAfterFrames)
             Brimvault::GetEngine()->Quit();
     }
     bool BeforeDraw(bV_Render* pRender) override
@@ -148,6 +166,7 @@ public:
     int m_iAltEnterMessages = 0;
     bool m_bAllowToggle = true;
     bool m_bQuitInFrame = false;
+    int m_iQuitAfterFrames = -1;
 };
 
 class PlatformEngineTest : public ::testing::Test
@@ -511,6 +530,44 @@ TEST_F(PlatformEngineTest, TheLimiterWaitsForTheTargetFrameTimeAndClampsDt)
     EXPECT_EQ(m_sounds.m_iUpdates, 2);
     EXPECT_EQ(m_app.m_iDraws, 2);
     EXPECT_EQ(m_engine.m_pRecording->GetPresentCount(), 2);
+}
+
+// Between frames the loop sleeps until the next frame is due, instead of turning
+// (pumping messages and reading the clock) all the while; the frames come exactly
+// as often as before, and the requests of other programs to show the window are
+// looked for once a frame.
+TEST_F(PlatformEngineTest, BetweenFramesTheLoopSleepsUntilTheFrameIsDue)
+{
+    m_app.m_vFrames.clear();
+    m_app.m_iQuitAfterFrames = 10;
+    m_engine.m_uMsPerClockRead = 1;
+    m_engine.m_iClockReads = 0;
+    m_engine.RunMainLoop();
+
+    ASSERT_EQ(m_app.m_vFrames.size(), 10u);
+    for (const bV_FrameInfo& frame : m_app.m_vFrames)
+        EXPECT_FLOAT_EQ(frame.realDt, 0.017f) << "the first millisecond past 1/60 s";
+    EXPECT_LE(m_engine.m_iClockReads, 2 * 10 + 1) << "the loop turned while no frame was due";
+    EXPECT_GE(m_engine.m_vWaits.size(), 9u);
+    for (size_t i = 1; i < m_engine.m_vWaits.size(); ++i)
+        EXPECT_EQ(m_engine.m_vWaits[i] - m_engine.m_vWaits[i - 1], 17u) << "each wait ends when its frame is due";
+    EXPECT_EQ(m_engine.m_iShowRequestChecks, 10);
+}
+
+// A target frame time beyond reach still lets the loop pump the messages now and again.
+TEST_F(PlatformEngineTest, ALongFrameTimeIsWaitedForInShortStretches)
+{
+    m_engine.SetTargetFPS(0.5f);
+    m_engine.FrameAfter(2000);
+    m_app.m_vFrames.clear();
+    m_engine.m_vWaits.clear();
+    m_app.m_iQuitAfterFrames = 1;
+    m_engine.RunMainLoop();
+    ASSERT_EQ(m_app.m_vFrames.size(), 1u);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[0].realDt, 2.0f);
+    ASSERT_EQ(m_engine.m_vWaits.size(), 20u);
+    for (size_t i = 0; i < m_engine.m_vWaits.size(); ++i)
+        EXPECT_EQ(m_engine.m_vWaits[i], kStartMs + 2000 + (i + 1) * Brimvault_Impl::kLongestWaitMs);
 }
 
 TEST_F(PlatformEngineTest, TheClockIsSixtyFourBitsWide)

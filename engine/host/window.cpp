@@ -71,6 +71,8 @@ std::vector<Window::Impl*>& LiveWindows()
     return s_vWindows;
 }
 
+std::uint32_t g_uButtonPresses = 0;
+
 void Unregister(Window::Impl* pWindow)
 {
     auto& vWindows = LiveWindows();
@@ -338,10 +340,12 @@ void Window::Impl::TranslateButton(const SDL_MouseButtonEvent& event)
         return;
     const std::uint32_t uFlag = MouseFlagOf(event.button);
     const bool bDown = event.type == SDL_MOUSEBUTTONDOWN;
-    if (bDown)
+    if (bDown) {
+        ++g_uButtonPresses;
         uButtons |= uFlag;
-    else
+    } else {
         uButtons &= ~uFlag;
+    }
     if (!IsInClient(event.x, event.y))
         return;
     MessageKind kind;
@@ -562,6 +566,11 @@ bool Window::PeekMessage(Message& message)
 void Window::PostMessage(const Message& message)
 {
     m_pImpl->queue.push_back(message);
+}
+
+std::uint32_t PointerButtonPresses()
+{
+    return g_uButtonPresses;
 }
 
 SDL_Window* SdlWindowOf(const Window& window)

@@ -87,4 +87,9 @@ private:
     std::unique_ptr<Impl> m_pImpl;
 };
 
+// How many times a mouse button (any of them) has gone down over this process's
+// windows since it began, as their message pumps took it from the display system:
+// presses of the buttons that make no message of their own are counted too.
+std::uint32_t PointerButtonPresses();
+
 } // namespace bvhost

@@ -80,7 +80,9 @@ bool Brimvault_Impl::Start(bV_Application* pApp)
         if (bHadApplication)
         {
             const std::string sWhy = m_sDisplayError.empty() ? std::string() : m_sDisplayError + "\n";
-            bvhost::ShowMessageBox({"Error", "The game could not open its window.\n" + sWhy + "The game will now close.",
+            const std::string sProgram = m_bScreensaverMode ? "The screensaver" : "The game";
+            bvhost::ShowMessageBox({"Error", sProgram + " could not open its window.\n" + sWhy + sProgram +
+                                                 " will now close.",
                                     bvhost::MessageBoxIcon::Error});
         }
         return false;

@@ -455,6 +455,7 @@ bool Brimvault_Impl::RunFrame()
         return false;
 
     AnswerShowRequests();
+    ReportWallpaperChanges();
     WatchFocus();
     MeasureFrameRate(uNow);
     m_uLastFrameMs = uNow;

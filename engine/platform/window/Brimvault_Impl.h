@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/math/bV_Rect.h"
 #include "host/desktop.h"
@@ -45,8 +46,12 @@ public:
     // working folder, '/' or backslash separated; copies go to <Documents>/<game name>.
     bV_Vec3 GetDesktopSize() override;
     bV_Vec3 GetLargestDisplayMode() override;
-    // Copies the image there and makes the copy the desktop wallpaper.
+    // Copies the image there and makes the copy the desktop wallpaper. The desktop's
+    // tool runs while the game goes on; a failure is logged once it has ended.
     void SetWallpaper(const std::string& sPath) override;
+    // Logs how the wallpaper changes that have ended since the last look went, and
+    // forgets them; the frame loop looks once a frame.
+    void ReportWallpaperChanges();
     // sPath is <folder>/<file>: the folder replaces an earlier copy of it and the
     // copied file's path becomes the user setting "SCRNSAVE.EXE".
     void SetScreensaver(const std::string& sPath) override;
@@ -156,6 +161,13 @@ private:
     bool m_bScreensaverMode = false;
     // Why the window or the device could not be made, for the player.
     std::string m_sDisplayError;
+    // Wallpaper changes whose tool may still run, with the picture each sets.
+    struct PendingWallpaper
+    {
+        std::string sImage;
+        std::unique_ptr<bvhost::WallpaperChange> pChange;
+    };
+    std::vector<PendingWallpaper> m_vWallpaperChanges;
     // The last picture of the scene taken for the desktop's window previews.
     bV_BitmapData m_bitmapData;
     bvhost::TaskbarPictures m_taskbarPictures;

@@ -57,6 +57,7 @@ struct Window::Impl {
     void TranslateWheel(const SDL_MouseWheelEvent& event);
 
     void ShowAndRaise();
+    void CoverDisplay();
     void Retire();
     void DestroyNative();
 };
@@ -384,6 +385,19 @@ void Window::Impl::ShowAndRaise()
     SDL_SetWindowInputFocus(pWindow);
 }
 
+// Full screen is the window manager's work, and without one (a bare X server, a
+// kiosk) nobody answers the request: the window would keep its size. Made as large
+// as its display first, the window covers the display either way.
+void Window::Impl::CoverDisplay()
+{
+    SDL_Rect bounds;
+    const int iDisplay = SDL_GetWindowDisplayIndex(pWindow);
+    if (iDisplay < 0 || SDL_GetDisplayBounds(iDisplay, &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(pWindow, bounds.x, bounds.y);
+    SDL_SetWindowSize(pWindow, bounds.w, bounds.h);
+}
+
 // The window leaves the screen and the message routing. The native window is
 // kept (hidden) until the Window object goes, because a GL context made on it
 // may still have resources to release.
@@ -461,8 +475,17 @@ bool Window::Restyle(bool bFullscreen, int iWidth, int iHeight)
         w.sError = w.bLive ? "Window size is not usable." : "There is no window to restyle.";
         return false;
     }
+    SDL_Rect before{};
+    SDL_GetWindowPosition(w.pWindow, &before.x, &before.y);
+    SDL_GetWindowSize(w.pWindow, &before.w, &before.h);
+    if (bFullscreen)
+        w.CoverDisplay();
     if (SDL_SetWindowFullscreen(w.pWindow, bFullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u) != 0) {
         w.sError = std::string("Window could not change mode: ") + SDL_GetError();
+        if (bFullscreen && !w.bFullscreen) {
+            SDL_SetWindowSize(w.pWindow, before.w, before.h);
+            SDL_SetWindowPosition(w.pWindow, before.x, before.y);
+        }
         return false;
     }
     if (!bFullscreen) {

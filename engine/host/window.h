@@ -47,7 +47,10 @@ public:
     // window exists does nothing and returns true.
     bool Create(const WindowSpec& spec);
     // Changes between full screen and windowed and to a new client size; the
-    // window (and a GL context made on it) stays the same.
+    // window (and a GL context made on it) stays the same. Full screen covers the
+    // window's display also without a window manager. False (with LastError) when
+    // the display system refuses; a window that was to become full screen then
+    // keeps its place and size.
     bool Restyle(bool bFullscreen, int iWidth, int iHeight);
     // True from a successful Create until the Destroy message has been queued.
     bool Exists() const;

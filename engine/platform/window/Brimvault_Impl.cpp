@@ -127,9 +127,12 @@ bool Brimvault_Impl::SetDisplayMode(const bV_DisplayMode& mode)
     return StoreDisplayMode(mode);
 }
 
+// A mode the window cannot take leaves everything as it was: the caller (a toggle)
+// learns it from the answer, and the listeners hear the mode still in use.
 bool Brimvault_Impl::ApplyDisplayMode(const bV_DisplayMode& mode)
 {
-    ApplyWindowStyle(mode);
+    if (!ApplyWindowStyle(mode))
+        return false;
     ResetDevice(mode);
     OnDeviceReset();
     if (bV_EngineScene* pScene = bV_EngineScene::Get())
@@ -197,11 +200,25 @@ gpu::Result Brimvault_Impl::MakeDevice(const gpu::PresentParams& params, std::un
     return gpu::CreateGlDevice(*m_pWindow, params, rpDevice, &sError);
 }
 
-void Brimvault_Impl::ApplyWindowStyle(const bV_DisplayMode& mode)
+bool Brimvault_Impl::ApplyWindowStyle(const bV_DisplayMode& mode)
 {
-    if (m_pWindow)
-        m_pWindow->Restyle(mode.fullscreen, mode.width, mode.height);
+    std::string sError;
+    if (m_pWindow && !RestyleWindow(mode, sError))
+    {
+        Log("Error: Could not switch to %s: %s. The display mode stays as it was.",
+            mode.fullscreen ? "full screen" : "a window", sError.c_str());
+        return false;
+    }
     SetupDwm(mode.fullscreen);
+    return true;
+}
+
+bool Brimvault_Impl::RestyleWindow(const bV_DisplayMode& mode, std::string& sError)
+{
+    if (m_pWindow->Restyle(mode.fullscreen, mode.width, mode.height))
+        return true;
+    sError = m_pWindow->LastError();
+    return false;
 }
 
 bool Brimvault_Impl::ResetDevice(const bV_DisplayMode& mode)

@@ -87,7 +87,8 @@ public:
     static bV_Rect WindowRectOn(const bV_DisplayMode& mode, int iDesktopWidth, int iDesktopHeight);
     bool CreateAppWindow(const bV_DisplayMode& mode);
     bool CreateDevice(const bV_DisplayMode& mode);
-    void ApplyWindowStyle(const bV_DisplayMode& mode);
+    // False, logged, when the window cannot take the mode; it then stays as it was.
+    bool ApplyWindowStyle(const bV_DisplayMode& mode);
     bool ResetDevice(const bV_DisplayMode& mode);
     // The window procedure: what each host message means to the engine.
     void WndProc(const bvhost::Message& message);
@@ -126,6 +127,9 @@ protected:
     virtual void WaitUntilMs(uint64_t uMs);
     virtual bool IsForeground();
     virtual void AnswerShowRequests();
+    // Puts the window into the mode (full screen or a window of its size); false,
+    // with the reason, when the display system refuses.
+    virtual bool RestyleWindow(const bV_DisplayMode& mode, std::string& sError);
     virtual bvhost::gpu::Result MakeDevice(const bvhost::gpu::PresentParams& params,
                                            std::unique_ptr<bvhost::gpu::Device>& rpDevice, std::string& sError);
 

@@ -34,6 +34,11 @@
 #include "support/ImageFiles.h"
 #include "support/MessageBoxCapture.h"
 
+// Last: Xlib (also through SDL's window-system header) defines macros (None, Status,
+// Bool) that other headers may use as names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 using bvhost::MakePointParam;
 using bvhost::Message;
 using bvhost::MessageKind;
@@ -65,6 +70,13 @@ public:
         m_uNow = std::max(m_uNow, uMs);
     }
     void AnswerShowRequests() override { ++m_iShowRequestChecks; }
+    bool RestyleWindow(const bV_DisplayMode& mode, std::string& sError) override
+    {
+        if (!m_bFailRestyle)
+            return Brimvault_Impl::RestyleWindow(mode, sError);
+        sError = "refused by the test";
+        return false;
+    }
     bool IsForeground() override { return m_bForeground; }
     gpu::Result MakeDevice(const gpu::PresentParams& params, std::unique_ptr<gpu::Device>& rpDevice,
                            std::string& sError) override
@@ -100,6 +112,7 @@ public:
     int m_iShowRequestChecks = 0;
     bool m_bForeground = true;
     bool m_bFailDevice = false;
+    bool m_bFailRestyle = false;
     gpu::RecordingDevice* m_pRecording = nullptr;
 };
 
@@ -140,6 +153,7 @@ public:
         return true;
     }
     bool CanChangeDisplayMode(bool) override { return m_bAllowToggle; }
+    void OnDisplayModeToggled(bool bFullscreen) override { m_vToggles.push_back(bFullscreen); }
     void OnDeviceReset() override { ++m_iResets; }
     void OnActivate() override { ++m_iActivations; }
     void OnDeactivate() override { ++m_iDeactivations; }
@@ -158,6 +172,7 @@ public:
     std::string m_sTitle = "Brimvault window test " + std::to_string(getpid());
     std::vector<bV_InputEvent> m_vEvents;
     std::vector<bV_FrameInfo> m_vFrames;
+    std::vector<bool> m_vToggles;
     int m_iDraws = 0;
     std::shared_ptr<bV_Texture> m_pSprite; // drawn every frame when set
     int m_iResets = 0;
@@ -435,6 +450,50 @@ TEST_F(PlatformEngineTest, AltEnterTogglesTellsEveryoneAndResetsOnlyOnSuccess)
         EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), iWidth);
         EXPECT_EQ(m_engine.GetDevice()->GetPresentParams().fullscreen, c.fullscreenAfter);
     }
+}
+
+// The window's size as the X server holds it, not as SDL believes it to be.
+std::pair<int, int> XWindowSize(SDL_Window* pWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attributes{};
+    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {0, 0};
+    XSync(info.info.x11.display, False);
+    XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+    return {attributes.width, attributes.height};
+}
+
+// There is no window manager on the test's display to answer a request for full
+// screen: the window covers the display all the same.
+TEST_F(PlatformEngineTest, FullScreenCoversTheDisplayWithoutAWindowManager)
+{
+    const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
+    SDL_Window* pWindow = bvhost::SdlWindowOf(*m_engine.GetWindow());
+    EXPECT_EQ(XWindowSize(pWindow), (std::pair<int, int>{640, 480}));
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    ASSERT_TRUE(m_engine.IsFullscreen());
+    EXPECT_EQ(XWindowSize(pWindow), (std::pair<int, int>{desktop.iWidth, desktop.iHeight}));
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    ASSERT_FALSE(m_engine.IsFullscreen());
+    EXPECT_EQ(XWindowSize(pWindow), (std::pair<int, int>{640, 480}));
+}
+
+// A full screen that cannot be had leaves the window, the device and the engine's
+// mode as they were, and the listeners hear the mode still in use.
+TEST_F(PlatformEngineTest, AFullScreenTheWindowCannotTakeKeepsTheWindow)
+{
+    m_engine.m_bFailRestyle = true;
+    m_app.m_iResets = 0;
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    EXPECT_FALSE(m_engine.IsFullscreen());
+    EXPECT_FALSE(m_engine.GetWindow()->IsFullscreen());
+    EXPECT_EQ(m_engine.GetWidth(), 640);
+    EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), 640);
+    EXPECT_FALSE(m_engine.GetDevice()->GetPresentParams().fullscreen);
+    EXPECT_EQ(m_app.m_iResets, 0);
+    EXPECT_EQ(m_app.m_vToggles, (std::vector<bool>{false}));
 }
 
 SDL_Event KeyDownEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 uMods)

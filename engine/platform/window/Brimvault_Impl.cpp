@@ -121,8 +121,14 @@ void Brimvault_Impl::Quit()
 
 bool Brimvault_Impl::SetDisplayMode(const bV_DisplayMode& mode)
 {
-    if (!CreateAppWindow(mode) || !CreateDevice(mode))
+    if (!CreateAppWindow(mode))
         return false;
+    if (!CreateDevice(mode))
+    {
+        // Another mode may be tried: it gets a window of its own.
+        m_pWindow.reset();
+        return false;
+    }
     bV_SoundHub_Impl::OpenOutput(); // without it the game runs silently
     return StoreDisplayMode(mode);
 }

@@ -81,7 +81,7 @@ public:
     gpu::Result MakeDevice(const gpu::PresentParams& params, std::unique_ptr<gpu::Device>& rpDevice,
                            std::string& sError) override
     {
-        if (m_bFailDevice)
+        if (m_bFailDevice || (m_bFailFullscreenDevice && params.fullscreen))
         {
             sError = "refused by the test";
             return gpu::Result::NotAvailable;
@@ -113,6 +113,7 @@ public:
     bool m_bForeground = true;
     bool m_bFailDevice = false;
     bool m_bFailRestyle = false;
+    bool m_bFailFullscreenDevice = false;
     gpu::RecordingDevice* m_pRecording = nullptr;
 };
 
@@ -157,7 +158,7 @@ public:
     void OnDeviceReset() override { ++m_iResets; }
     void OnActivate() override { ++m_iActivations; }
     void OnDeactivate() override { ++m_iDeactivations; }
-    bV_DisplayMode GetDisplayMode() override { return bV_DisplayMode{false, 640, 480, m_sTitle}; }
+    bV_DisplayMode GetDisplayMode() override { return GetDisplayModeFor(m_bStartFullscreen); }
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override
     {
         return bFullscreen ? bV_DisplayMode{true, 800, 600, m_sTitle} : bV_DisplayMode{false, 640, 480, m_sTitle};
@@ -182,6 +183,7 @@ public:
     bool m_bAllowToggle = true;
     bool m_bQuitInFrame = false;
     int m_iQuitAfterFrames = -1;
+    bool m_bStartFullscreen = false;
 };
 
 class PlatformEngineTest : public ::testing::Test
@@ -494,6 +496,26 @@ TEST_F(PlatformEngineTest, AFullScreenTheWindowCannotTakeKeepsTheWindow)
     EXPECT_FALSE(m_engine.GetDevice()->GetPresentParams().fullscreen);
     EXPECT_EQ(m_app.m_iResets, 0);
     EXPECT_EQ(m_app.m_vToggles, (std::vector<bool>{false}));
+}
+
+// A start in full screen that the display system cannot give opens the application's
+// window instead, and says so.
+TEST(PlatformEngineStart, AFullScreenThatCannotBeHadOpensTheWindow)
+{
+    MessageBoxCapture boxes;
+    Recorder app;
+    app.m_bStartFullscreen = true;
+    LoopEngine engine;
+    engine.m_bFailFullscreenDevice = true;
+    ASSERT_TRUE(engine.Start(&app));
+    EXPECT_FALSE(engine.IsFullscreen());
+    EXPECT_EQ(engine.GetWidth(), 640);
+    ASSERT_NE(engine.GetWindow(), nullptr);
+    EXPECT_FALSE(engine.GetWindow()->IsFullscreen());
+    EXPECT_EQ(XWindowSize(bvhost::SdlWindowOf(*engine.GetWindow())), (std::pair<int, int>{640, 480}));
+    EXPECT_FALSE(engine.GetDevice()->GetPresentParams().fullscreen);
+    EXPECT_TRUE(boxes.GetBoxes().empty());
+    engine.Shutdown();
 }
 
 SDL_Event KeyDownEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 uMods)

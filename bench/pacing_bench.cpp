@@ -83,7 +83,8 @@ public:
         std::vector<double> vSorted = m_vIntervals;
         std::sort(vSorted.begin(), vSorted.end());
         const double fMean = std::accumulate(vSorted.begin(), vSorted.end(), 0.0) / static_cast<double>(vSorted.size());
-        const size_t uP99 = std::min(vSorted.size() - 1, static_cast<size_t>(static_cast<double>(vSorted.size()) * 0.99));
+        const size_t uCount = vSorted.size();
+        const size_t uP99 = std::min(uCount - 1, static_cast<size_t>(static_cast<double>(uCount) * 0.99));
         std::printf("pacing_bench: %zu frames in %.2f s: interval mean %.3f ms, 99th percentile %.3f ms, "
                     "longest %.3f ms; main thread %.1f ms of processor time per second (%.1f %% of a core)\n",
                     vSorted.size(), m_fWall, fMean * 1e3, vSorted[uP99] * 1e3, vSorted.back() * 1e3,

@@ -222,7 +222,8 @@ TEST_F(GameApplicationTest, AFullScreenThatCannotBeHadStartsTheGameInItsWindow)
     EXPECT_FALSE(Engine().IsFullscreen());
     EXPECT_EQ(Engine().GetWidth(), 1366);
     EXPECT_FLOAT_EQ(App().GetRoot()->GetScaleX(), 1.0f) << "placed for the window";
-    EXPECT_TRUE(LogHas("Full screen could not be had: the window is 1366 x 768.")) << ::testing::PrintToString(m_services.LogLines());
+    EXPECT_TRUE(LogHas("Full screen could not be had: the window is 1366 x 768."))
+        << ::testing::PrintToString(m_services.LogLines());
     Shutdown();
     EXPECT_NE(m_services.ReadSave("settings.json").find("\"fullscreen\" : false"), std::string::npos)
         << m_services.ReadSave("settings.json");

@@ -167,7 +167,8 @@ TEST_F(DesktopServices, TheWallpaperToolRunsWhileTheFramesGoOnAndItsFailureIsLog
     WriteWholeFile(sRecord + ".go", "");
     EXPECT_TRUE(WaitUntil([&] {
         m_engine.RunFrame();
-        return Logged("Error: SetWallpaper: the desktop did not take \"" + GameDocs() + "/wall.png\": gsettings failed");
+        return Logged("Error: SetWallpaper: the desktop did not take \"" + GameDocs() +
+                      "/wall.png\": gsettings failed");
     })) << m_log.Text();
     EXPECT_EQ(ReadWholeFile(sRecord), "[picture-filename]");
     m_log.Clear();

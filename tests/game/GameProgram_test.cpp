@@ -390,6 +390,31 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
 
+// Two starts at the same moment: the start check claims the game at once, so one of
+// them ends (handing over to the other) while the other runs on alone.
+TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    GameProcess first(m_home, m_home, std::getenv("DISPLAY"));
+    GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
+    std::optional<int> firstCode;
+    std::optional<int> secondCode;
+    ASSERT_TRUE(WaitFor([&] {
+        firstCode = first.TryWait();
+        secondCode = second.TryWait();
+        return firstCode || secondCode;
+    })) << "both copies run\n" << first.ErrorOutput() << second.ErrorOutput();
+    ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
+    GameProcess& running = firstCode ? second : first;
+    EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
+    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }));
+    EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
+
+    running.RequestClose();
+    EXPECT_EQ(running.Wait(), 0) << running.ErrorOutput();
+    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
 // On a display of its own, so that no other test's window covers the pixels read back.
 TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
 {

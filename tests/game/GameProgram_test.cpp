@@ -160,6 +160,18 @@ bool WaitFor(Condition condition)
     return false;
 }
 
+// Whether the game playing under home has begun its run: its window is open and its
+// application has started, so a termination request ends it as the session's end
+// would. (The single-instance claim is held from the start check on, long before.)
+bool HasBegunItsRun(const fs::path& home)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("bG_Application::AfterInit", 0) == 0)
+            return true;
+    return false;
+}
+
 // What the test sees of the game through the X server: its window, title and pixels.
 class XView
 {
@@ -378,8 +390,8 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
-        << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 
     // A second start finds the first one's window and ends without opening another.
     GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
@@ -407,7 +419,8 @@ TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
     ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
     GameProcess& running = firstCode ? second : first;
     EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }));
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || running.TryWait(); })) << running.ErrorOutput();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
     EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
 
     running.RequestClose();
@@ -758,8 +771,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 {
     GameProcess game(m_home, m_home, nullptr, "offscreen");
-    ASSERT_TRUE(WaitFor([&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
-        << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || game.TryWait(); })) << game.ErrorOutput();
     ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
@@ -981,12 +993,16 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
 
 // A save folder that cannot be written keeps nothing of the game, its log included:
 // the game runs all the same and says so once on standard error, with the cause.
+// On a display of its own: without a log, the window is the sign that the run began.
 void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::string& sCause)
 {
-    GameProcess game(home, home, std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
-        << game.ErrorOutput();
-    ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(home, home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
+    ASSERT_NE(view.FindGameWindow(), 0u) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
     const std::string sErrors = game.ErrorOutput();
@@ -999,7 +1015,6 @@ void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::stri
 
 TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     fs::create_directories(m_home / "data");
     std::ofstream(m_home / "data" / "Lanternfold Studio") << "a file where the publisher's folder belongs";
     ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "Not a directory");
@@ -1007,7 +1022,6 @@ TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
 
 TEST_F(GameProgramTest, AReadOnlySaveFolderIsSaidOnceOnStandardError)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     if (geteuid() == 0)
         GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
                         "fault (a file in place of the folder shows it)";

@@ -355,7 +355,8 @@ TEST_F(GameApplicationTest, APlayerMadeWhileTheFirstLevelLoadsIsKeptWhenTheGameC
     EXPECT_FALSE(m_services.SaveExists("p_000000.json")) << "the level never ran: it has no game data";
 
     m_pApp.reset();
-    m_services.WriteSave("profile_list.json", "{\"current\":0,\"profiles\":[{\"id\":\"p_000000\",\"name\":\"QW5u\"}]}\n");
+    m_services.WriteSave("profile_list.json",
+                         std::string(R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})") + "\n");
     Start();
     Frames(1);
     GetProfileManager()->Select("Ann");

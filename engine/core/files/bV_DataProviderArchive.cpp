@@ -85,8 +85,8 @@ void bV_DataProviderArchive::Open(const std::string& sArchivePath)
     m_pArchive = zip_open_from_source(pSource, ZIP_RDONLY, &error);
     if (!m_pArchive)
     {
+        // Said by the file manager once the run has begun (GetOpenError).
         m_sOpenError = zip_error_strerror(&error);
-        Log("Error: can't open archive %s (%s).", sArchivePath.c_str(), m_sOpenError.c_str());
         zip_source_free(pSource);
         zip_error_fini(&error);
         return;

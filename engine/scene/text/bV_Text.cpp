@@ -142,7 +142,15 @@ void bV_Text::SetAlign(int iAlign)
 void bV_Text::SetStyle(const bV_TextStyle& style)
 {
     m_style = style;
+    LimitStyle();
     FitInputRect();
+}
+
+void bV_Text::LimitStyle()
+{
+    for (const bV_TextStyle::Change& change : m_style.Limit())
+        Log("Error: text %s: \"%s\" %g can not be drawn; held at %g", GetName().c_str(), change.sKey, change.dWas,
+            change.dHeld);
 }
 
 void bV_Text::Rebuild()

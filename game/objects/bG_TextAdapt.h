@@ -37,7 +37,8 @@ public:
     void Process(const bV_FrameInfo& frameInfo) override;
     void Rebuild() override;
 
-    // Plain settings: they take effect at the next rebuild.
+    // Plain settings: they take effect at the next rebuild. A minimum x-scale is held
+    // as its key is.
     virtual void SetMinFontSize(const int& iSize) { m_iMinFontSize = iSize; }
     virtual int GetMinFontSize() { return m_iMinFontSize; }
     virtual void SetMaxFontSize(const int& iSize) { m_iMaxFontSize = iSize; }

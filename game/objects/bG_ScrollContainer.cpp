@@ -19,6 +19,9 @@ constexpr float kSnapShare = 0.1f;
 constexpr float kRestOffset = 0.01f;
 // Far more cells than any row holds; keeps a wild offset's cell count an int.
 constexpr float kMostCells = 1048576.0f;
+// A scroll position is held this far from 0 either way, so that a drag's whole cells
+// can always be added to it (one from a save or from math.huge may be any int).
+constexpr int kFarthestPos = static_cast<int>(kMostCells);
 
 // How many design units one pixel of the screen is along the axis.
 float DesignUnitsPerPixel(bool bHorizontal)
@@ -47,7 +50,10 @@ void bG_ScrollContainer::SetProperties(const bV_DataTable& table)
     table.GetBool("horizontal", m_bHorizontal);
     table.GetBool("dragenabled", m_bDragEnabled);
     if (table.GetInt("scrollpos", m_iScrollPos))
+    {
+        m_iScrollPos = std::clamp(m_iScrollPos, -kFarthestPos, kFarthestPos);
         ForgetDrag();
+    }
 }
 
 void bG_ScrollContainer::GetProperties(bV_DataTable& table, bool bFull)

@@ -21,6 +21,8 @@
 #include "host/system.h"
 #include "host/window.h"
 #include "support/FileSandbox.h"
+#include "support/ProgramProcess.h"
+#include "support/RunawayParticles.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
 
@@ -713,6 +715,93 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// A copy of the game in <folder> beside assets of the test's own (the game always reads
+// the assets beside it): its level "mod_run" attaches its object "run", holding
+// sObjects, to the level and then runs sStart. Its log is <home>/data/Spark
+// Works/Runaway/logfile.txt.
+fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
+                      const std::string& sStart)
+{
+    const fs::path assets = folder / "assets";
+    runaway::Write(assets / "config.json",
+                   R"json({"Brimvault": {"publisherName": "Spark Works", "gameName": "Runaway"},
+                       "save_settings": {"folder": "Runaway"}, "default_settings": {"fullscreen": false},
+                       "start_point": {"module": "assets/levels/run/mod_run", "func": "mod_run.Start()"}})json");
+    runaway::Write(assets / "shared/interface/int_loading.xml",
+                   "<module name=\"int_loading\"><objs><obj name=\"overlay_wrapper\"><obj name=\"int_loading\"/>"
+                   "</obj></objs></module>");
+    runaway::Write(assets / "shared/interface/int_loading.lua", "-- name=int_loading\nfunction public.Init() end\n");
+    runaway::Write(assets / "levels/run/mod_run.xml", "<module name=\"mod_run\"><objs><obj name=\"run_wrapper\">"
+                                                      "<obj name=\"run\">" + sObjects + "</obj></obj></objs></module>");
+    runaway::Write(assets / "levels/run/mod_run.lua", "-- name=mod_run\n" + sScript +
+                                                          "function public.Start()\n"
+                                                          "    bv.obj.Attach('run', 'bg_level_internal')\n" +
+                                                          sStart + "end\n");
+    const fs::path program = folder / fs::path(kGamePath).filename();
+    fs::copy_file(kGamePath, program);
+    return program;
+}
+
+bool RunGameLogHas(const fs::path& home, const std::string& sText)
+{
+    return ReadWholeFile((home / "data/Spark Works/Runaway/logfile.txt").string()).find(sText) != std::string::npos;
+}
+
+// A level whose particle effect would multiply its emitters every frame or two: the
+// effect is held to its bound, the frames go on at their pace, and a termination
+// request ends the game at the next one.
+TEST_F(GameProgramTest, ARunawayParticleEffectLeavesTheGameEndingOnATerminationRequest)
+{
+    const fs::path folder = m_home / "runaway";
+    const fs::path program =
+        WriteRunGame(folder, runaway::Objects(), runaway::StartTicking("mod_run"), "    StartTicking()\n");
+    runaway::WriteEffect(folder / "assets");
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(program, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: thirty ticks") || game.TryWait(); }))
+        << game.ErrorOutput();
+    ASSERT_TRUE(RunGameLogHas(m_home, "mod_run: thirty ticks")) << game.ErrorOutput();
+    EXPECT_TRUE(RunGameLogHas(
+        m_home, "Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made"));
+
+    game.Terminate();
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitUntil([&] { return (exitCode = game.TryWait()).has_value(); })) << "SIGTERM did not end the game";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// A script listening to the screenshot's questions toggles full screen while the
+// picture is taken: the device is reset under it, and the picture is still saved and
+// announced.
+TEST_F(GameProgramTest, AScreenshotTakenWhileAListenerTogglesFullScreenIsAnnounced)
+{
+    const fs::path folder = m_home / "shot";
+    const fs::path program =
+        WriteRunGame(folder, "", "",
+                     "    bv.msg.Subscribe('Request_Application_GetMatrix', function()\n"
+                     "        if not toggled then toggled = true; SetFullScreen(not GetFullScreen()) end\n"
+                     "    end)\n"
+                     "    bv.msg.Subscribe('Event_Level_ScreenshotSaved', function()\n"
+                     "        bv.dbg.Trace('mod_run: the picture is saved')\n"
+                     "    end)\n"
+                     "    bv.msg.Send('Event_Level_CheaterSaveScreenshot')\n"
+                     "    bv.dbg.Trace('mod_run: a picture is asked for')\n");
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(program, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: a picture is asked for") || game.TryWait(); }))
+        << game.ErrorOutput();
+    EXPECT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: the picture is saved") || game.TryWait(); }))
+        << ReadWholeFile((m_home / "data/Spark Works/Runaway/logfile.txt").string());
+    EXPECT_TRUE(RunGameLogHas(m_home, "fullscreen =  1")) << "the display mode changed";
+
+    game.Terminate();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
 // Without a display SDL would fall back to a video driver that shows nothing: the game

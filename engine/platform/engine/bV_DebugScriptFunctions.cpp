@@ -14,8 +14,10 @@ namespace
 // The text goes to the log as it is: a percent sign in it is no format.
 void Trace(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (const bV_Data* pText = args.At(0))
-        WriteLogLine(pText->ToString());
+    const bV_ScriptArgs in(args, "bv.dbg.Trace");
+    std::string sText;
+    if (in.Text(0, "text", sText))
+        WriteLogLine(sText);
 }
 
 bool IsSavePath(const std::string& sName)

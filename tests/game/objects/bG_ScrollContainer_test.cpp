@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -248,6 +249,31 @@ TEST_F(ScrollTest, NoDragOrSnapGoesPastTheLastScrollPositionOrBelowTheFirst)
     EXPECT_EQ(pShort->GetScrollPos(), 0);
     Pointer(bV_InputEvent::Wheel, 428.0f, 0.0f, -120);
     EXPECT_EQ(pShort->GetScrollPos(), 0);
+}
+
+// A scroll position from a save or from math.huge may lie at either end of an int: a
+// drag from there ends within the scroll range like any other.
+TEST_F(ScrollTest, ADragFromAScrollPositionAtTheLimitsOfAnIntEndsWithinTheRange)
+{
+    const struct
+    {
+        int iScrollPos;
+        float fFrom;
+        float fTo;
+        int iAfter;
+    } aCases[] = {{INT32_MAX, 120.0f, -120.0f, 6}, {INT32_MAX - 1, 120.0f, -120.0f, 6},
+                  {INT32_MIN, -120.0f, 120.0f, 0}, {INT32_MIN + 1, -120.0f, 120.0f, 0}};
+    for (const auto& c : aCases)
+    {
+        bG_ScrollContainer* pContainer = Make({10, 64, true, -128, 256, c.iScrollPos});
+        Frames(1);
+        Pointer(bV_InputEvent::PointerDown, c.fFrom);
+        Pointer(bV_InputEvent::PointerMove, c.fTo);
+        Frames(1);
+        Pointer(bV_InputEvent::PointerUp, c.fTo);
+        EXPECT_EQ(pContainer->GetScrollPos(), c.iAfter) << c.iScrollPos;
+        delete pContainer;
+    }
 }
 
 // Ten cells of 64 in a viewport of 256: the wheel stops at 6 and at 0.

@@ -185,6 +185,32 @@ TEST_F(ScreensaverProgramTest, RunsItsModuleFullScreenAndEndsOnAKeyPress)
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
 
+// Two starts at the same moment: one ends at once, the other runs on alone.
+TEST_F(ScreensaverProgramTest, OfTwoStartsTogetherOnlyOneRuns)
+{
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    TempFolder otherHome;
+    ProgramProcess first(kProgram, {"/s"}, Home(), Home(), screen.Name());
+    ProgramProcess second(kProgram, {"/s"}, otherHome.GetPath(), otherHome.GetPath(), screen.Name());
+    std::optional<int> firstCode;
+    std::optional<int> secondCode;
+    ASSERT_TRUE(WaitUntil([&] {
+        firstCode = first.TryWait();
+        secondCode = second.TryWait();
+        return firstCode || secondCode;
+    })) << "both copies run\n" << first.ErrorOutput() << second.ErrorOutput();
+    ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
+    ProgramProcess& running = firstCode ? second : first;
+    EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
+    ASSERT_TRUE(WaitUntil([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }));
+    EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
+
+    const std::optional<int> exitCode = RepeatUntilEnded(running, [&] { screen.PressKey(XK_space); });
+    ASSERT_TRUE(exitCode.has_value()) << "a key press did not end the screensaver";
+    EXPECT_EQ(*exitCode, 0) << running.ErrorOutput();
+}
+
 // The pointer is read from the screen, as the user moves it.
 TEST_F(ScreensaverProgramTest, EndsWhenThePointerMovesAcrossTheScreen)
 {

@@ -3,7 +3,8 @@
 // refused after the wrap for its height, so that case measures the wrap alone), and
 // a text field ("textedit") on a GL device given an N-character text: its characters measured,
 // the text rendered and the caret laid out in the next Process. Both should grow
-// linearly with N.
+// linearly with N. A fitted text ("textadapt") on a GL device given an N-character
+// text too wide for 200 pixels: cut to fit with "...", or run, with a step of it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "core/values/bV_Data.h"
+#include "objects/bG_TextAdapt.h"
 #include "objects/bG_TextEdit.h"
 #include "platform/font/bV_Font.h"
 #include "platform/font/bV_FreeType.h"
@@ -114,4 +116,39 @@ static void BM_TextFieldSetText(benchmark::State& state)
 BENCHMARK(BM_TextFieldSetText)
     ->ArgNames({"chars", "maxwidth"})
     ->ArgsProduct({{2500, 20000}, {-1, 1, 400}})
+    ->Unit(benchmark::kMillisecond);
+
+// On a GL device, as in the game: the fit's tries, and the texture shown uploaded.
+static void BM_TextAdaptFit(benchmark::State& state)
+{
+    GlWindow window;
+    if (!window.Open(state, "text bench", 320, 240))
+        return;
+    TextBench bench(window.Device());
+    if (!bench.Font())
+    {
+        state.SkipWithError("the sample font did not load (build bv_sample_fonts)");
+        return;
+    }
+    bV_DataTable setup;
+    setup.SetString("res", "assets/fonts/sans");
+    setup.SetInt("maxwidth", 200);
+    setup.SetInt("shorttext_type", static_cast<int>(state.range(1)));
+    setup.SetBool("disprawtext", true);
+    bG_TextAdapt text;
+    text.SetProperties(setup);
+    text.LoadGraphic();
+    bV_DataTable content;
+    content.SetString("text", LongText(static_cast<size_t>(state.range(0))));
+    const bV_FrameInfo step(0.2f, 0.2f, 0.0f);
+    for (auto _ : state)
+    {
+        text.SetProperties(content);
+        text.Process(step);
+    }
+    text.UnloadGraphic();
+}
+BENCHMARK(BM_TextAdaptFit)
+    ->ArgNames({"chars", "running"})
+    ->ArgsProduct({{40, 400}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

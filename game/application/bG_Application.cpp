@@ -176,6 +176,10 @@ void bG_Application::AfterInit()
     RegisterGameScriptFunctions();
     if (!m_pSettings)
         CreateSettings();
+    // Full screen that could not be had left the engine in the window: the settings
+    // keep what the game runs in, and the root is placed for it.
+    if (Brimvault* pEngine = Brimvault::GetEngine())
+        m_pSettings->SetFullscreen(pEngine->IsFullscreen(), true);
     m_pProfiles = std::make_unique<bG_ProfileManager>();
     SetProfileManager(m_pProfiles.get());
     CreateRoot();
@@ -344,6 +348,9 @@ void bG_Application::BeforeShutdown()
             pParent->RemoveChild(pRoot, false);
     }
     ReleaseRoot();
+    // A level closed while it loaded saved nothing: a player made meanwhile is kept.
+    if (m_pProfiles)
+        m_pProfiles->SaveListIfChanged();
     SetProfileManager(nullptr);
     m_pProfiles.reset();
 }

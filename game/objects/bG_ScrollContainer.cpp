@@ -99,7 +99,9 @@ int bG_ScrollContainer::MaxPos() const
 {
     if (!(m_fCellSize > 0.0f))
         return 0;
-    const int iShown = static_cast<int>(std::clamp(ViewSize() / m_fCellSize, 0.0f, kMostCells));
+    // A viewport whose size a script made no number shows no whole cell.
+    const float fShown = ViewSize() / m_fCellSize;
+    const int iShown = fShown > 0.0f ? static_cast<int>(std::min(fShown, kMostCells)) : 0;
     return std::max(static_cast<int>(m_vChildren.size()) - iShown, 0);
 }
 

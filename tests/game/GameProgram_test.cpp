@@ -29,6 +29,7 @@
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -162,6 +163,18 @@ bool WaitFor(Condition condition)
     return false;
 }
 
+// Whether the game playing under home has begun its run: its window is open and its
+// application has started, so a termination request ends it as the session's end
+// would. (The single-instance claim is held from the start check on, long before.)
+bool HasBegunItsRun(const fs::path& home)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("bG_Application::AfterInit", 0) == 0)
+            return true;
+    return false;
+}
+
 // What the test sees of the game through the X server: its window, title and pixels.
 class XView
 {
@@ -259,6 +272,27 @@ public:
 
     // One notch of the wheel toward the user at a point of the window's client area.
     void WheelDown(Window window, int iX, int iY) { PressButton(window, iX, iY, Button5, 0); }
+
+    // Alt+Enter typed on the keyboard (through XTest, so that the modifier is held).
+    void AltEnter()
+    {
+        const KeyCode alt = XKeysymToKeycode(m_pDisplay, XK_Alt_L);
+        const KeyCode enter = XKeysymToKeycode(m_pDisplay, XK_Return);
+        XTestFakeKeyEvent(m_pDisplay, alt, True, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, enter, True, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, enter, False, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, alt, False, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+
+    // The window's size as the X server holds it; 0 x 0 when it cannot be read.
+    std::pair<int, int> Size(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_pDisplay, window, &attributes))
+            return {0, 0};
+        return {attributes.width, attributes.height};
+    }
 
 private:
     // The pointer moves to the point, then the button goes down and up; the release
@@ -380,8 +414,8 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
-        << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 
     // A second start finds the first one's window and ends without opening another.
     GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
@@ -389,6 +423,32 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// Two starts at the same moment: the start check claims the game at once, so one of
+// them ends (handing over to the other) while the other runs on alone.
+TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    GameProcess first(m_home, m_home, std::getenv("DISPLAY"));
+    GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
+    std::optional<int> firstCode;
+    std::optional<int> secondCode;
+    ASSERT_TRUE(WaitFor([&] {
+        firstCode = first.TryWait();
+        secondCode = second.TryWait();
+        return firstCode || secondCode;
+    })) << "both copies run\n" << first.ErrorOutput() << second.ErrorOutput();
+    ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
+    GameProcess& running = firstCode ? second : first;
+    EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || running.TryWait(); })) << running.ErrorOutput();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+    EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
+
+    running.RequestClose();
+    EXPECT_EQ(running.Wait(), 0) << running.ErrorOutput();
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
 
@@ -423,6 +483,62 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// Without a window manager (a bare X server, as kiosks and game-mode sessions run)
+// full screen covers the display all the same, after Alt+Enter and at a start in
+// full screen, and the scene is laid out over all of it; the setting is kept.
+TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
+{
+    // The sample's normal layout stretched over 1280 x 1024: 1.25 across, 4/3 down.
+    const auto onScreen = [](const Probe& probe) {
+        return std::pair<int, int>{probe.iX * 5 / 4, probe.iY * 4 / 3};
+    };
+    const std::vector<Probe> vProbes(kProbes, kProbes + 3);
+    for (const bool bStartFullscreen : {false, true})
+    {
+        SCOPED_TRACE(bStartFullscreen ? "a start in full screen" : "Alt+Enter in the window");
+        const fs::path saveFolder = m_home / "data/Lanternfold Studio/BrimvaultSample";
+        fs::remove_all(m_home / "data");
+        if (bStartFullscreen)
+        {
+            fs::create_directories(saveFolder);
+            std::ofstream(saveFolder / "settings.json") << R"({"fullscreen": true})";
+        }
+        VirtualDisplay display(1280, 1024);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+        GameProcess game(m_home, m_home, display.GetName().c_str());
+        XView view(display.GetName());
+        ASSERT_TRUE(view.IsOpen());
+        Window window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        if (!bStartFullscreen)
+        {
+            ASSERT_TRUE(WaitFor([&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
+            WaitFor([&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
+            view.AltEnter();
+        }
+        const std::pair<int, int> screen{1280, 1024};
+        EXPECT_TRUE(WaitFor([&] { return view.Size(window) == screen; }))
+            << view.Size(window).first << " x " << view.Size(window).second;
+        XView::Shot shot;
+        const bool bShown = WaitFor([&] {
+            if (!view.Capture(window, shot))
+                return false;
+            for (const Probe& probe : vProbes)
+                if (!Near(shot.At(onScreen(probe).first, onScreen(probe).second), probe.colour))
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(bShown) << "the scene is laid out over the whole display";
+
+        view.RequestClose(window);
+        std::optional<int> exitCode;
+        ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); }));
+        EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+        EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
+                  std::string::npos);
+    }
 }
 
 // The start module of the configuration is loaded and its start code run; clicks on
@@ -822,8 +938,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 {
     GameProcess game(m_home, m_home, nullptr, "offscreen");
-    ASSERT_TRUE(WaitFor([&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
-        << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || game.TryWait(); })) << game.ErrorOutput();
     ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
@@ -1041,5 +1156,89 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// A save folder that cannot be written keeps nothing of the game, its log included:
+// the game runs all the same and says so once on standard error, with the cause.
+// On a display of its own: without a log, the window is the sign that the run began.
+void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::string& sCause)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(home, home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
+    ASSERT_NE(view.FindGameWindow(), 0u) << game.ErrorOutput();
+    game.RequestClose();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    const std::string sErrors = game.ErrorOutput();
+    const std::string sLine = "Error: the save folder " + (home / "data/Lanternfold Studio/BrimvaultSample").string() +
+                              " cannot be written (" + sCause + "): settings, players and saves are lost.\n";
+    const size_t uAt = sErrors.find(sLine);
+    EXPECT_NE(uAt, std::string::npos) << sErrors;
+    EXPECT_EQ(sErrors.find("cannot be written", uAt + sLine.size()), std::string::npos) << "said once: " << sErrors;
+}
+
+TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
+{
+    fs::create_directories(m_home / "data");
+    std::ofstream(m_home / "data" / "Lanternfold Studio") << "a file where the publisher's folder belongs";
+    ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "Not a directory");
+}
+
+TEST_F(GameProgramTest, AReadOnlySaveFolderIsSaidOnceOnStandardError)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
+                        "fault (a file in place of the folder shows it)";
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "Permission denied");
+    fs::permissions(saveFolder, fs::perms::owner_all);
+}
+
+// Every level of the sample keeps the player's game data as they were: a visit to the
+// cove and back, with nothing done there, leaves the player's save file as it was.
+TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    const std::string sList = R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})";
+    const std::string sGame = R"({"profile":{"game_data":{"found":{"hidden_key":true},"hints_used":3}}})";
+    long long llSum = 0;
+    for (const unsigned char c : sGame)
+        llSum += c;
+    char aHeader[17];
+    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
+    const std::string sSaved = aHeader + sGame;
+    std::ofstream(saveFolder / "profile_list.json") << sList;
+    std::ofstream(saveFolder / "p_000000.json") << sSaved;
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
+    ASSERT_TRUE(WaitFor([&] { return CountLogLines(m_home, sHarbourReady) == 1; })) << game.ErrorOutput();
+
+    // The sign under the panel, in both levels; the cove takes it once it has uncovered.
+    view.Click(window, 984, 515);
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_cove: the cove is open"); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] {
+        view.Click(window, 984, 515);
+        return LogHasLine(m_home, "mod_cove: back to the harbour");
+    })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return CountLogLines(m_home, sHarbourReady) == 2; })) << game.ErrorOutput();
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000000.json").string()), sSaved) << "left as the cove found them";
+
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000000.json").string()), sSaved);
+    EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()), sList);
 }
 } // namespace

@@ -148,7 +148,12 @@ void bV_Text::SetStyle(const bV_TextStyle& style)
 
 void bV_Text::LimitStyle()
 {
-    for (const bV_TextStyle::Change& change : m_style.Limit())
+    LogHeld(m_style.Limit());
+}
+
+void bV_Text::LogHeld(const std::vector<bV_TextStyle::Change>& vChanges)
+{
+    for (const bV_TextStyle::Change& change : vChanges)
         Log("Error: text %s: \"%s\" %g can not be drawn; held at %g", GetName().c_str(), change.sKey, change.dWas,
             change.dHeld);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/font/bV_TextStyle.h"
 #include "scene/object/bV_Object.h"
@@ -76,6 +77,8 @@ protected:
     // Style numbers that no texture could show are held where they can be drawn,
     // each logged with its key.
     void LimitStyle();
+    // Logs each number that was held, by its key.
+    void LogHeld(const std::vector<bV_TextStyle::Change>& vChanges);
 
     std::shared_ptr<bV_Font> m_pFont;
     std::shared_ptr<bV_GeneratedTexture> m_pTextTexture;

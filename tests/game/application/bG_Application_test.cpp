@@ -210,6 +210,25 @@ TEST_F(GameApplicationTest, StartsUpRunsItsFirstLevelAndShutsDownInTheGamesOrder
     EXPECT_EQ(GetProfileManager(), nullptr);
 }
 
+// Full screen asked for by the settings but not to be had: the game runs in its
+// window, laid out for it, and the settings keep the window.
+TEST_F(GameApplicationTest, AFullScreenThatCannotBeHadStartsTheGameInItsWindow)
+{
+    App(); // names the save folder
+    m_services.WriteSave("settings.json", R"({"fullscreen": true})");
+    m_pApp.reset();
+    Engine().FailFullscreen(true);
+    Start();
+    EXPECT_FALSE(Engine().IsFullscreen());
+    EXPECT_EQ(Engine().GetWidth(), 1366);
+    EXPECT_FLOAT_EQ(App().GetRoot()->GetScaleX(), 1.0f) << "placed for the window";
+    EXPECT_TRUE(LogHas("Full screen could not be had: the window is 1366 x 768."))
+        << ::testing::PrintToString(m_services.LogLines());
+    Shutdown();
+    EXPECT_NE(m_services.ReadSave("settings.json").find("\"fullscreen\" : false"), std::string::npos)
+        << m_services.ReadSave("settings.json");
+}
+
 TEST_F(GameApplicationTest, TheRootIsPlacedForTheModeAndTheFirstLevelStartsInTheFirstFrame)
 {
     Start();
@@ -337,6 +356,31 @@ TEST_F(GameApplicationTest, ALevelLeftWhileItLoadsSavesNothingAndABadRequestIsDr
     ASSERT_TRUE(App().GetLevel()->IsLoading());
     Shutdown();
     EXPECT_EQ(m_services.ReadSave("p_000000.json"), sSaved);
+}
+
+// A player made and chosen while the first level still loads (the level saves nothing
+// when it goes unrun) is in the list once the game has ended; an unchanged list is
+// not written.
+TEST_F(GameApplicationTest, APlayerMadeWhileTheFirstLevelLoadsIsKeptWhenTheGameCloses)
+{
+    Start();
+    Frames(1);
+    ASSERT_TRUE(App().GetLevel()->IsLoading());
+    GetProfileManager()->Add("Ann");
+    GetProfileManager()->Select("Ann");
+    Shutdown();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+    EXPECT_FALSE(m_services.SaveExists("p_000000.json")) << "the level never ran: it has no game data";
+
+    m_pApp.reset();
+    m_services.WriteSave("profile_list.json",
+                         std::string(R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})") + "\n");
+    Start();
+    Frames(1);
+    GetProfileManager()->Select("Ann");
+    Shutdown();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json").back(), '\n') << "nothing changed: the file is as it was";
 }
 
 TEST_F(GameApplicationTest, LosingTheFocusSavesTheSettingsAndPausesRegainingItResumes)

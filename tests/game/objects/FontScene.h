@@ -84,6 +84,8 @@ public:
     // Textures are made on this scene's device again (a platform engine takes it over as it starts).
     void ReclaimTextureDevice() { SetTextureDevice(&m_env.Device()); }
     ScriptedScene& Scripts() { return m_scripts; }
+    // The sandbox the scene's log is written to.
+    const AssetSandbox& Assets() const { return m_env.Assets(); }
     bV_StringTable& Strings() { return m_strings; }
 
 private:

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -65,4 +67,10 @@ VirtualDisplay::~VirtualDisplay()
         return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+}
+
+bool UsePrivateDisplay(int iWidth, int iHeight)
+{
+    static const std::unique_ptr<VirtualDisplay> s_pDisplay = std::make_unique<VirtualDisplay>(iWidth, iHeight);
+    return s_pDisplay->IsRunning() && setenv("DISPLAY", s_pDisplay->GetName().c_str(), 1) == 0;
 }

@@ -49,7 +49,7 @@ class GameProcess
 public:
     GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay,
                 const char* pVideoDriver = nullptr, const char* pMixFile = nullptr)
-        : m_errFile(home / "stderr.txt")
+        : m_errFile(home / "stderr.txt"), m_logFile(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt")
     {
         m_pid = fork();
         if (m_pid != 0)
@@ -94,20 +94,30 @@ public:
     // The exit code, or -1 when the program did not end by itself.
     int Wait()
     {
-        int iStatus = 0;
-        waitpid(m_pid, &iStatus, 0);
-        m_bReaped = true;
-        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        if (!m_bReaped)
+            Reap(0);
+        return m_iExitCode;
     }
 
     // Wait without blocking: empty while the program runs.
     std::optional<int> TryWait()
     {
-        int iStatus = 0;
-        if (waitpid(m_pid, &iStatus, WNOHANG) != m_pid)
-            return std::nullopt;
-        m_bReaped = true;
-        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        if (!m_bReaped)
+            Reap(WNOHANG);
+        return m_bReaped ? std::optional<int>(m_iExitCode) : std::nullopt;
+    }
+
+    // Whether the program has ended or its log shows a script error: what a test
+    // waits for it to do will not come.
+    bool HasFailed()
+    {
+        if (TryWait())
+            return true;
+        std::ifstream in(m_logFile);
+        for (std::string sLine; std::getline(in, sLine);)
+            if (sLine.find("lua error") != std::string::npos)
+                return true;
+        return false;
     }
 
     std::string ErrorOutput() const
@@ -119,9 +129,20 @@ public:
     }
 
 private:
+    void Reap(int iOptions)
+    {
+        int iStatus = 0;
+        if (waitpid(m_pid, &iStatus, iOptions) != m_pid)
+            return;
+        m_bReaped = true;
+        m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    }
+
     fs::path m_errFile;
+    fs::path m_logFile;
     pid_t m_pid = -1;
     bool m_bReaped = false;
+    int m_iExitCode = -1;
 };
 
 class GameProgramTest : public ::testing::Test
@@ -146,15 +167,18 @@ protected:
     std::unique_ptr<ScopedEnv> m_pRuntime;
 };
 
-// Waits for a condition that the program reaches on its own; the limit only keeps a
-// broken build from hanging the suite.
+// Waits for a condition that the game reaches on its own. It is not reached once the
+// game has ended or failed a script (checked once more then); the limit only keeps
+// a broken build from hanging the suite.
 template <typename Condition>
-bool WaitFor(Condition condition)
+bool WaitFor(GameProcess& game, Condition condition)
 {
     for (int i = 0; i < 1200; ++i)
     {
         if (condition())
             return true;
+        if (game.HasFailed())
+            return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -378,7 +402,7 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
+    ASSERT_TRUE(WaitFor(game, [] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
 
     // A second start finds the first one's window and ends without opening another.
@@ -400,13 +424,13 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
     ASSERT_TRUE(view.IsOpen());
 
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     EXPECT_EQ(view.Title(window), kTitle);
 
     // The first frames may not be on screen yet; the scene does not change where it
     // is probed, so the first capture that shows it is the one compared.
     XView::Shot shot;
-    WaitFor([&] { return view.Capture(window, shot) && ShowsTheScene(shot); });
+    WaitFor(game, [&] { return view.Capture(window, shot) && ShowsTheScene(shot); });
     ASSERT_EQ(shot.iWidth, 1024) << game.ErrorOutput();
     ASSERT_EQ(shot.iHeight, 768);
     for (const Probe& probe : kProbes)
@@ -419,7 +443,7 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -433,7 +457,7 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
 
     const fs::path logFile = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt";
     const auto logHas = [&logFile](const std::string& sLine) {
@@ -443,26 +467,26 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
     // The configuration's start point came as the first level.
     EXPECT_TRUE(logHas("bG_Application::StartNewLevel m_bPause = 0, sModuleName = assets/levels/harbour/mod_harbour, "
                        "sTrigerName = mod_harbour.Init()"));
 
     view.Click(window, 360, 690); // the coin
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
     view.Click(window, 600, 690); // the hill between the star and the ring: nothing
     view.Click(window, 680, 690); // the hill through the ring's hole: nothing
     view.Click(window, 840, 690); // the button
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
     // The lantern plays its gust, whose end trigger brings the calm flicker back.
     view.Click(window, 96, 540);
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
     // The player's settings are kept for the next start.
     std::ifstream settings(logFile.parent_path() / "settings.json");
@@ -540,11 +564,11 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     XView::Shot before;
-    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
     // The level takes clicks once it has loaded.
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
 
     // Centred under the items, its text 22 pixels high.
     const int iLeft = 230, iTop = 726, iRight = 794, iBottom = 766;
@@ -558,7 +582,7 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     // The game draws its own pointer; it moves off the probes and the status line.
     view.MovePointer(window, 960, 420);
     XView::Shot after;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         return view.Capture(window, after) && ChangedPixels(before, after, iLeft, iTop, iRight, iBottom) > 200;
     })) << "the status line did not change";
     EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
@@ -566,7 +590,7 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -581,8 +605,8 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
 
     // The key lies dimmed on the hill; its slot in the panel is still empty.
@@ -598,11 +622,11 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     view.Click(window, iKeyX, iKeyY);
     // The game draws its own pointer; it moves off the key's place, the slot and the probes.
     view.MovePointer(window, 500, 250);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
         << game.ErrorOutput();
     XView::Shot after;
-    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
+    EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
         << "the slot shows " << after.At(iSlotX, iSlotY).r << ", " << after.At(iSlotX, iSlotY).g << ", "
         << after.At(iSlotX, iSlotY).b;
     EXPECT_FALSE(Near(after.At(iKeyX, iKeyY), keyOnTheHill)) << "the key is still on the hill";
@@ -617,23 +641,24 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
         if (view.Capture(window, during))
             iDarkest = std::min(iDarkest, MeanBrightness(during));
     };
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitFor(game, [&] {
         look();
         return LogHasLine(m_home, "mod_cove: the cove is open") && CountLogLines(m_home, "int_loading: ready") == 2;
     })) << game.ErrorOutput();
     for (int i = 0; i < 10; ++i) // the cove uncovering itself
         look();
     EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Once the overlay has gone, the cove is as bright as it will be.
     XView::Shot cove;
-    ASSERT_TRUE(view.Capture(window, cove));
-    EXPECT_LT(iDarkest, std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3)
-        << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
+    EXPECT_TRUE(WaitFor(game, [&] {
+        return view.Capture(window, cove) &&
+               iDarkest < std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3;
+    })) << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
         << ", cove " << MeanBrightness(cove);
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -650,8 +675,8 @@ TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
 
     view.MovePointer(window, 500, 250); // the game's drawn pointer, off the probes
@@ -660,17 +685,17 @@ TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
     ASSERT_TRUE(view.Capture(window, shot));
     ASSERT_TRUE(Near(shot.At(200, 690), diamond));
     view.PressKey(window, XK_Tab);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         return view.Capture(window, shot) && shot.At(200, 690).r > diamond.r + 30 &&
                std::abs(shot.At(200, 690).g - diamond.g) <= kTolerance;
     })) << "the diamond shows " << shot.At(200, 690).r << ", " << shot.At(200, 690).g << ", " << shot.At(200, 690).b;
     EXPECT_TRUE(Near(shot.At(20, 20), {43, 31, 128})) << "the sky takes no clicks";
     view.PressKey(window, XK_Tab);
-    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -685,7 +710,7 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
 
     const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
     const auto logHas = [&saveFolder](const std::string& sStart) {
@@ -695,13 +720,13 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
         << game.ErrorOutput();
 
     view.Click(window, 960, 640); // the bobbing lantern
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
     const fs::path shot = saveFolder / "harbour_evening.jpg";
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         std::ifstream in(shot, std::ios::binary);
         unsigned char aHead[2] = {};
         in.read(reinterpret_cast<char*>(aHead), 2);
@@ -711,7 +736,7 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -721,7 +746,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 {
     GameProcess game(m_home, m_home, nullptr);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game runs without a display";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game runs without a display";
     EXPECT_NE(*exitCode, 0);
     const std::string sErrors = game.ErrorOutput();
     EXPECT_NE(sErrors.find("The game could not open its window."), std::string::npos) << sErrors;
@@ -733,7 +758,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 {
     GameProcess game(m_home, m_home, nullptr, "offscreen");
-    ASSERT_TRUE(WaitFor([&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
         << game.ErrorOutput();
     ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
     game.RequestClose();
@@ -743,37 +768,39 @@ TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 // The start module begins the background music with a fade-in of a second, and it
 // goes on while the game runs. On a display of its own: the window keeps the focus
 // there, which the music needs (losing the focus pauses it). How soon the module
-// starts depends on how busy the machine is, so the loudest half second is what counts.
+// starts depends on how busy the machine is, so the loudest half second is what counts,
+// once it has come.
 TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
 {
     VirtualDisplay display(1280, 1024);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
     const fs::path mixFile = m_home / "mix.raw";
     GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
+    ASSERT_TRUE(WaitFor(game, [] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
     // The level starts the music as it loads; a busy machine may take a while to load it.
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // The loudest half second of what the output has played so far.
+    const auto loudest = [&mixFile] {
+        std::ifstream mix(mixFile, std::ios::binary);
+        std::vector<float> vMix(44100 * 2 * 8);
+        mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
+        vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
+        constexpr std::size_t kHalfSecond = 44100; // stereo samples
+        double dLoudest = 0.0;
+        for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
+        {
+            double dSum = 0.0;
+            for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
+                dSum += static_cast<double>(vMix[i]) * vMix[i];
+            dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
+        }
+        return dLoudest;
+    };
+    EXPECT_TRUE(WaitFor(game, [&] { return loudest() > 0.03; })) << "music is heard: " << loudest();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
-
-    std::ifstream mix(mixFile, std::ios::binary);
-    std::vector<float> vMix(44100 * 2 * 8);
-    mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
-    vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
-    constexpr std::size_t kHalfSecond = 44100;  // stereo samples
-    ASSERT_GE(vMix.size(), 4 * kHalfSecond) << "the output ran for less than two seconds";
-    double dLoudest = 0.0;
-    for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
-    {
-        double dSum = 0.0;
-        for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
-            dSum += static_cast<double>(vMix[i]) * vMix[i];
-        dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
-    }
-    EXPECT_GT(dLoudest, 0.03) << "music is heard";
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
@@ -818,65 +845,65 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     // Lines that come again and again (a page shown, a level ready): the n-th one.
-    const auto waitForLine = [this](const std::string& sLine, int iTimes = 1) {
-        return WaitFor([&] { return CountLogLines(m_home, sLine) >= iTimes; });
+    const auto waitForLine = [this](GameProcess& game, const std::string& sLine, int iTimes = 1) {
+        return WaitFor(game, [&] { return CountLogLines(m_home, sLine) >= iTimes; });
     };
     const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
     {
         GameProcess game(m_home, m_home, display.GetName().c_str());
         Window window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, sHarbourReady)) << game.ErrorOutput();
 
         // The menu first: a new player, named in the name field, then back to the harbour.
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine("mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
         // A page takes clicks once it is shown, in the frame after the click.
         view.Click(window, 512, 314); // Players
-        ASSERT_TRUE(waitForLine("mod_menu: showing menu_profiles"));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_profiles"));
         for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
             view.PressKey(window, key);
-        EXPECT_TRUE(waitForLine("mod_menu: the player is anna"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is anna"));
         view.Click(window, 640, 522); // New player, with nothing typed: named by number
-        EXPECT_TRUE(waitForLine("mod_menu: the player is Player 1"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is Player 1"));
         view.Click(window, 512, 262); // the first row: anna again
-        EXPECT_TRUE(waitForLine("mod_menu: the player is anna", 2));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is anna", 2));
         view.Click(window, 632, 596); // Back
-        ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 2));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 2));
         view.Click(window, 512, 250); // Play
-        ASSERT_TRUE(waitForLine(sHarbourReady, 2)) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, sHarbourReady, 2)) << game.ErrorOutput();
 
         // The star of the toolbar sends a hint to the first thing hidden on the hill.
         view.Click(window, 934, 34);
-        EXPECT_TRUE(waitForLine("mod_toolbar: the hint shows the hidden_key at 620, 612"));
+        EXPECT_TRUE(waitForLine(game, "mod_toolbar: the hint shows the hidden_key at 620, 612"));
         view.Click(window, 934, 34);
-        EXPECT_TRUE(waitForLine("mod_toolbar: the hint is still recharging"));
+        EXPECT_TRUE(waitForLine(game, "mod_toolbar: the hint is still recharging"));
 
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks", 2));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks", 2));
         view.Click(window, 512, 378); // Settings
-        EXPECT_TRUE(waitForLine("mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
         view.Click(window, 720, 296); // more music
-        EXPECT_TRUE(waitForLine("mod_menu: soundtrack volume 0.8"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: soundtrack volume 0.8"));
         view.Click(window, 560, 424); // less brightness
-        EXPECT_TRUE(waitForLine("mod_menu: brightness 0.9"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: brightness 0.9"));
         view.Click(window, 512, 616); // Back, which saves the settings
-        EXPECT_TRUE(waitForLine("mod_menu: settings saved"));
-        ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 4));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: settings saved"));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 4));
 
         view.Click(window, 512, 442); // Strategy guide
-        EXPECT_TRUE(waitForLine("mod_menu: guide page 1 of 3: The harbour"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 1 of 3: The harbour"));
         view.Click(window, 632, 546); // Next
-        EXPECT_TRUE(waitForLine("mod_menu: guide page 2 of 3: The harbour"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 2 of 3: The harbour"));
         view.Click(window, 632, 546);
-        EXPECT_TRUE(waitForLine("mod_menu: guide page 3 of 3: The cove"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 3 of 3: The cove"));
         view.MovePointer(window, 900, 700);
         // The cove's picture: its moon above the water, dimmed a tenth by the brightness.
         const XView::Rgb moon = {218, 213, 184};
         XView::Shot shot;
-        EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(400, 335), moon); }))
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && Near(shot.At(400, 335), moon); }))
             << shot.At(400, 335).r << ", " << shot.At(400, 335).g << ", " << shot.At(400, 335).b;
 
         view.RequestClose(window);
@@ -894,13 +921,13 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     fs::remove(saveFolder / "logfile.txt");
     GameProcess game(m_home, m_home, display.GetName().c_str());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(waitForLine(game, sHarbourReady)) << game.ErrorOutput();
     view.Click(window, 990, 34);
-    EXPECT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)"));
-    ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
+    EXPECT_TRUE(waitForLine(game, "mod_menu: the menu is open for anna (hints used: 1)"));
+    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
     view.Click(window, 512, 378); // Settings
-    EXPECT_TRUE(waitForLine("mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
+    EXPECT_TRUE(waitForLine(game, "mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
     view.RequestClose(window);
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
@@ -916,8 +943,8 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
     // Around the title's box, 280 wide at x 800, and its golden letters.
     const int iLeft = 650, iTop = 245, iRight = 950, iBottom = 280;
@@ -929,28 +956,28 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
         return iGolden;
     };
     XView::Shot before;
-    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
+    ASSERT_TRUE(WaitFor(game, [&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
         << "the satchel's title is not shown";
     view.Click(window, 800, 296);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
     view.MovePointer(window, 500, 250);
     XView::Shot russian;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         return view.Capture(window, russian) && ChangedPixels(before, russian, iLeft, iTop, iRight, iBottom) > 200;
     })) << "the title changed its language";
     EXPECT_GT(goldenPixels(russian), 200);
 
     for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
         view.PressKey(window, key);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
 
     view.WheelDown(window, 800, 350);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
     EXPECT_TRUE(ShowsTheScene(russian));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 } // namespace

@@ -58,18 +58,43 @@ run_tests() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 }
 
+# The fuzzing harnesses are a clang build of their own. It runs beside the tests, at
+# a lower priority: most tests wait on windows and the display and leave processors
+# idle. Its output goes to a file, shown when it fails.
+fuzz_build=""
+fuzz_log=build/fuzz-build.log
+start_fuzz_build() {
+  mkdir -p build
+  setsid nice -n 10 bash scripts/fuzz.sh build >"$fuzz_log" 2>&1 &
+  fuzz_build=$!
+}
+finish_fuzz_build() {
+  local code=0
+  wait "$fuzz_build" || code=$?
+  fuzz_build=""
+  [ "$code" -eq 0 ] || tail -n 40 "$fuzz_log" >&2
+  return "$code"
+}
+trap '[ -z "$fuzz_build" ] || kill -- "-$fuzz_build" 2>/dev/null' EXIT
+
 if run_step "install the packages" bash scripts/install-deps.sh; then
+  have_clang=false
+  command -v clang++ >/dev/null && have_clang=true
   if run_step "build the tests" build_tests; then
+    ! $have_clang || start_fuzz_build
     run_step "run the tests" run_tests "$@"
   else
     skip_step "run the tests" "the build failed"
+    ! $have_clang || start_fuzz_build
   fi
   # Every fuzzing harness once over its committed corpus (seeds and the inputs of
-  # mended faults), in a clang build of its own, so that a mended fault stays mended.
-  if command -v clang++ >/dev/null; then
+  # mended faults), so that a mended fault stays mended.
+  if ! $have_clang; then
+    skip_step "replay the fuzzing corpora" "clang++ is missing"
+  elif run_step "build the fuzzing harnesses (log: $fuzz_log)" finish_fuzz_build; then
     run_step "replay the fuzzing corpora" bash scripts/fuzz.sh replay
   else
-    skip_step "replay the fuzzing corpora" "clang++ is missing"
+    skip_step "replay the fuzzing corpora" "the harnesses did not build"
   fi
 else
   skip_step "build and run the tests" "the packages are missing"

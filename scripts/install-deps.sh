@@ -15,7 +15,7 @@ packages=(
   locales
   # engine libraries
   liblua5.1-0-dev zlib1g-dev libzip-dev libpng-dev libjpeg-dev libfreetype-dev
-  libtinyxml2-dev libogg-dev libtheora-dev libvorbis-dev libsdl2-dev
+  libtinyxml2-dev libogg-dev libtheora-dev libvorbis-dev libsdl2-dev libasound2-dev
   libgl-dev libgl1-mesa-dri
   # a display for the window and GL tests, and the archive tool a test compares with
   xvfb xauth zip

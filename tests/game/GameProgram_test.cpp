@@ -173,7 +173,8 @@ protected:
 template <typename Condition>
 bool WaitFor(GameProcess& game, Condition condition)
 {
-    for (int i = 0; i < 1200; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;
@@ -181,7 +182,7 @@ bool WaitFor(GameProcess& game, Condition condition)
             return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return condition();
 }
 
 // What the test sees of the game through the X server: its window, title and pixels.
@@ -369,7 +370,7 @@ struct Probe
 };
 const Probe kProbes[] = {
     {"night sky at the top left", 20, 20, {43, 31, 128}},
-    {"moon at the top right", 800, 150, {235, 230, 200}},
+    {"sky at the right, beside the moon", 1000, 130, {60, 40, 123}},
     {"hill at the bottom left", 100, 740, {40, 70, 45}},
     {"diamond (frame 0)", 200, 690, {40, 184, 220}},
     {"coin (frame 1)", 360, 690, {230, 202, 40}},
@@ -979,5 +980,120 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+// The moon video's subtitles appear under the title and go again, each in turn, and
+// in Russian once the satchel speaks it.
+TEST_F(GameProgramTest, TheMoonsSubtitlesShowUnderTheTitleInTheSatchelsLanguage)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+    view.MovePointer(window, 500, 600); // the game's drawn pointer, off the subtitle's line
+
+    // The white of a subtitle's letters on the line under the title.
+    const int iLeft = 262, iTop = 92, iRight = 762, iBottom = 122;
+    const auto shown = [&](XView::Shot& shot) {
+        return view.Capture(window, shot) && WhitePixels(shot, iLeft, iTop, iRight, iBottom) > 250;
+    };
+    const auto gone = [&] {
+        XView::Shot shot;
+        return view.Capture(window, shot) && WhitePixels(shot, iLeft, iTop, iRight, iBottom) < 40;
+    };
+    // Subtitles differ where one has white letters and the other has none.
+    const auto differ = [&](const XView::Shot& a, const XView::Shot& b) {
+        int iDiffering = 0;
+        for (int y = iTop; y < iBottom; ++y)
+            for (int x = iLeft; x < iRight; ++x)
+                iDiffering += Near(a.At(x, y), {255, 255, 255}) != Near(b.At(x, y), {255, 255, 255}) ? 1 : 0;
+        return iDiffering > 200;
+    };
+    XView::Shot first, second, russian;
+    ASSERT_TRUE(WaitFor(game, [&] { return shown(first); })) << "no subtitle shown";
+    ASSERT_TRUE(WaitFor(game, gone)) << "the subtitle stays";
+    ASSERT_TRUE(WaitFor(game, [&] { return shown(second) && differ(first, second); })) << "the next subtitle";
+
+    view.Click(window, 800, 296); // the satchel's language
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
+    view.MovePointer(window, 500, 600);
+    EXPECT_TRUE(WaitFor(game, [&] { return shown(russian) && differ(first, russian) && differ(second, russian); }))
+        << "no subtitle in Russian";
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// Once the four things hidden on the hill are found, the level says so on screen and
+// leads on: to the next level, the cove, or to the menu.
+TEST_F(GameProgramTest, WithEverythingFoundTheLevelIsCompleteAndLeadsOn)
+{
+    struct Case
+    {
+        const char* pButton;
+        int iY;
+        const char* pArrived;
+    };
+    const Case aCases[] = {
+        {"Next level", 406, "mod_cove: the cove is open"},
+        {"Menu", 468, "mod_menu: the menu takes clicks"},
+    };
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pButton);
+        fs::remove_all(m_home / "data");
+        GameProcess game(m_home, m_home, display.GetName().c_str());
+        Window window = 0;
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+            << game.ErrorOutput();
+
+        // The board's golden title, in the middle of the screen.
+        const auto titlePixels = [](const XView::Shot& shot) {
+            int iGolden = 0;
+            for (int y = 280; y < 314; ++y)
+                for (int x = 380; x < 644; ++x)
+                    iGolden += Near(shot.At(x, y), {255, 217, 115}) ? 1 : 0;
+            return iGolden;
+        };
+        XView::Shot shot;
+        ASSERT_TRUE(view.Capture(window, shot));
+        EXPECT_LT(titlePixels(shot), 20) << "the board is there before anything is found";
+
+        // The key, the shell, the anchor and the bottle, each where it lies on the hill.
+        const std::pair<int, int> aThings[] = {{626, 612}, {292, 620}, {440, 628}, {902, 640}};
+        for (int i = 0; i < 4; ++i)
+        {
+            view.Click(window, aThings[i].first, aThings[i].second);
+            const std::string sArrived = "(" + std::to_string(i + 1) + " of 4)";
+            ASSERT_TRUE(WaitFor(game, [&] {
+                std::ifstream in(m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+                for (std::string sLine; std::getline(in, sLine);)
+                    if (sLine.find(sArrived) != std::string::npos)
+                        return true;
+                return false;
+            })) << "thing " << i + 1 << " was not found";
+        }
+        ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "int_complete: the level is complete"); }));
+        view.MovePointer(window, 900, 700);
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && titlePixels(shot) > 200; }))
+            << "the board's title is not shown";
+
+        view.Click(window, 512, c.iY);
+        EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, c.pArrived); })) << game.ErrorOutput();
+
+        view.RequestClose(window);
+        EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    }
 }
 } // namespace

@@ -44,7 +44,8 @@ TEST(SystemCursors, EveryKindIsOneSharedHandleOfItsOwn)
 // On a display of its own: the pointer is one for the whole display.
 TEST(SystemCursors, TheDisplayShowsTheChosenShapeOrNoPointer)
 {
-    ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO)) << "runs in a process of its own, as CTest starts it";
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the display of its own needs a process of its own, as CTest starts it";
     ASSERT_TRUE(UsePrivateDisplay(320, 240));
     bvhost::Window window;
     ASSERT_TRUE(MakeWindow(window)) << window.LastError();

@@ -10,8 +10,12 @@ local SLOTS = {
     cove_bottle = "cove_slot_bottle",
 }
 local found = {}
+local arrived = 0
 
 function public.Init()
+    -- Leaving a level saves the player's game data as they are then: without them
+    -- loaded, the harbour's (the hints used among them) would be saved over empty.
+    LoadCurrentProfile()
     bv.obj.Attach("cove_scene", "bg_level_internal")
     -- Shown at one and a half times its size, its middle in the window.
     bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.5})
@@ -36,6 +40,12 @@ function public.OnHiddenPressed(thing)
         end_trig = function()
             bv.obj.Delete(thing)
             bv.dbg.Trace("mod_cove: the " .. thing .. " is in the panel")
+            arrived = arrived + 1
+            -- The last level: the board leads on to the menu only.
+            if arrived == 3 then
+                bv.mod.Load("assets/shared/interface/int_complete")
+                int_complete.Show("bg_interface_internal")
+            end
         end,
     })
 end

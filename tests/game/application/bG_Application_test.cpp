@@ -339,6 +339,31 @@ TEST_F(GameApplicationTest, ALevelLeftWhileItLoadsSavesNothingAndABadRequestIsDr
     EXPECT_EQ(m_services.ReadSave("p_000000.json"), sSaved);
 }
 
+// A player made and chosen while the first level still loads (the level saves nothing
+// when it goes unrun) is in the list once the game has ended; an unchanged list is
+// not written.
+TEST_F(GameApplicationTest, APlayerMadeWhileTheFirstLevelLoadsIsKeptWhenTheGameCloses)
+{
+    Start();
+    Frames(1);
+    ASSERT_TRUE(App().GetLevel()->IsLoading());
+    GetProfileManager()->Add("Ann");
+    GetProfileManager()->Select("Ann");
+    Shutdown();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+    EXPECT_FALSE(m_services.SaveExists("p_000000.json")) << "the level never ran: it has no game data";
+
+    m_pApp.reset();
+    m_services.WriteSave("profile_list.json",
+                         std::string(R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})") + "\n");
+    Start();
+    Frames(1);
+    GetProfileManager()->Select("Ann");
+    Shutdown();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json").back(), '\n') << "nothing changed: the file is as it was";
+}
+
 TEST_F(GameApplicationTest, LosingTheFocusSavesTheSettingsAndPausesRegainingItResumes)
 {
     const MessageLog messages({&Command_Pause_Show, &Command_Pause_Hide});
@@ -571,6 +596,45 @@ TEST_F(GameApplicationTest, ALevelOrRootDeletedByAScriptIsNoticedAndTheNextLevel
     EXPECT_EQ(App().GetLevel()->GetParent(), App().GetRoot());
     EXPECT_TRUE(LogHas("Error: the game's root bg_application was deleted by a script; a new one holds the next level"));
     EXPECT_TRUE(LogHas("mod_c: started"));
+    Shutdown();
+}
+
+// What runs while the next level is built (its module's script, the loading overlay's
+// Init) may delete the game's root: the level then goes under a new root.
+TEST_F(GameApplicationTest, ARootDeletedWhileTheNextLevelIsBuiltIsMadeAnew)
+{
+    Start();
+    FramesUntilRunning();
+    struct Case
+    {
+        const char* sWhere;
+        const char* sLetter;
+    };
+    for (const Case& c : {Case{"the module's script", "b"}, Case{"the overlay's Init", "c"}})
+    {
+        SCOPED_TRACE(c.sWhere);
+        const std::string sLetter = c.sLetter;
+        const std::string sDelete = "bv.obj.Delete('bg_application')";
+        if (sLetter == "b")
+            m_services.Files().WriteWorkFile("assets/levels/b/mod_b.lua",
+                                             "-- name=mod_b\n" + sDelete +
+                                                 "\nfunction public.Start() bv.dbg.Trace('mod_b: started') end\n");
+        else
+            m_services.Files().WriteWorkFile("assets/shared/interface/int_loading.lua",
+                                             "-- name=int_loading\nfunction public.Init() " + sDelete + " end\n");
+        const bV_ObjectRef pOldRoot(App().GetRoot());
+        SendSwitch(sLetter);
+        for (int i = 0; i < 40 && !LogHas("mod_" + sLetter + ": started"); ++i)
+            Frames(1);
+        EXPECT_TRUE(LogHas("mod_" + sLetter + ": started"));
+        EXPECT_FALSE(pOldRoot) << "deleted by the script";
+        ASSERT_NE(App().GetRoot(), nullptr);
+        EXPECT_EQ(FindObjectByName("bg_application"), App().GetRoot());
+        ASSERT_NE(App().GetLevel(), nullptr);
+        EXPECT_EQ(App().GetLevel()->GetParent(), App().GetRoot());
+        FramesUntilRunning();
+    }
+    EXPECT_TRUE(LogHas("Error: the game's root bg_application was deleted by a script; a new one holds the next level"));
     Shutdown();
 }
 

@@ -1184,17 +1184,20 @@ TEST_F(GameProgramTest, WithEverythingFoundTheLevelIsCompleteAndLeadsOn)
         ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
             << game.ErrorOutput();
 
-        // The board's golden title, in the middle of the screen.
+        // Golden pixels on the board's title line, in the middle of the screen, where
+        // "Level complete" lies between x 350 and 675 (its string-table id would run
+        // wider), and outside that.
         const auto titlePixels = [](const XView::Shot& shot) {
-            int iGolden = 0;
+            std::pair<int, int> golden;
             for (int y = 280; y < 314; ++y)
-                for (int x = 380; x < 644; ++x)
-                    iGolden += Near(shot.At(x, y), {255, 217, 115}) ? 1 : 0;
-            return iGolden;
+                for (int x = 300; x < 724; ++x)
+                    if (Near(shot.At(x, y), {255, 217, 115}))
+                        ++(x > 350 && x < 675 ? golden.first : golden.second);
+            return golden;
         };
         XView::Shot shot;
         ASSERT_TRUE(view.Capture(window, shot));
-        EXPECT_LT(titlePixels(shot), 20) << "the board is there before anything is found";
+        EXPECT_LT(titlePixels(shot).first, 20) << "the board is there before anything is found";
 
         // The key, the shell, the anchor and the bottle, each where it lies on the hill.
         const std::pair<int, int> aThings[] = {{626, 612}, {292, 620}, {440, 628}, {902, 640}};
@@ -1212,8 +1215,9 @@ TEST_F(GameProgramTest, WithEverythingFoundTheLevelIsCompleteAndLeadsOn)
         }
         ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "int_complete: the level is complete"); }));
         view.MovePointer(window, 900, 700);
-        EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && titlePixels(shot) > 200; }))
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && titlePixels(shot).first > 200; }))
             << "the board's title is not shown";
+        EXPECT_EQ(titlePixels(shot).second, 0) << "the title is its text, not its id";
 
         view.Click(window, 512, c.iY);
         EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, c.pArrived); })) << game.ErrorOutput();

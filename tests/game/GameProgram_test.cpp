@@ -536,18 +536,18 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
         XView view(display.GetName());
         ASSERT_TRUE(view.IsOpen());
         Window window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
         if (!bStartFullscreen)
         {
-            ASSERT_TRUE(WaitFor([&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
-            WaitFor([&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
+            ASSERT_TRUE(WaitFor(game, [&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
+            WaitFor(game, [&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
             view.AltEnter();
         }
         const std::pair<int, int> screen{1280, 1024};
-        EXPECT_TRUE(WaitFor([&] { return view.Size(window) == screen; }))
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Size(window) == screen; }))
             << view.Size(window).first << " x " << view.Size(window).second;
         XView::Shot shot;
-        const bool bShown = WaitFor([&] {
+        const bool bShown = WaitFor(game, [&] {
             if (!view.Capture(window, shot))
                 return false;
             for (const Probe& probe : vProbes)
@@ -559,7 +559,7 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
 
         view.RequestClose(window);
         std::optional<int> exitCode;
-        ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); }));
+        ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); }));
         EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
         EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
                   std::string::npos);

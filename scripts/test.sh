@@ -54,7 +54,9 @@ run_tests() {
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # Tests never need a sound card: SDL writes the mix to a file where they ask for it.
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-  xvfb-run -a -s "-screen 0 1600x1000x24" \
+  # The display serves every test in turn: without -noreset the server resets whenever
+  # its last client has gone, and a test connecting meanwhile finds no display.
+  xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 }
 

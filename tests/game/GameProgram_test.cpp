@@ -244,6 +244,8 @@ public:
     using Shot = XPicture;
 
     bool Capture(Window window, Shot& rShot) { return CaptureXWindow(m_pDisplay, window, rShot); }
+    // The top left corner of the client area only, 128 pixels square.
+    bool CaptureCorner(Window window, Shot& rShot) { return CaptureXWindowPart(m_pDisplay, window, 0, 0, 128, 128, rShot); }
 
     // What a window manager sends when the user presses the close button.
     void RequestClose(Window window)
@@ -752,12 +754,15 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     EXPECT_TRUE(ShowsTheScene(after));
 
     // The sign: the overlay darkens the screen while one level goes and the next comes
-    // (0.4 s of frames each way), darker than either level is.
+    // (0.4 s of frames each way), darker than either level is. Only the sky in the top
+    // left corner is read, often enough to see it on a busy machine too.
+    XView::Shot harbour;
+    ASSERT_TRUE(view.CaptureCorner(window, harbour));
     view.Click(window, 984, 515);
     int iDarkest = 255;
     const auto look = [&] {
         XView::Shot during;
-        if (view.Capture(window, during))
+        if (view.CaptureCorner(window, during))
             iDarkest = std::min(iDarkest, MeanBrightness(during));
     };
     ASSERT_TRUE(WaitFor(game, [&] {
@@ -770,9 +775,9 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     // Once the overlay has gone, the cove is as bright as it will be.
     XView::Shot cove;
     EXPECT_TRUE(WaitFor(game, [&] {
-        return view.Capture(window, cove) &&
-               iDarkest < std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3;
-    })) << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
+        return view.CaptureCorner(window, cove) &&
+               iDarkest < std::min(MeanBrightness(harbour), MeanBrightness(cove)) * 2 / 3;
+    })) << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(harbour)
         << ", cove " << MeanBrightness(cove);
 
     view.RequestClose(window);

@@ -47,7 +47,9 @@ VirtualDisplay::VirtualDisplay(int iWidth, int iHeight)
         const int iNull = open("/dev/null", O_WRONLY);
         dup2(iNull, STDOUT_FILENO);
         dup2(iNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp",
+        // -noreset: a program that connects while the test's own connection is down
+        // finds the server, not one resetting.
+        execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1362,7 +1362,7 @@ TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
     long long llSum = 0;
     for (const unsigned char c : sGame)
         llSum += c;
-    char aHeader[17];
+    char aHeader[24]; // room for any long long, though the sum takes 16 digits
     std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
     const std::string sSaved = aHeader + sGame;
     std::ofstream(saveFolder / "profile_list.json") << sList;

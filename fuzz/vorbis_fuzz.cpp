@@ -84,10 +84,12 @@ void Play(std::unique_ptr<audio::detail::Source> pSource, bool bLoop)
 
 // Debian's libvorbisfile 1.3.7 loses a few bytes of its own while it opens some
 // damaged chained files that can seek (a plain ov_open_callbacks and ov_clear
-// show it too); the harness would stop at the first of them.
+// show it too): its links' header records, allocated in libvorbis, whose frames
+// are all a leak report shows when the stack is walked the fast way. The harness
+// would stop at the first of them.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libvorbisfile.so\n";
+    return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
 }
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* pData, size_t uSize, size_t uMaxSize, unsigned int uSeed)

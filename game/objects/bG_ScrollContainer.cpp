@@ -94,14 +94,15 @@ int bG_ScrollContainer::MaxPos() const
     if (!(m_fCellSize > 0.0f))
         return 0;
     const int iShown = static_cast<int>(std::clamp(ViewSize() / m_fCellSize, 0.0f, kMostCells));
-    return std::max(static_cast<int>(m_vChildren.size()) - iShown, 0);
+    return std::max(static_cast<int>(m_children.Size()) - iShown, 0);
 }
 
 void bG_ScrollContainer::Layout()
 {
     if (!m_bDragEnabled)
         return;
-    const int iCount = static_cast<int>(m_vChildren.size());
+    const std::span<bV_Object* const> children = Children();
+    const int iCount = static_cast<int>(children.size());
     const float fSize = ViewSize();
     const float fStart = ViewStart();
     m_fOffset += m_fPending;
@@ -114,7 +115,7 @@ void bG_ScrollContainer::Layout()
                             : (fSize - fTotal) / 2.0f + fStart + m_fCellSize / 2.0f + m_fOffset;
     for (int i = 0; i < iCount; ++i)
     {
-        bV_Object* pChild = m_vChildren[static_cast<size_t>(i)];
+        bV_Object* pChild = children[static_cast<size_t>(i)];
         const float fTarget = static_cast<float>(i) * m_fCellSize + fBase;
         const float fNow = m_bHorizontal ? pChild->GetPosX() : pChild->GetPosY();
         const float fPos = m_bFirstLayout ? fTarget : fNow + (fTarget - fNow) / 2.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -444,6 +445,7 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         Parent,
         NextSibling,
         EarlierSibling,
+        EarlierSiblingAndSelf,
         Everything
     };
     enum Walk
@@ -466,6 +468,8 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         {"draw deletes the next sibling", Draw, NextSibling},
         {"pick deletes itself", Pick, Self},              {"pick deletes its parent", Pick, Parent},
         {"pick deletes an earlier sibling", Pick, EarlierSibling},
+        {"update deletes an earlier sibling and itself", Update, EarlierSiblingAndSelf},
+        {"draw deletes an earlier sibling and itself", Draw, EarlierSiblingAndSelf},
         {"pick deletes the whole scene", Pick, Everything},
     };
     for (const Case& c : cases)
@@ -497,6 +501,10 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
             case EarlierSibling:
                 delete pFirst;
                 break;
+            case EarlierSiblingAndSelf:
+                delete pFirst;
+                delete pActor;
+                break;
             case Everything:
                 Origin()->DeleteChildren();
                 break;
@@ -519,6 +527,15 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         {
             ASSERT_FALSE(vTrail.empty());
             EXPECT_EQ(vTrail.back(), std::string("after.") + sStep);
+        }
+        // The sibling behind the actor in the walk's order is reached when it lives.
+        const bool bPick = c.walk == Pick;
+        const bool bBehindLives = c.victim == Self || c.victim == EarlierSiblingAndSelf ||
+                                  (c.victim == EarlierSibling && !bPick);
+        const std::string sBehind = std::string(bPick ? "first." : "last.") + sStep;
+        if (bBehindLives)
+        {
+            EXPECT_TRUE(std::find(vTrail.begin(), vTrail.end(), sBehind) != vTrail.end()) << "skipped " << sBehind;
         }
         if (c.walk == Pick)
         {

@@ -25,7 +25,7 @@ engine_fps() { # build, case words
   if [ "$kind" = sprites ]; then
     "${display[@]}" "$build/bench/sprite_bench" "$3" "$4" "$seconds" | fps_of_line
   else
-    "${display[@]}" "$build/bench/particles_bench" --benchmark_filter="BM_RndFrameGl$(($3 / 1000))k\$" \
+    "${display[@]}" "$build/bench/particles_bench" --benchmark_filter="^BM_RndFrameGl$(($3 / 1000))k/" \
       --benchmark_min_time="$seconds" --benchmark_format=json 2>/dev/null |
       python3 -c 'import json, sys; print(round(json.load(sys.stdin)["benchmarks"][0]["fps"], 1))'
   fi
@@ -53,7 +53,7 @@ for ((round = 1; round <= rounds; ++round)); do
     love=$(love_fps "${words[@]}")
     line="round $round | $c | LÖVE $love fps"
     for i in "${!builds[@]}"; do
-      ratio=$(awk -v a="${engine[$i]}" -v b="$love" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
+      ratio=$(awk -v a="${engine[$i]}" -v b="$love" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
       line+=" | ${builds[$i]} ${engine[$i]} fps ${ratio}x"
       echo "$c|${builds[$i]}|${engine[$i]}|$love|$ratio" >> "$results"
     done

@@ -23,7 +23,7 @@ fps_of_line() { sed -n 's/.*: \([0-9.]*\) frames per second.*/\1/p'; }
 engine_fps() { # build, case words
   local build=$1 kind=$2
   if [ "$kind" = sprites ]; then
-    "${display[@]}" "$build/bench/sprite_bench" "$3" "$4" "$seconds" | fps_of_line
+    "${display[@]}" "$build/bench/sprite_bench" "$3" "$4" "$seconds" 2>/dev/null | fps_of_line
   else
     "${display[@]}" "$build/bench/particles_bench" --benchmark_filter="^BM_RndFrameGl$(($3 / 1000))k/" \
       --benchmark_min_time="$seconds" --benchmark_format=json 2>/dev/null |

@@ -548,3 +548,29 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         Origin()->DeleteChildren();
     }
 }
+
+// The pick asks the children that were there when the pointer came, front to back;
+// a child attached during it, in front or behind, waits for the next event.
+TEST_F(ObjectFrameTest, AChildAttachedDuringThePickIsNotAskedInIt)
+{
+    std::vector<std::string> vTrail;
+    bV_Object* pParent = AddProbe(*Origin(), "parent", 0, 0);
+    AddProbe(*pParent, "back", 0, 0, &vTrail)->SetPosZ(-1.0f);
+    Probe* pActor = AddProbe(*pParent, "actor", 0, 0, &vTrail);
+    AddProbe(*pParent, "front", 0, 0, &vTrail)->SetPosZ(1.0f);
+    m_scripts.Scene().Update(bV_FrameInfo());
+    pActor->onPick = [&] {
+        AddProbe(*pParent, "new_behind", 0, 0, &vTrail)->SetPosZ(-2.0f);
+        AddProbe(*pParent, "new_between", 0, 0, &vTrail);
+        AddProbe(*pParent, "new_front", 0, 0, &vTrail)->SetPosZ(2.0f);
+    };
+    vTrail.clear();
+    PickAt(bV_InputEvent::PointerMove, 0, 0);
+    EXPECT_EQ(vTrail, (std::vector<std::string>{"front.pick", "actor.pick", "back.pick"}));
+    pActor->onPick = nullptr;
+    m_scripts.Scene().Update(bV_FrameInfo());
+    vTrail.clear();
+    PickAt(bV_InputEvent::PointerMove, 0, 0);
+    EXPECT_EQ(vTrail, (std::vector<std::string>{"new_front.pick", "front.pick", "new_between.pick", "actor.pick",
+                                                "back.pick", "new_behind.pick"}));
+}

@@ -70,6 +70,9 @@ bV_DisplayMode bG_Application::GetDisplayModeFor(bool bFullscreen)
 void bG_Application::AfterInit()
 {
     m_pRoot = new bV_Object(kRootName);
+    // Held by pointer until shutdown, with the module's objects under it: scripts may
+    // not delete, move or rename it.
+    m_pRoot->SetProtected(true);
     bV_SceneManager::Get()->AddToOrigin(m_pRoot);
     m_sModulePath = kModulePath;
     m_sStartCode = kStartCode;

@@ -218,19 +218,26 @@ void bG_Application::AfterProcess(const bV_FrameInfo& frameInfo)
 }
 
 // A root that a script deleted is made anew: the game goes on with the next level.
+// Scripts run while the level is built (its module, the loading overlay's Init), so the
+// root is looked at again after.
 void bG_Application::StartNewLevel(const std::string& sModuleName, const std::string& sTrigger)
 {
     DestroyLevel();
-    if (!m_pRoot)
-    {
-        Log("Error: the game's root %s was deleted by a script; a new one holds the next level", kRootName);
-        CreateRoot();
-    }
+    RecreateDeletedRoot();
     auto* pLevel = new bG_Level(sModuleName, sTrigger);
     m_pLevel = pLevel;
+    RecreateDeletedRoot();
     m_pRoot.Get()->AddChild(pLevel);
     Log("bG_Application::StartNewLevel m_bPause = %d, sModuleName = %s, sTrigerName = %s", m_bPause ? 1 : 0,
         sModuleName.c_str(), sTrigger.c_str());
+}
+
+void bG_Application::RecreateDeletedRoot()
+{
+    if (m_pRoot)
+        return;
+    Log("Error: the game's root %s was deleted by a script; a new one holds the next level", kRootName);
+    CreateRoot();
 }
 
 bG_Level* bG_Application::GetLevel() const

@@ -104,6 +104,8 @@ private:
     void CreateSettings();
     // A new root "bg_application" under "bv_origin", placed for the display mode.
     void CreateRoot();
+    // CreateRoot, when a script deleted the root, with a logged error.
+    void RecreateDeletedRoot();
     void UpdateApplicationParams(bool bFullscreen);
     bool GetSettingsFullscreen() const;
 

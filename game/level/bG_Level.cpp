@@ -50,14 +50,19 @@ bool IsGameDataEmpty()
 }
 } // namespace
 
+// The level's module and the overlay's Init run inside the construction, and nothing
+// survives being deleted in its own constructor: until it is built, the level is
+// protected from scripts.
 bG_Level::bG_Level(const std::string& sModule, const std::string& sTrigger)
     : bV_Object(kName), m_sTrigger(sTrigger)
 {
+    SetProtected(true);
     Initialize();
     bG_Level::Reset();
     LoadModule(sModule);
     if (bV_ScriptHub* pHub = bV_ScriptHub::Get())
         pHub->CallFunction(pHub->CompileFunction(m_sTrigger), kName, true);
+    SetProtected(false);
 }
 
 // A level left while it was still loading has not run: there is nothing of it to
@@ -235,8 +240,10 @@ bool bG_Level::OnInput(const bV_InputEvent& event, bV_Object* /*pPicked*/, const
         return true;
     bV_DataTable key;
     key.SetInt("key", event.key);
+    // A script listener may delete the level (or its root) on the key.
+    const bV_ObjectRef self(this);
     Send(Event_Cheater_KeyPressed, &key);
-    if (IsActive())
+    if (self && IsActive())
         Send(Event_Level_CheatKeyPressed, &key);
     return true;
 }

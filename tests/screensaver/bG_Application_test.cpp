@@ -63,6 +63,10 @@ protected:
         SetConfig(m_pConfig.get());
         bV_Mediator::SetMediator(&m_mediator);
         Engine().SetDesktopSize(1920.0f, 1080.0f);
+        CreateApp();
+    }
+    void CreateApp()
+    {
         m_pApp = std::make_unique<bG_Application>([this](int& riX, int& riY) {
             riX = m_iPointerX;
             riY = m_iPointerY;
@@ -207,6 +211,54 @@ TEST_F(ScreensaverApplicationTest, WatchesThePointerEveryFrameWithoutAnyInput)
     m_iPointerY += 1;
     Frames(1);
     EXPECT_EQ(Engine().GetQuitCalls(), 1) << "moved both ways";
+}
+
+// The module's script (its body, or its start code) can neither delete, move nor
+// rename the application's root, nor rename the storage root into the object the start
+// takes: refused, logged, and the screensaver runs and ends as usual.
+TEST_F(ScreensaverApplicationTest, ItsRootIsNeitherDeletedMovedNorRenamedByTheModule)
+{
+    const char* const aCalls[] = {
+        "bv.obj.Delete('bg_application')",
+        "bv.obj.Detach('bg_application')",
+        "bv.obj.Attach('bg_application', 'scr_parked')",
+        "bv.obj.Set('bg_application', {name = 'scr_root'})",
+        "bv.obj.Set('bv_storage', {name = 'scr_root'})",
+    };
+    for (const bool bInStart : {false, true})
+        for (const char* sCall : aCalls)
+        {
+            SCOPED_TRACE(std::string(sCall) + (bInStart ? " in scr.Start()" : " in the module's body"));
+            const std::string sBody = bInStart ? "" : sCall;
+            const std::string sStart = bInStart ? sCall : "";
+            m_files.WriteWorkFile("assets/scr/mod_scr.lua", "-- name=scr\n" + sBody +
+                                                                "\nfunction public.Start() starts = 1; " + sStart +
+                                                                " end\n");
+            const auto refusals = [this] {
+                const std::string sLog = Log();
+                size_t uCount = 0;
+                for (size_t uAt = sLog.find("the scene root "); uAt != std::string::npos;
+                     uAt = sLog.find("the scene root ", uAt + 1))
+                    ++uCount;
+                return uCount;
+            };
+            const size_t uRefusals = refusals();
+            Start();
+            Frames(2);
+            EXPECT_EQ(LuaInt("starts"), 1);
+            bV_Object* pRoot = m_pApp->GetRoot();
+            ASSERT_NE(pRoot, nullptr);
+            EXPECT_EQ(FindObjectByName("bg_application"), pRoot);
+            EXPECT_EQ(pRoot->GetParent(), m_scene.Scene().GetOrigin());
+            EXPECT_EQ(FindObjectByName("scr_root")->GetParent(), pRoot);
+            EXPECT_EQ(FindObjectByName("bv_storage"), m_scene.Scene().GetStorage());
+            EXPECT_EQ(refusals(), uRefusals + 1) << Log();
+            Engine().Shutdown();
+            m_bStarted = false;
+            EXPECT_EQ(FindObjectByName("scr_root"), nullptr);
+            CreateApp();
+            m_scene.Run("starts = nil");
+        }
 }
 
 TEST_F(ScreensaverApplicationTest, LogsScriptErrorsAsTreesAndGoesOn)

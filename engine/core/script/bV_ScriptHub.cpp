@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -142,7 +143,7 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
         return false;
     if (bDeferred)
     {
-        m_vPending.push_back({fn, sSender});
+        m_vPending.push_back({fn, sSender, nullptr});
         return true;
     }
     lua_State* L = m_pState;
@@ -163,7 +164,18 @@ void bV_ScriptHub::FlushDeferredCalls()
     std::vector<PendingCall> vCalls;
     vCalls.swap(m_vPending);
     for (const PendingCall& call : vCalls)
-        CallFunction(call.fn, call.sender, false);
+    {
+        if (call.native)
+            call.native();
+        else
+            CallFunction(call.fn, call.sender, false);
+    }
+}
+
+void bV_ScriptHub::Defer(std::function<void()> call)
+{
+    if (call)
+        m_vPending.push_back({bV_DataScriptFunction(), std::string(), std::move(call)});
 }
 
 std::string bV_ScriptHub::GetCallStack()

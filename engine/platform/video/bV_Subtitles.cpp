@@ -136,5 +136,7 @@ void bV_Subtitles::Show(bool bShow)
     payload.SetInt("show", bShow ? 1 : 0);
     if (bShow)
         payload.SetString("text_id", m_vList[m_uNext].sTextId);
-    pMediator->Send(Command_ShowSubtitles, &payload);
+    // Posted, not sent: a listener may delete the video that owns these subtitles,
+    // and the video may be in its update, a rewind, a reload or its destructor.
+    pMediator->Post(Command_ShowSubtitles, payload);
 }

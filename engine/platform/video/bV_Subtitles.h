@@ -14,7 +14,9 @@ struct bV_Subtitle
 
 // The subtitles of a video from res + ".srt", announced as the video time passes with
 // Command_ShowSubtitles: {show = 1, text_id = the text} when one starts, {show = 0}
-// when it ends or a shown one is reset.
+// when it ends or a shown one is reset. The messages are posted (bV_Mediator::Post):
+// listeners get them in the next flush of deferred calls, in the order they were sent,
+// at most one frame after the video's update.
 //
 // The file is a sequence of four-line entries: an index line (ignored), a time line
 // "hh:mm:ss,mmm --> hh:mm:ss,mmm", one text line and an empty separator line; an entry

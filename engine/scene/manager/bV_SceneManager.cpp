@@ -31,6 +31,8 @@ bV_SceneManager::bV_SceneManager()
     // Everything attached under the drawn root gets its graphics loaded, everything
     // parked in storage gets them unloaded.
     m_pOrigin->LoadGraphicRecursive();
+    m_pOrigin->SetProtected(true);
+    m_pStorage->SetProtected(true);
     g_pSceneManager = this;
     bV_EngineScene::Set(this);
 }

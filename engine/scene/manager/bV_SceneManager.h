@@ -37,7 +37,6 @@ public:
 
     bV_Object* GetOrigin() const { return m_pOrigin; }
     bV_Object* GetStorage() const { return m_pStorage; }
-    bool IsRoot(const bV_Object* pObject) const { return pObject == m_pOrigin || pObject == m_pStorage; }
     void AddToOrigin(bV_Object* pObject);
 
     // Completes a drop whose handler has run, then updates the scene.

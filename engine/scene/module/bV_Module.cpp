@@ -79,7 +79,10 @@ bV_Module::bV_Module(const std::string& sPath, const std::string& sInstancePrefi
     Load();
 }
 
-bV_Module::~bV_Module() = default;
+bV_Module::~bV_Module()
+{
+    delete m_pRoot.Get();
+}
 
 bool bV_Module::Load()
 {
@@ -101,7 +104,10 @@ bool bV_Module::Load()
         m_sName = AttributeOr(pModule, "name", m_sPath.c_str());
         const tinyxml2::XMLElement* pObjects = pModule->FirstChildElement("objs");
         if (const tinyxml2::XMLElement* pFirst = pObjects ? pObjects->FirstChildElement() : nullptr)
-            m_pRoot.reset(BuildObject(pFirst));
+        {
+            delete m_pRoot.Get();
+            m_pRoot = BuildObject(pFirst);
+        }
     }
     ReadScript();
     return true;

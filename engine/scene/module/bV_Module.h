@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "core/values/bV_Data.h"
+#include "scene/object/bV_ObjectRef.h"
 
 class bV_Object;
 
@@ -35,16 +35,18 @@ public:
 
     const std::string& GetName() const { return m_sName; }
     const std::string& GetLuaCode() const { return m_sLuaCode; }
-    // The object built from the module's object element; null when there is none.
-    // The module deletes it with itself.
-    bV_Object* GetRoot() const { return m_pRoot.get(); }
+    // The object built from the module's object element; null when there is none or
+    // once something else deleted it. The module deletes it with itself.
+    bV_Object* GetRoot() const { return m_pRoot.Get(); }
 
 private:
     void ReadScript();
 
     std::string m_sName = "dummymodule";
     std::string m_sPath;
-    std::unique_ptr<bV_Object> m_pRoot;
+    // Owned, but registered by its name while the module's script runs, which may
+    // delete it: held so that the module learns it.
+    bV_ObjectRef m_pRoot;
     std::string m_sLuaCode;
     std::string m_sInstancePrefix;
 };

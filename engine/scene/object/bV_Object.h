@@ -154,6 +154,11 @@ public:
     void LoadGraphicRecursive();
     void UnloadGraphicRecursive();
     void SetGraphicsLock(bool bLock) { m_bGraphicsLock = bLock; }
+    // A protected object is one that a program holds by pointer (the scene roots, a
+    // program's root, a level while it is built): scripts may not delete, move or
+    // rename it; such calls are refused with a logged error.
+    void SetProtected(bool bOn) { m_bProtected = bOn; }
+    bool IsProtected() const { return m_bProtected; }
     bool IsGraphicsLoaded() const { return m_bGraphicsLoaded; }
     void LogInfoTree(bool bSkip, int iDepth);
 
@@ -221,6 +226,7 @@ protected:
     bool m_bGraphicsLock = false;
     // Set while additive animations may have moved the offsets or multipliers off rest.
     bool m_bAnimationOffsets = false;
+    bool m_bProtected = false;
     float m_fPosX = 0.0f;
     float m_fPosY = 0.0f;
     float m_fPosZ = 0.0f;

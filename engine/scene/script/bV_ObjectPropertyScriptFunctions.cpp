@@ -14,13 +14,26 @@
 
 namespace
 {
+// Sets the properties, unless they would rename a protected object: its program finds
+// it by that name. Such a call is refused whole, with a logged error.
+void SetUnlessRenamingProtected(const bV_ScriptArgs& in, bV_Object& rObject, const bV_DataTable& properties)
+{
+    const bV_Data* pName = properties.Get("name");
+    if (rObject.IsProtected() && pName && pName->ToString() != rObject.GetName())
+    {
+        Log("Error: %s: the scene root %s can not be renamed", in.GetFunctionName(), rObject.GetName().c_str());
+        return;
+    }
+    rObject.SetProperties(properties);
+}
+
 void Set(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const bV_ScriptArgs in(args, "bv.obj.Set");
     bV_Object* pObject = ObjectArg(in, 0);
     const bV_DataTable* pProperties = pObject ? in.Table(1, "properties") : nullptr;
     if (pProperties)
-        pObject->SetProperties(*pProperties);
+        SetUnlessRenamingProtected(in, *pObject, *pProperties);
 }
 
 // One list entry: {object name, properties}.
@@ -35,7 +48,7 @@ void SetPair(const bV_ScriptArgs& in, unsigned uEntry, const bV_Data& entry)
         return;
     }
     if (bV_Object* pObject = FindObjectByName(pName->ToString()))
-        pObject->SetProperties(*pProperties);
+        SetUnlessRenamingProtected(in, *pObject, *pProperties);
 }
 
 void MultiSet(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)

@@ -1,7 +1,7 @@
 // "bv.obj." script functions that make, place, delete, clone and drag scene objects.
-// Objects are named; a name that no live object has makes a call do nothing. The two
-// scene roots are never deleted or moved by a script: such a call is refused with a
-// logged error.
+// Objects are named; a name that no live object has makes a call do nothing. The scene
+// roots and the other protected objects are never deleted or moved by a script: such a
+// call is refused with a logged error.
 
 #include "core/log/bV_Log.h"
 #include "core/script/bV_ScriptHub.h"
@@ -20,12 +20,11 @@ bV_Object* Storage()
     return pManager ? pManager->GetStorage() : nullptr;
 }
 
-// The object of the first argument unless it is a scene root, which is refused.
+// The object of the first argument unless it is protected, which is refused.
 bV_Object* MovableObjectArg(const bV_ScriptArgs& in, const char* sWhat)
 {
     bV_Object* pObject = ObjectArg(in, 0);
-    bV_SceneManager* pManager = bV_SceneManager::Get();
-    if (!pObject || !pManager || !pManager->IsRoot(pObject))
+    if (!pObject || !pObject->IsProtected())
         return pObject;
     Log("Error: %s: the scene root %s can not be %s", in.GetFunctionName(), pObject->GetName().c_str(), sWhat);
     return nullptr;

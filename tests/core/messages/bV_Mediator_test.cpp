@@ -348,3 +348,42 @@ TEST_F(MediatorTest, ScriptsMayListenToNamesNobodyDefined)
     m_pMediator->Send(m_pMediator->GetOrCreateId("Test_Custom_Name"));
     EXPECT_EQ(LuaString("got"), "Test_Custom_Name");
 }
+
+// A posted message waits for the next flush of deferred calls and keeps its place among
+// them; its listeners get the payload as it was when posted.
+TEST_F(MediatorTest, PostDeliversACopyInTheNextFlushInOrderWithDeferredCalls)
+{
+    Recorder recorder(m_vLog, "r");
+    std::string sSeen;
+    recorder.m_fnAction = [&sSeen](bV_DataTable* pPayload) { pPayload->GetString("key", sSeen); };
+    m_pMediator->Subscribe(Test_Ping, &recorder);
+    RunLua("order = ''; function before() order = order .. 'b' end; function after() order = order .. 'a' end");
+    m_pHub->CallFunction(LuaGlobalFunction("before"), "", true);
+    bV_DataTable payload;
+    payload.SetString("key", "posted");
+    m_pMediator->Post(Test_Ping, payload);
+    payload.SetString("key", "changed after");
+    RunLua("bv_ping = function() order = order .. 'p' end");
+    m_pMediator->SubscribeScript("Test_Ping", LuaGlobalFunction("bv_ping"));
+    m_pHub->CallFunction(LuaGlobalFunction("after"), "", true);
+    EXPECT_TRUE(m_vLog.empty()) << "nothing before the flush";
+
+    m_pHub->FlushDeferredCalls();
+    EXPECT_EQ(m_vLog, (std::vector<std::string>{"r:Test_Ping"}));
+    EXPECT_EQ(sSeen, "posted");
+    EXPECT_EQ(LuaString("order"), "bpa");
+
+    // A mediator gone by the flush delivers nothing.
+    m_pMediator->Post(Test_Ping, payload);
+    bV_Mediator::SetMediator(nullptr);
+    m_pHub->FlushDeferredCalls();
+    bV_Mediator::SetMediator(m_pMediator.get());
+    EXPECT_EQ(m_vLog.size(), 1u);
+
+    // Without a script hub there is no flush: the message goes at once.
+    bV_ScriptHub::Set(nullptr);
+    m_pMediator->Post(Test_Ping, payload);
+    bV_ScriptHub::Set(m_pHub.get());
+    EXPECT_EQ(m_vLog.size(), 2u);
+    EXPECT_EQ(sSeen, "changed after");
+}

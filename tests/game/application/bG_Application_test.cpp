@@ -574,6 +574,45 @@ TEST_F(GameApplicationTest, ALevelOrRootDeletedByAScriptIsNoticedAndTheNextLevel
     Shutdown();
 }
 
+// What runs while the next level is built (its module's script, the loading overlay's
+// Init) may delete the game's root: the level then goes under a new root.
+TEST_F(GameApplicationTest, ARootDeletedWhileTheNextLevelIsBuiltIsMadeAnew)
+{
+    Start();
+    FramesUntilRunning();
+    struct Case
+    {
+        const char* sWhere;
+        const char* sLetter;
+    };
+    for (const Case& c : {Case{"the module's script", "b"}, Case{"the overlay's Init", "c"}})
+    {
+        SCOPED_TRACE(c.sWhere);
+        const std::string sLetter = c.sLetter;
+        const std::string sDelete = "bv.obj.Delete('bg_application')";
+        if (sLetter == "b")
+            m_services.Files().WriteWorkFile("assets/levels/b/mod_b.lua",
+                                             "-- name=mod_b\n" + sDelete +
+                                                 "\nfunction public.Start() bv.dbg.Trace('mod_b: started') end\n");
+        else
+            m_services.Files().WriteWorkFile("assets/shared/interface/int_loading.lua",
+                                             "-- name=int_loading\nfunction public.Init() " + sDelete + " end\n");
+        const bV_ObjectRef pOldRoot(App().GetRoot());
+        SendSwitch(sLetter);
+        for (int i = 0; i < 40 && !LogHas("mod_" + sLetter + ": started"); ++i)
+            Frames(1);
+        EXPECT_TRUE(LogHas("mod_" + sLetter + ": started"));
+        EXPECT_FALSE(pOldRoot) << "deleted by the script";
+        ASSERT_NE(App().GetRoot(), nullptr);
+        EXPECT_EQ(FindObjectByName("bg_application"), App().GetRoot());
+        ASSERT_NE(App().GetLevel(), nullptr);
+        EXPECT_EQ(App().GetLevel()->GetParent(), App().GetRoot());
+        FramesUntilRunning();
+    }
+    EXPECT_TRUE(LogHas("Error: the game's root bg_application was deleted by a script; a new one holds the next level"));
+    Shutdown();
+}
+
 class PlainResource : public bV_Resource
 {
 public:

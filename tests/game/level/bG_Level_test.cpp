@@ -346,6 +346,67 @@ TEST_F(LevelTest, KeysOfTheCheaterReachScriptsAndTabTogglesTheHighlight)
     EXPECT_EQ(inbox.m_vNames.back(), "Event_Cheater_KeyPressed");
 }
 
+// The level's module and the overlay's Init run while the level is built: what they
+// try on the level itself is refused with a logged error, and the level comes out whole.
+// Once built, it is the scripts' like any object.
+TEST_F(LevelTest, ScriptsRunWhileTheLevelIsBuiltCanNeitherDeleteMoveNorRenameIt)
+{
+    const char* const aCalls[] = {
+        "bv.obj.Delete('bg_level')",
+        "bv.obj.Detach('bg_level')",
+        "bv.obj.Attach('bg_level', 'hill_items')",
+        "bv.obj.Set('bg_level', {name = 'bg_level_old'})",
+    };
+    for (const bool bInOverlayInit : {false, true})
+        for (const char* sCall : aCalls)
+        {
+            SCOPED_TRACE(std::string(sCall) + (bInOverlayInit ? " in the overlay's Init" : " in the module"));
+            const std::string sInit = bInOverlayInit ? sCall : "";
+            const std::string sBody = bInOverlayInit ? "" : sCall;
+            m_services.Files().WriteWorkFile("assets/shared/interface/int_loading.lua",
+                                             "-- name=int_loading\nfunction public.Init() " + sInit + " end\n");
+            m_services.Files().WriteWorkFile("assets/levels/hill/mod_hill.lua",
+                                             "-- name=mod_hill\n" + sBody + "\nfunction public.Start() end\n");
+            const size_t uLogLines = m_services.LogLines().size();
+            bG_Level& level = Build();
+            EXPECT_EQ(FindObjectByName("bg_level"), &level);
+            EXPECT_EQ(level.GetParent(), m_services.Scene().Scene().GetOrigin());
+            ASSERT_NE(level.GetZoomView(), nullptr);
+            EXPECT_EQ(level.GetZoomView()->GetParent(), &level);
+            EXPECT_EQ(level.GetInterface()->GetParent(), &level);
+            const std::vector<std::string> vLog = m_services.LogLines();
+            bool bRefused = false;
+            for (size_t i = uLogLines; i < vLog.size(); ++i)
+                bRefused |= vLog[i].find("the scene root bg_level can not be") != std::string::npos;
+            EXPECT_TRUE(bRefused);
+            EXPECT_FALSE(level.IsProtected());
+            delete m_pLevel;
+            m_pLevel = nullptr;
+            Storage()->DeleteChildren();
+        }
+}
+
+// A script listener of the cheater's keys may delete the level that sends them: the
+// level's input handling stops there.
+TEST_F(LevelTest, ACheatKeyListenerMayDeleteTheLevel)
+{
+    bG_ProfileManager& profiles = Profiles();
+    profiles.Add("Cheater");
+    profiles.Select("Cheater");
+    const Inbox inbox({&Event_Cheater_KeyPressed, &Event_Level_CheatKeyPressed});
+    m_services.Scene().Run("bv.msg.Subscribe('Event_Cheater_KeyPressed', function() bv.obj.Delete('bg_level') end)");
+    const bV_ObjectPtr<bG_Level> pLevel(&Build());
+    Frames(5);
+    bV_InputEvent key;
+    key.type = bV_InputEvent::KeyDown;
+    key.key = 65;
+    Engine().Input(key);
+    EXPECT_FALSE(pLevel) << "deleted by the listener";
+    m_pLevel = pLevel.Get();
+    EXPECT_EQ(inbox.m_vNames, (std::vector<std::string>{"Event_Cheater_KeyPressed"}));
+    Frames(1);
+}
+
 // Leaving a level that ran saves "bg_global" as it is: a level whose scripts never
 // loaded the profile's game data stores them empty, over what was saved before.
 TEST_F(LevelTest, LeavingARunningLevelSavesTheGameDataEvenWhenNoScriptLoadedThem)

@@ -192,3 +192,58 @@ TEST_F(ModuleTest, BrokenModuleFilesAreLoggedAndLoadNothing)
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"kept"}));
     EXPECT_TRUE(m_assets.LogContains("Error: module assets/by_path try to compile - lua error:"));
 }
+
+// The wrapper is registered by its name while the module's script runs, so the script
+// can delete it (by that name, or meaning a live object of the same name): the loader
+// sees that it is gone instead of deleting it again, and the rest loads as usual.
+TEST_F(ModuleTest, AScriptMayDeleteTheWrapperWhileItRuns)
+{
+    struct Case
+    {
+        const char* name;
+        const char* wrapper;
+        const char* script;
+        bool bNewObject; // the script parks a new object of the wrapper's name
+    };
+    const Case cases[] = {
+        {"deleted by its name", "box_wrapper", "bv.obj.Delete('box_wrapper')", false},
+        {"named like a live object", "lamp", "bv.obj.Delete('lamp')", false},
+        {"deleted and its name reused", "box_wrapper",
+         "bv.obj.Delete('box_wrapper'); bv.obj.Create('box_wrapper', 'obj')", true},
+    };
+    enum Loader
+    {
+        Load,
+        InstanceAttached,
+        InstanceNotAttached,
+    };
+    for (const Case& c : cases)
+        for (Loader loader : {Load, InstanceAttached, InstanceNotAttached})
+        {
+            SCOPED_TRACE(std::string(c.name) + ", loader " + std::to_string(loader));
+            auto* pLamp = new bV_Object("lamp");
+            m_scripts.Scene().GetOrigin()->AddChild(pLamp);
+            m_assets.WriteAsset("assets/box.xml", std::string("<module name='box'><objs><obj name='") + c.wrapper +
+                                                      "'><obj name='lid'/></obj></objs></module>");
+            m_assets.WriteAsset("assets/box.lua", std::string(c.script) + "\npublic.done = 'yes'");
+            m_scripts.Run("box = nil");
+            bV_DataScriptFunction table;
+            if (loader == Load)
+                LoadModule("assets/box");
+            else
+                LoadModuleInstance(table, "assets/box", loader == InstanceAttached, "");
+            if (loader != Load)
+                m_scripts.Hub().SetGlobal(table, "box");
+
+            EXPECT_EQ(Global("box.done"), "yes") << "the script ran on";
+            EXPECT_EQ(m_scripts.Scene().GetOrigin()->GetChild(0), pLamp) << "the live object stays";
+            std::vector<std::string> vStored;
+            if (loader != InstanceNotAttached)
+                vStored.push_back("lid");
+            if (c.bNewObject)
+                vStored.push_back("box_wrapper");
+            EXPECT_EQ(StoredNames(), vStored);
+            m_scripts.Scene().GetOrigin()->DeleteChildren();
+            m_scripts.Scene().GetStorage()->DeleteChildren();
+        }
+}

@@ -51,6 +51,8 @@ TEST_F(ObjectScriptFunctionsTest, TheSceneRootsAreNeitherDeletedNorMovedByScript
         "bv.obj.Delete('bv_origin')",         "bv.obj.Delete('bv_storage')",
         "bv.obj.Detach('bv_origin')",         "bv.obj.Detach('bv_storage')",
         "bv.obj.Attach('bv_origin', 'lamp')", "bv.obj.Attach('bv_storage', 'bv_origin')",
+        "bv.obj.Set('bv_storage', {name = 'scr_root'})",
+        "bv.obj.MultiSet({{'bv_origin', {name = 'stage', pos_x = 3}}})",
     };
     for (const std::string& sCall : sCalls)
     {
@@ -65,6 +67,40 @@ TEST_F(ObjectScriptFunctionsTest, TheSceneRootsAreNeitherDeletedNorMovedByScript
         EXPECT_NE(m_log.Text().find("the scene root bv_"), std::string::npos) << m_log.Text();
     }
     EXPECT_EQ(Origin()->CountChildren(false), 1);
+    EXPECT_EQ(Origin()->GetPosX(), 0.0f) << "a call that would rename a root is refused whole";
+}
+
+// A program protects the objects it holds by pointer as the scene roots are protected,
+// for as long as it needs to; a name kept is no rename.
+TEST_F(ObjectScriptFunctionsTest, AnObjectItsProgramProtectsIsNeitherDeletedMovedNorRenamedByScripts)
+{
+    auto* pShelf = new bV_Object("shelf");
+    auto* pLevel = new bV_Object("level");
+    Origin()->AddChild(pShelf);
+    Origin()->AddChild(pLevel);
+    pLevel->SetProtected(true);
+    const std::string sCalls[] = {
+        "bv.obj.Delete('level')", "bv.obj.Detach('level')", "bv.obj.Attach('level', 'shelf')",
+        "bv.obj.Set('level', {name = 'other', pos_x = 5})",
+    };
+    for (const std::string& sCall : sCalls)
+    {
+        m_log.Clear();
+        m_scripts.Run(sCall);
+        EXPECT_EQ(FindObjectByName("level"), pLevel) << sCall;
+        EXPECT_EQ(pLevel->GetParent(), Origin()) << sCall;
+        EXPECT_EQ(pLevel->GetPosX(), 0.0f) << sCall;
+        EXPECT_EQ(m_log.Lines().size(), 1u) << sCall;
+        EXPECT_NE(m_log.Text().find("the scene root level can not be"), std::string::npos) << m_log.Text();
+    }
+    m_scripts.Run("bv.obj.Set('level', {name = 'level', pos_x = 5})");
+    EXPECT_EQ(pLevel->GetPosX(), 5.0f);
+
+    pLevel->SetProtected(false);
+    m_scripts.Run("bv.obj.Set('level', {name = 'old_level'}); bv.obj.Attach('old_level', 'shelf')");
+    EXPECT_EQ(pLevel->GetParent(), pShelf);
+    m_scripts.Run("bv.obj.Delete('old_level')");
+    EXPECT_EQ(pShelf->CountChildren(false), 0);
 }
 
 TEST_F(ObjectScriptFunctionsTest, TraceWritesItsTextAsOneLogLine)

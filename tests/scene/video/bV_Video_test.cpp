@@ -10,6 +10,7 @@
 #include "core/messages/bV_Mediator.h"
 #include "platform/texture/bV_Texture.h"
 #include "scene/factory/bV_ObjectFactory.h"
+#include "scene/object/bV_ObjectRegistry.h"
 #include "scene/video/bV_Video.h"
 #include "support/ScriptedScene.h"
 #include "support/TextureDevice.h"
@@ -109,6 +110,13 @@ protected:
         return *m_pVideo;
     }
 
+    // The subtitle messages posted so far: they reach listeners in the next flush.
+    std::vector<std::string> Subtitles()
+    {
+        m_scene.Hub().FlushDeferredCalls();
+        return m_subtitles.Take();
+    }
+
     void Advance(float fDt, int iTimes = 1)
     {
         for (int i = 0; i < iTimes; ++i)
@@ -181,9 +189,10 @@ TEST_F(VideoTest, PicturesAndSubtitlesFollowTheVideoTime)
         Advance(kStep, c.iUpdates - iDone);
         iDone = c.iUpdates;
         SCOPED_TRACE(c.iUpdates);
+        EXPECT_TRUE(m_subtitles.Take().empty()) << "delivered only in the flush after the update";
         EXPECT_EQ(Shown(), c.iPicture);
         EXPECT_EQ(rVideo.GetFrame(), c.iPicture);
-        EXPECT_EQ(m_subtitles.Take(), c.vSubtitles);
+        EXPECT_EQ(Subtitles(), c.vSubtitles);
         EXPECT_TRUE(rVideo.IsPlaying());
     }
     EXPECT_TRUE(m_scene.Flush().empty());
@@ -201,18 +210,18 @@ TEST_F(VideoTest, LatePicturesAreSkippedAndALoopedVideoStartsAgainWithItsSubtitl
     // Three pictures due at once: two are dropped, the third is shown.
     Advance(0.375f);
     EXPECT_EQ(Shown(), 3);
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a", "0"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a", "0"}));
     // Past the end while catching up: one end, and the video is at its start again.
     Advance(1.0f);
     EXPECT_EQ(m_scene.Flush(), (std::vector<std::string>{"end:moon"}));
     EXPECT_TRUE(rVideo.IsPlaying());
     EXPECT_EQ(rVideo.GetFrame(), 0);
     EXPECT_EQ(Shown(), 0);
-    m_subtitles.Take();
+    Subtitles();
     // The second pass runs as the first, subtitles included, and loops at its end.
     Advance(kStep, 4);
     EXPECT_EQ(Shown(), 2);
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a"}));
     Advance(kStep, 8);
     EXPECT_EQ(Shown(), 0);
     EXPECT_TRUE(rVideo.IsPlaying());
@@ -224,7 +233,7 @@ TEST_F(VideoTest, StopPauseAndSetFrameKeepPictureAndTimeTogether)
     bV_Video& rVideo = Load();
     rVideo.Play(bV_DataScriptFunction());
     Advance(kStep, 5);
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a"}));
     // Play while playing does not rewind.
     rVideo.Play(bV_DataScriptFunction());
     EXPECT_EQ(Shown(), 2);
@@ -232,7 +241,7 @@ TEST_F(VideoTest, StopPauseAndSetFrameKeepPictureAndTimeTogether)
     EXPECT_TRUE(rVideo.Stop());
     EXPECT_FALSE(rVideo.IsPlaying());
     EXPECT_EQ(Shown(), 0);
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"0"}));
 
     // SetFrame shows that picture and stops there; playing on continues from it.
     rVideo.SetFrame(3);
@@ -241,7 +250,7 @@ TEST_F(VideoTest, StopPauseAndSetFrameKeepPictureAndTimeTogether)
     rVideo.Pause(false);
     Advance(0.125f);
     EXPECT_EQ(Shown(), 4);
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_b"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_b"}));
     rVideo.Pause(true);
     Advance(0.5f);
     EXPECT_EQ(Shown(), 4);
@@ -275,9 +284,9 @@ TEST_F(VideoTest, AShownSubtitleIsWithdrawnWhenTheGraphicsGo)
     bV_Video& rVideo = Load();
     rVideo.Play(bV_DataScriptFunction());
     Advance(kStep, 4);
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a"}));
     rVideo.UnloadGraphic();
-    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"0"}));
     EXPECT_FALSE(rVideo.HasDecoder());
     EXPECT_FALSE(rVideo.GetTexture());
     // Parked, it keeps its place and shows it again when it comes back.
@@ -322,4 +331,123 @@ TEST_F(VideoTest, WithoutADecoderNothingPlaysOrDraws)
     const uint32_t uClone = TextureDevice::PixelOf(*pVideo->GetTexture()->GetDeviceTexture(0), 10, 8);
     EXPECT_EQ(Shown(), 2);
     EXPECT_EQ(uClone, uSource);
+}
+
+namespace
+{
+// A video "moon" between the siblings of its container "shelf" in the drawn scene,
+// and one Lua listener of Command_ShowSubtitles that runs the case's action the first
+// time it gets the awaited "show" value. Frames run as the engine runs them: the
+// deferred calls are flushed, then the scene is updated.
+class VideoSubtitleListenerTest : public VideoTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoTest::SetUp();
+        m_env.Assets().WriteAsset("assets/video/sun.ogg", s_vOgg);
+        m_env.Assets().WriteAsset("assets/video/sun.srt", kSubtitles);
+        RegisterObjectType("obj", [] { return new bV_Object(); });
+        m_scene.Run("bv.msg.Subscribe('Command_ShowSubtitles', function(sName, p)\n"
+                    "  if action and not done and p.show == awaited then done = true; action() end\n"
+                    "end)");
+    }
+
+    void BuildShelf()
+    {
+        auto* pShelf = new bV_Object("shelf");
+        m_scene.Scene().GetOrigin()->AddChild(pShelf);
+        auto* pVideo = new bV_Video();
+        bV_DataTable properties;
+        properties.SetString("name", "moon");
+        properties.SetString("res", "assets/video/moon");
+        pVideo->SetProperties(properties);
+        pShelf->AddChild(pVideo);
+        pShelf->AddChild(new bV_Object("jar"));
+    }
+
+    void Frames(int iCount)
+    {
+        for (int i = 0; i < iCount; ++i)
+        {
+            m_scene.Hub().FlushDeferredCalls();
+            m_scene.Scene().Update(bV_FrameInfo{kStep, kStep, 0.0f});
+        }
+    }
+
+    void ClearScene()
+    {
+        m_scene.Run("action = nil");
+        m_scene.Scene().GetOrigin()->DeleteChildren();
+        m_scene.Scene().GetStorage()->DeleteChildren();
+        m_scene.Hub().FlushDeferredCalls();
+    }
+};
+} // namespace
+
+// Every way a video's subtitle is shown or withdrawn, against every listener action
+// that takes the video (or its siblings) away: the listener runs after the code that
+// sent the message has finished, and the video, its container and the scene go on.
+TEST_F(VideoSubtitleListenerTest, ListenersMayRemoveTheVideoFromEveryPlaceASubtitleIsSentFrom)
+{
+    struct EntryPoint
+    {
+        const char* sWhat;
+        int iAwaited;           // the "show" value the listener acts on
+        const char* sCode;      // run while sub_a shows; empty: the update that shows it
+        bool bDeletesVideo;
+    };
+    const EntryPoint aEntries[] = {
+        {"update", 1, "", false},
+        {"stop", 0, "bv.obj.vid.Stop('moon')", false},
+        {"play", 0, "bv.obj.vid.Pause('moon', 1); bv.obj.vid.Play('moon')", false},
+        {"set frame", 0, "bv.obj.Set('moon', {frame = 1})", false},
+        {"animated frame", 0, "bv.obj.Animate('moon', 'frame', 0, 0, nil, {0, 0, 1, 1, 0, 1})", false},
+        {"set res", 0, "bv.obj.Set('moon', {res = 'assets/video/sun'})", false},
+        {"container unloaded", 0, "bv.obj.UnloadGraphic('shelf')", false},
+        {"container detached", 0, "bv.obj.Detach('shelf')", false},
+        {"deleted", 0, "bv.obj.Delete('moon')", true},
+    };
+    struct Action
+    {
+        const char* sWhat;
+        const char* sCode;
+    };
+    const Action aActions[] = {
+        {"delete", "bv.obj.Delete('moon')"},
+        {"detach", "bv.obj.Detach('moon')"},
+        {"unload", "bv.obj.UnloadGraphic('moon')"},
+        {"res", "bv.obj.Set('moon', {res = 'assets/video/sun'})"},
+        {"siblings", "bv.obj.Delete('jar'); bv.obj.Create('new', 'obj'); bv.obj.Attach('new', 'shelf')"},
+    };
+    for (const EntryPoint& entry : aEntries)
+        for (const Action& action : aActions)
+        {
+            SCOPED_TRACE(std::string(entry.sWhat) + " x " + action.sWhat);
+            BuildShelf();
+            m_scene.Run("done = false; awaited = " + std::to_string(entry.iAwaited) + "; action = function() " +
+                        action.sCode + " end");
+            m_scene.Run("bv.obj.vid.Play('moon')");
+            Frames(4);
+            if (*entry.sCode)
+                m_scene.Run(entry.sCode);
+            Frames(4);
+            EXPECT_TRUE(m_scene.Eval("done")->ToBool()) << "the listener ran";
+            auto* pVideo = dynamic_cast<bV_Video*>(FindObjectByName("moon"));
+            const std::string sAction = action.sWhat;
+            if (entry.bDeletesVideo || sAction == "delete")
+                EXPECT_EQ(pVideo, nullptr);
+            else if (sAction == "detach")
+                EXPECT_EQ(pVideo->GetParent(), m_scene.Scene().GetStorage());
+            else if (sAction == "unload")
+                EXPECT_FALSE(pVideo->IsGraphicsLoaded());
+            else if (sAction == "res")
+                EXPECT_EQ(pVideo->GetRes(), "assets/video/sun");
+            else
+            {
+                EXPECT_EQ(FindObjectByName("jar"), nullptr);
+                EXPECT_EQ(FindObjectByName("new")->GetParent(), FindObjectByName("shelf"));
+            }
+            ClearScene();
+        }
 }

@@ -40,7 +40,7 @@ void bV_ChildList::Insert(bV_Object* pChild)
         return;
     }
     place.bPending = true;
-    place.uSlot = m_vPending.size();
+    place.uSlot = static_cast<uint32_t>(m_vPending.size());
     m_vPending.push_back(pChild);
 }
 
@@ -48,7 +48,7 @@ void bV_ChildList::Append(bV_Object* pChild)
 {
     bV_SiblingPlace& place = pChild->m_place;
     place.bPending = false;
-    place.uSlot = m_vSlots.size();
+    place.uSlot = static_cast<uint32_t>(m_vSlots.size());
     m_vSlots.push_back(pChild);
     m_fLastZ = place.fZ;
 }
@@ -77,7 +77,7 @@ void bV_ChildList::Remove(bV_Object* pChild)
 
 void bV_ChildList::RemovePending(bV_Object* pChild)
 {
-    const size_t uIndex = pChild->m_place.uSlot;
+    const uint32_t uIndex = pChild->m_place.uSlot;
     bV_Object* pLast = m_vPending.back();
     m_vPending[uIndex] = pLast;
     pLast->m_place.uSlot = uIndex;
@@ -86,7 +86,7 @@ void bV_ChildList::RemovePending(bV_Object* pChild)
 
 void bV_ChildList::RemoveMoved(bV_Object* pChild)
 {
-    const size_t uIndex = pChild->m_place.uMoved;
+    const uint32_t uIndex = pChild->m_place.uMoved;
     if (uIndex == bV_SiblingPlace::kNone)
         return;
     bV_Object* pLast = m_vMoved.back();
@@ -126,7 +126,7 @@ void bV_ChildList::MarkMoved(bV_Object* pChild)
     bV_SiblingPlace& place = pChild->m_place;
     if (place.uMoved != bV_SiblingPlace::kNone)
         return;
-    place.uMoved = m_vMoved.size();
+    place.uMoved = static_cast<uint32_t>(m_vMoved.size());
     m_vMoved.push_back(pChild);
 }
 
@@ -134,10 +134,8 @@ void bV_ChildList::MarkMoved(bV_Object* pChild)
 // equal z from a lower z was in front of all that group's unmoved children, one
 // from a higher z behind them all; moved children keep their list order among
 // themselves. New seqs below or above every seq given so far say exactly that.
-void bV_ChildList::Sort()
+void bV_ChildList::PlaceMoved()
 {
-    if (m_vMoved.empty())
-        return;
     std::vector<bV_Object*> vMoved;
     vMoved.swap(m_vMoved);
     std::erase_if(vMoved, [](bV_Object* pChild) {
@@ -168,7 +166,7 @@ void bV_ChildList::Sort()
         place.iSeq = ZLess(place.fZ, pChild->m_fPosZ) ? iLow++ : m_iNextHigh++;
         place.fZ = pChild->m_fPosZ;
         place.bPending = true;
-        place.uSlot = m_vPending.size();
+        place.uSlot = static_cast<uint32_t>(m_vPending.size());
         m_vPending.push_back(pChild);
     }
     while (m_uFront < m_vSlots.size() && !m_vSlots[m_uFront])
@@ -201,7 +199,7 @@ void bV_ChildList::Settle()
     ++m_uLayout;
     for (size_t i = 0; i < m_vSlots.size(); ++i)
     {
-        m_vSlots[i]->m_place.uSlot = i;
+        m_vSlots[i]->m_place.uSlot = static_cast<uint32_t>(i);
         m_vSlots[i]->m_place.bPending = false;
     }
     if (!m_vSlots.empty())

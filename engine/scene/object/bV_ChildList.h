@@ -11,13 +11,13 @@ class bV_Object;
 // the pos_z the list last placed the child by, seq its place among equal z.
 struct bV_SiblingPlace
 {
-    static constexpr size_t kNone = SIZE_MAX;
+    static constexpr uint32_t kNone = UINT32_MAX;
 
     float fZ = 0.0f;
-    int64_t iSeq = 0;
-    size_t uSlot = 0;
-    size_t uMoved = kNone;
     bool bPending = false;
+    int64_t iSeq = 0;
+    uint32_t uSlot = 0;
+    uint32_t uMoved = kNone;
 };
 
 // A parent's children in sibling order: ascending pos_z, equal z in the order a stable
@@ -52,7 +52,11 @@ public:
     // The child's z changed: Sort places it anew.
     void MarkMoved(bV_Object* pChild);
     // Places the moved children where a stable sort of the list by z would.
-    void Sort();
+    void Sort()
+    {
+        if (!m_vMoved.empty())
+            PlaceMoved();
+    }
 
     // The walks' view: the slots from First to SlotCount, gaps being null. Settle
     // merges the pending children in and closes the gaps; Layout changes whenever
@@ -70,19 +74,22 @@ public:
     int64_t NextSeq() const { return m_iNextHigh; }
 
 private:
+    void PlaceMoved();
     void Append(bV_Object* pChild);
     void RemovePending(bV_Object* pChild);
     void RemoveMoved(bV_Object* pChild);
     void Clear();
 
-    std::vector<bV_Object*> m_vSlots;
-    std::vector<bV_Object*> m_vPending;
+    // What every update and draw of every object reads comes first: a childless
+    // object's walks stop at m_uLive.
+    size_t m_uLive = 0;
     std::vector<bV_Object*> m_vMoved;
+    std::vector<bV_Object*> m_vSlots;
     // Slots before it are all gaps.
     size_t m_uFront = 0;
-    size_t m_uGaps = 0;
-    size_t m_uLive = 0;
     uint64_t m_uLayout = 0;
+    std::vector<bV_Object*> m_vPending;
+    size_t m_uGaps = 0;
     // The largest key a slot was given since the slots were last rebuilt.
     float m_fLastZ = 0.0f;
     int64_t m_iNextHigh = 0;

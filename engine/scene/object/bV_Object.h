@@ -207,8 +207,10 @@ protected:
     // The fields every frame reads come first, those of the update pass, then those
     // of drawing and picking, so that a walk over many objects touches few cache
     // lines of each.
-    bV_ChildList m_children;
     bV_Object* m_pParent = nullptr;
+    // Kept by the parent's list; its walks read it.
+    bV_SiblingPlace m_place;
+    bV_ChildList m_children;
     bool m_bActive = true;
     bool m_bInput = true;
     bool m_bVisible = true;
@@ -264,8 +266,6 @@ protected:
     std::string m_sAnimTag;
     std::array<bV_DataScriptFunction, kObjectEventCount> m_aHandlers;
     std::unique_ptr<bV_DataTable> m_pUserData;
-    // Kept by the parent's list.
-    bV_SiblingPlace m_place;
 
     friend class bV_ChildList;
 };

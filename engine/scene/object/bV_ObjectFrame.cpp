@@ -291,6 +291,8 @@ bV_Object* bV_Object::Pick(const bV_InputEvent& event, bV_Object* pPicked, const
 // removed is not asked either.
 bV_Object* bV_Object::PickChildren(const bV_InputEvent& event, bV_Object* pPicked, const bV_RenderState& state)
 {
+    if (m_children.Empty())
+        return pPicked;
     const bV_WalkGuard guard(this);
     m_children.Settle();
     const int64_t iAddedFrom = m_children.NextSeq();

@@ -14,6 +14,8 @@
 template <typename Step>
 bool bV_Object::ForEachLiveChild(Step step)
 {
+    if (m_children.Empty())
+        return true;
     const bV_WalkGuard guard(this);
     m_children.Settle();
     uint64_t uLayout = m_children.Layout();

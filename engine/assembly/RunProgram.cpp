@@ -28,6 +28,8 @@ int RunWithEngine(const std::string& sConfigPath, const std::function<int()>& ru
     InitEngine(sConfigPath);
     const int iResult = RunGuarded(runProgram);
     ShutdownEngine();
+    // Held through the shutdown: what it saves is still this program's alone.
+    ReleaseStartClaim();
     return iResult;
 }
 

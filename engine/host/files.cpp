@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -59,6 +61,18 @@ bool FindEntryIgnoringCase(const std::string& sFolder, const std::string& sName,
     ::closedir(pDir);
     return bFound;
 }
+
+// Runs the clean-up of a failed operation without losing the errno of the failure.
+template <typename CleanUp>
+bool FailKeepingErrno(CleanUp cleanUp)
+{
+    const int iError = errno;
+    cleanUp();
+    errno = iError;
+    return false;
+}
+
+constexpr char kTemporaryPrefix[] = ".bvsave-";
 
 bool SyncAndClose(FILE* pFile)
 {
@@ -123,11 +137,12 @@ FILE* OpenForRead(const std::string& sPath)
 {
     if (sPath.empty())
         return nullptr;
-    const int iFd = ::open(MatchPath(sPath).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const int iFd = ::open(MatchPath(sPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (iFd < 0)
         return nullptr;
     struct stat st;
-    if (::fstat(iFd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(iFd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(iFd, F_SETFL, 0) != 0)
     {
         ::close(iFd);
         return nullptr;
@@ -144,43 +159,106 @@ bool WriteFileReplacing(const std::string& sPath, const unsigned char* pData, si
         return false;
     const std::string sTarget = MatchPath(sPath);
     const std::string sFolder = FolderOf(sTarget);
-    std::string sTemp = sFolder + "/.bvsave-XXXXXX";
+    std::string sTemp = sFolder + "/" + kTemporaryPrefix + "XXXXXX";
     const int iFd = ::mkstemp(sTemp.data());
     if (iFd < 0)
         return false;
     FILE* pFile = ::fdopen(iFd, "wb");
     if (!pFile)
-    {
-        ::close(iFd);
-        ::unlink(sTemp.c_str());
-        return false;
-    }
+        return FailKeepingErrno([&] {
+            ::close(iFd);
+            ::unlink(sTemp.c_str());
+        });
     bool bOk = uSize == 0 || std::fwrite(pData, 1, uSize, pFile) == uSize;
     bOk = SyncAndClose(pFile) && bOk;
     if (bOk)
         bOk = ::rename(sTemp.c_str(), sTarget.c_str()) == 0;
     if (!bOk)
-        ::unlink(sTemp.c_str());
-    return bOk;
+        return FailKeepingErrno([&] { ::unlink(sTemp.c_str()); });
+    return true;
 }
 
 bool AppendToFile(const std::string& sPath, const unsigned char* pData, size_t uSize)
 {
     if (sPath.empty() || sPath.back() == '/')
         return false;
-    const int iFd = ::open(MatchPath(sPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK, opening a pipe waits for a reader that may never come.
+    const int iFd = ::open(MatchPath(sPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (iFd < 0)
         return false;
+    struct stat st;
+    const bool bRegular = ::fstat(iFd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!bRegular || ::fcntl(iFd, F_SETFL, O_APPEND) != 0)
+    {
+        if (!bRegular)
+            errno = EINVAL;
+        return FailKeepingErrno([&] { ::close(iFd); });
+    }
     FILE* pFile = ::fdopen(iFd, "ab");
     if (!pFile)
-    {
-        ::close(iFd);
-        return false;
-    }
+        return FailKeepingErrno([&] { ::close(iFd); });
     bool bOk = uSize == 0 || std::fwrite(pData, 1, uSize, pFile) == uSize;
     bOk = std::fflush(pFile) == 0 && bOk;
+    const int iError = errno;
     bOk = std::fclose(pFile) == 0 && bOk;
+    if (!bOk && iError != 0)
+        errno = iError;
     return bOk;
+}
+
+void RemoveLeftoverTemporaries(const std::string& sFolder)
+{
+    DIR* pDir = ::opendir(sFolder.c_str());
+    if (!pDir)
+        return;
+    const size_t uNameLength = sizeof kTemporaryPrefix - 1 + 6;
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        const std::string sName = pEntry->d_name;
+        if (sName.size() != uNameLength || sName.compare(0, sizeof kTemporaryPrefix - 1, kTemporaryPrefix) != 0)
+            continue;
+        struct stat st;
+        const std::string sEntry = sFolder + "/" + sName;
+        if (::lstat(sEntry.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(sEntry.c_str());
+    }
+    ::closedir(pDir);
+}
+
+bool CanWriteInto(const std::string& sFolder)
+{
+    std::string sProbe = sFolder + "/" + kTemporaryPrefix + "XXXXXX";
+    const int iFd = ::mkstemp(sProbe.data());
+    if (iFd < 0)
+        return false;
+    ::close(iFd);
+    ::unlink(sProbe.c_str());
+    return true;
+}
+
+bool StaysInsideFolder(const std::string& sFolder, const std::string& sPath)
+{
+    char aFolder[PATH_MAX];
+    if (!::realpath(sFolder.c_str(), aFolder))
+        return true;
+    // The deepest part of the path that exists (a dangling link exists too).
+    std::string sProbe = sPath;
+    struct stat st;
+    while (!sProbe.empty() && ::lstat(sProbe.c_str(), &st) != 0)
+    {
+        const std::string sParent = FolderOf(sProbe);
+        if (sParent == sProbe)
+            break;
+        sProbe = sParent;
+    }
+    char aPath[PATH_MAX];
+    if (!::realpath(sProbe.c_str(), aPath))
+        return false;
+    const std::string sInside = aFolder;
+    const std::string sResolved = aPath;
+    return sResolved == sInside ||
+           (sResolved.size() > sInside.size() && sResolved.compare(0, sInside.size(), sInside) == 0 &&
+            (sInside == "/" || sResolved[sInside.size()] == '/'));
 }
 
 bool RemoveFile(const std::string& sPath)
@@ -201,7 +279,15 @@ bool CreateFolders(const std::string& sPath)
 {
     std::error_code ec;
     std::filesystem::create_directories(sPath, ec);
-    return !ec && std::filesystem::is_directory(sPath, ec);
+    if (ec)
+    {
+        errno = ec.value();
+        return false;
+    }
+    if (std::filesystem::is_directory(sPath, ec))
+        return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 bool RemoveFolderTree(const std::string& sPath)

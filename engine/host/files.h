@@ -19,21 +19,39 @@ std::string MatchPath(const std::string& sPath);
 bool PathExists(const std::string& sPath);
 
 // Opens a regular file for binary reading; null for anything else (missing
-// files, folders, devices), so that callers never read a folder as a file.
+// files, folders, devices, pipes), so that callers never read a folder as a file
+// nor wait for a pipe's writer.
 FILE* OpenForRead(const std::string& sPath);
+
+// The writes below leave errno at the cause when they fail.
 
 // Replaces the file with the bytes through a temporary file in the same folder:
 // every write, flush and close is checked before the rename, so a failure
-// leaves the old file as it was.
+// leaves the old file as it was. A process killed meanwhile leaves the temporary
+// file (".bvsave-" and six characters) behind: RemoveLeftoverTemporaries.
 bool WriteFileReplacing(const std::string& sPath, const unsigned char* pData, size_t uSize);
 
-// Appends the bytes to the end of the file (created when missing), checking the
-// write, flush and close.
+// Appends the bytes to the end of a regular file (created when missing),
+// checking the write, flush and close.
 bool AppendToFile(const std::string& sPath, const unsigned char* pData, size_t uSize);
+
+// Removes the temporary files that WriteFileReplacing left in the folder when its
+// process was killed; only while no other process can be saving there.
+void RemoveLeftoverTemporaries(const std::string& sFolder);
+
+// Whether a file can be made in the folder: one is made and removed again. Write
+// permissions alone would not say it for a read-only disk, nor for root.
+bool CanWriteInto(const std::string& sFolder);
+
+// Whether sPath, its symbolic links followed (the last segment's too), stays inside
+// sFolder. The part of sPath that does not exist yet is taken as written. A
+// folder that cannot be resolved holds nothing to leave: true.
+bool StaysInsideFolder(const std::string& sFolder, const std::string& sPath);
 
 // Each returns whether it really did what it says.
 bool RemoveFile(const std::string& sPath);
 bool CreateFolder(const std::string& sPath);
+// errno tells why when it fails.
 bool CreateFolders(const std::string& sPath);
 bool RemoveFolderTree(const std::string& sPath);
 

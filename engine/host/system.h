@@ -58,7 +58,8 @@ public:
     InstanceBeacon& operator=(const InstanceBeacon&) = delete;
 
     // Claims the (class, title) pair. False when another live beacon holds it or
-    // the runtime folder cannot be used.
+    // the runtime folder cannot be used. When this process claimed the pair with
+    // ClaimInstance, the beacon answers that claim's requests instead.
     bool Open(const std::string& sClass, const std::string& sTitle);
     void Close();
     bool IsOpen() const;
@@ -70,6 +71,18 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_pImpl;
 };
+
+// The single-instance claim a program takes at its start check, before it has a
+// window: the lock is taken at once, so of two programs started together exactly
+// one holds it. It lasts until ReleaseInstance (or the process ends); one claim per
+// process, a new one replaces the old.
+enum class InstanceClaim {
+    Claimed,        // this process holds the pair
+    HeldElsewhere,  // another live program holds it
+    Unavailable,    // the runtime folder cannot be used: nothing is claimed
+};
+InstanceClaim ClaimInstance(const std::string& sClass, const std::string& sTitle);
+void ReleaseInstance();
 
 // True when a live beacon holds (class, title).
 bool FindRunningWindow(const std::string& sClass, const std::string& sTitle);

@@ -3,6 +3,8 @@
 // "<class>-<hash>.sock"; a second program finds the lock taken and writes a show
 // request into the socket. The lock says whether the owner is alive (the kernel
 // drops it when the process dies), so a socket file left by a crash is harmless.
+// A program's start check claims its pair at once (ClaimInstance): of two programs
+// started together only one can take the lock, long before either has a window.
 
 #include "host/system.h"
 
@@ -95,6 +97,25 @@ bool PeerIsSameUser(int iSocket)
     return getsockopt(iSocket, SOL_SOCKET, SO_PEERCRED, &peer, &uLength) == 0 && peer.uid == getuid();
 }
 
+// The pair this process claimed at its start check, and the beacon that holds it.
+struct ProcessClaim {
+    std::string sClass;
+    std::string sTitle;
+    InstanceBeacon beacon;
+};
+
+std::unique_ptr<ProcessClaim>& TheClaim()
+{
+    static std::unique_ptr<ProcessClaim> s_pClaim;
+    return s_pClaim;
+}
+
+bool IsClaimedHere(const std::string& sClass, const std::string& sTitle)
+{
+    const std::unique_ptr<ProcessClaim>& pClaim = TheClaim();
+    return pClaim && pClaim->sClass == sClass && pClaim->sTitle == sTitle;
+}
+
 } // namespace
 
 struct InstanceBeacon::Impl {
@@ -102,6 +123,8 @@ struct InstanceBeacon::Impl {
     int iLock = -1;
     int iListener = -1;
     std::vector<int> vPeers;   // accepted, request not read yet
+    // Answers the requests of this process's claim on the same pair instead.
+    bool bAdopted = false;
 
     void AcceptPeers();
     // True when the peer's request is complete (or it is gone); the peer is then done.
@@ -144,6 +167,10 @@ bool InstanceBeacon::Open(const std::string& sClass, const std::string& sTitle)
 {
     Close();
     Impl& b = *m_pImpl;
+    if (IsClaimedHere(sClass, sTitle) && &TheClaim()->beacon != this) {
+        b.bAdopted = true;
+        return true;
+    }
     const BeaconPaths paths = PathsFor(sClass, sTitle);
     if (!paths.IsUsable())
         return false;
@@ -172,6 +199,7 @@ bool InstanceBeacon::Open(const std::string& sClass, const std::string& sTitle)
 void InstanceBeacon::Close()
 {
     Impl& b = *m_pImpl;
+    b.bAdopted = false;
     for (int iPeer : b.vPeers)
         close(iPeer);
     b.vPeers.clear();
@@ -190,12 +218,14 @@ void InstanceBeacon::Close()
 
 bool InstanceBeacon::IsOpen() const
 {
-    return m_pImpl->iListener >= 0;
+    return m_pImpl->iListener >= 0 || (m_pImpl->bAdopted && TheClaim());
 }
 
 bool InstanceBeacon::PollShowRequest()
 {
     Impl& b = *m_pImpl;
+    if (b.bAdopted)
+        return TheClaim() && TheClaim()->beacon.PollShowRequest();
     if (b.iListener < 0)
         return false;
     b.AcceptPeers();
@@ -238,6 +268,31 @@ bool ShowRunningWindow(const std::string& sClass, const std::string& sTitle)
                            == static_cast<ssize_t>(kShowRequestLength);
     close(iSocket);
     return bSent;
+}
+
+InstanceClaim ClaimInstance(const std::string& sClass, const std::string& sTitle)
+{
+    if (IsClaimedHere(sClass, sTitle))
+        return InstanceClaim::Claimed;
+    ReleaseInstance();
+    auto pClaim = std::make_unique<ProcessClaim>();
+    pClaim->sClass = sClass;
+    pClaim->sTitle = sTitle;
+    // The holder may end between a failed claim and the look-up: then one more try.
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        if (pClaim->beacon.Open(sClass, sTitle)) {
+            TheClaim() = std::move(pClaim);
+            return InstanceClaim::Claimed;
+        }
+        if (FindRunningWindow(sClass, sTitle))
+            return InstanceClaim::HeldElsewhere;
+    }
+    return InstanceClaim::Unavailable;
+}
+
+void ReleaseInstance()
+{
+    TheClaim().reset();
 }
 
 } // namespace bvhost

@@ -344,6 +344,9 @@ void bG_Application::BeforeShutdown()
             pParent->RemoveChild(pRoot, false);
     }
     ReleaseRoot();
+    // A level closed while it loaded saved nothing: a player made meanwhile is kept.
+    if (m_pProfiles)
+        m_pProfiles->SaveListIfChanged();
     SetProfileManager(nullptr);
     m_pProfiles.reset();
 }

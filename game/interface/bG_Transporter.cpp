@@ -17,6 +17,10 @@ namespace
 constexpr float kFullTurn = 6.28318f;
 // How far a hint turns towards its heading in one update.
 constexpr float kTurnStep = 0.03f;
+// No flight meant to be seen lasts longer. A target farther away (or at a place that is
+// no number) would give one that never ends, as a float clock stops advancing long
+// before, and its trigger would never run.
+constexpr float kLongestFlight = 60.0f;
 
 struct KindName
 {
@@ -111,6 +115,14 @@ void bG_Transporter::QueueTrigger(const bV_DataScriptFunction& trigger) const
         pHub->CallFunction(trigger, GetName(), true);
 }
 
+bool bG_Transporter::HoldsTransporter(const bV_Object* pObject)
+{
+    for (bV_Object* pOwner = this; pOwner; pOwner = pOwner->GetParent())
+        if (pOwner == pObject)
+            return true;
+    return false;
+}
+
 void bG_Transporter::MoveObject(const bV_DataTable& payload)
 {
     std::string sObject, sTarget;
@@ -128,6 +140,13 @@ void bG_Transporter::MoveObject(const bV_DataTable& payload)
         if (pObject && pTarget)
             Log("Error: Command_Transporter_MoveObject: unknown flight type %d for %s", flight.iKind,
                 sObject.c_str());
+        QueueTrigger(flight.endTrigger);
+        return;
+    }
+    // A scene root, or what holds the transporter itself, would be torn from its place.
+    if (pObject->IsProtected() || HoldsTransporter(pObject))
+    {
+        Log("Error: Command_Transporter_MoveObject: %s can not be taken into a flight", sObject.c_str());
         QueueTrigger(flight.endTrigger);
         return;
     }
@@ -161,7 +180,16 @@ void bG_Transporter::MoveObject(const bV_DataTable& payload)
     }
     flight.fStartX = start.x;
     flight.fStartY = start.y;
-    flight.fDuration = FlightDuration(flight.iKind, (ToLocal(pTarget) - start).Length());
+    const float fDistance = (ToLocal(pTarget) - start).Length();
+    flight.fDuration = FlightDuration(flight.iKind, fDistance);
+    if (!(flight.fDuration <= kLongestFlight))
+    {
+        Log("Error: Command_Transporter_MoveObject: %s is too far from %s to fly to (%g units); "
+            "the flight ends at once",
+            sObject.c_str(), sTarget.c_str(), static_cast<double>(fDistance));
+        QueueTrigger(flight.endTrigger);
+        return;
+    }
     // Taken over where it is seen (or, from the cursor, where the cursor is).
     AddChild(pObject);
     const bV_Vec2 place = flight.iKind == Trans_InventoryToCursor ? own : start;

@@ -53,7 +53,10 @@ public:
     void Process(const bV_FrameInfo& frameInfo) override;
     void OnMessage(const bV_MessageId* pId, bV_DataTable* pPayload) override;
 
-    // Starts a flight as the message's payload describes.
+    // Starts a flight as the message's payload describes. One that cannot be flown (an
+    // object or target missing, an unknown kind, a flight longer than a minute or to a
+    // place that is no number, a scene root or what holds the transporter) queues its
+    // trigger at once instead.
     void MoveObject(const bV_DataTable& payload);
     // Without a name every flight goes; with one, the first flight of that object.
     // No trigger is called and the objects stay where they are.
@@ -64,6 +67,8 @@ public:
 private:
     // The object's position in the space of the transporter's parent.
     bV_Vec2 ToLocal(bV_Object* pObject);
+    // True when pObject is the transporter or one of the objects it hangs under.
+    bool HoldsTransporter(const bV_Object* pObject);
     // Advances one flight; true when it has ended.
     bool Step(bG_TransporterItem& flight, float fDt);
     void Move(bG_TransporterItem& flight, float fProgress);

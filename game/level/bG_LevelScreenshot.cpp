@@ -74,9 +74,11 @@ void bG_Level::SaveScreenshot(bV_Render* pRender)
     if (iWidth <= 0)
         return;
 
-    pRender->BeginRenderToTexture(iWidth, kLayoutHeight);
+    // Both questions are asked before the picture is begun: a script listening to them
+    // may toggle full screen, and the device reset would lose a render target in use.
     bV_RenderState state;
     state.worldMatrix = state.worldMatrix * RootScale().Inverse();
+    pRender->BeginRenderToTexture(iWidth, kLayoutHeight);
     pScene->GetOrigin()->Draw(pRender, state);
     const std::shared_ptr<bV_Texture> pPicture = pRender->EndRenderToTexture();
     std::vector<uint8_t> vPixels;

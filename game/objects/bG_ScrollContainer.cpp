@@ -19,6 +19,9 @@ constexpr float kSnapShare = 0.1f;
 constexpr float kRestOffset = 0.01f;
 // Far more cells than any row holds; keeps a wild offset's cell count an int.
 constexpr float kMostCells = 1048576.0f;
+// A scroll position is held this far from 0 either way, so that a drag's whole cells
+// can always be added to it (one from a save or from math.huge may be any int).
+constexpr int kFarthestPos = static_cast<int>(kMostCells);
 
 // How many design units one pixel of the screen is along the axis.
 float DesignUnitsPerPixel(bool bHorizontal)
@@ -47,7 +50,10 @@ void bG_ScrollContainer::SetProperties(const bV_DataTable& table)
     table.GetBool("horizontal", m_bHorizontal);
     table.GetBool("dragenabled", m_bDragEnabled);
     if (table.GetInt("scrollpos", m_iScrollPos))
+    {
+        m_iScrollPos = std::clamp(m_iScrollPos, -kFarthestPos, kFarthestPos);
         ForgetDrag();
+    }
 }
 
 void bG_ScrollContainer::GetProperties(bV_DataTable& table, bool bFull)
@@ -93,7 +99,9 @@ int bG_ScrollContainer::MaxPos() const
 {
     if (!(m_fCellSize > 0.0f))
         return 0;
-    const int iShown = static_cast<int>(std::clamp(ViewSize() / m_fCellSize, 0.0f, kMostCells));
+    // A viewport whose size a script made no number shows no whole cell.
+    const float fShown = ViewSize() / m_fCellSize;
+    const int iShown = fShown > 0.0f ? static_cast<int>(std::min(fShown, kMostCells)) : 0;
     return std::max(static_cast<int>(m_children.Size()) - iShown, 0);
 }
 

@@ -9,8 +9,9 @@
 // ("horizontal") or a column of equal cells ("cellsize") inside its crop rectangle,
 // the viewport, and scrolls them by whole cells: with the wheel, and by dragging the
 // pointer, after which they snap to a cell. Content narrower than the viewport is
-// centred. "scrollpos" is the first cell shown; "begindragtrig" and "enddragtrig" are
-// queued when a drag or a wheel step begins and ends.
+// centred. "scrollpos" is the first cell shown (held within 2^20 cells either way of the
+// first); "begindragtrig" and "enddragtrig" are queued when a drag or a wheel step
+// begins and ends.
 //
 // A press inside becomes a drag once the pointer has moved more than 5 design units
 // (of the 1024 x 768 layout); while dragging, the children take no pointer input.

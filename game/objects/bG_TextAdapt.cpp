@@ -1,6 +1,8 @@
 #include "objects/bG_TextAdapt.h"
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "core/strings/bV_StringTable.h"
 #include "objects/bG_Utf8.h"
@@ -11,6 +13,25 @@ namespace
 {
 constexpr int kRunningText = 1;
 const char* const kEllipsis = "...";
+// Stretched further, a text of a single pixel is wider than any texture, and so than
+// any screen.
+constexpr float kMaxScaleX = static_cast<float>(bV_Font::kMaxTextureSide);
+
+// NaN becomes the key's default, a value above fHighest that.
+void Hold(const char* sKey, float& rValue, float fDefault, float fHighest, std::vector<bV_TextStyle::Change>& rChanges)
+{
+    if (std::isnan(rValue))
+    {
+        // Whatever its sign bit (0/0 sets it on x86): told as "nan".
+        rChanges.push_back({sKey, std::numeric_limits<double>::quiet_NaN(), fDefault});
+        rValue = fDefault;
+    }
+    else if (rValue > fHighest)
+    {
+        rChanges.push_back({sKey, rValue, fHighest});
+        rValue = fHighest;
+    }
+}
 
 std::string Join(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last)
 {
@@ -35,8 +56,26 @@ void bG_TextAdapt::SetProperties(const bV_DataTable& table)
     bApplied |= table.GetFloat("min_scale_x", m_fMinScaleX);
     bApplied |= table.GetFloat("delay_letter", m_fDelayLetter);
     bApplied |= ReadProperties(table);
+    LimitFitting();
     if (bApplied)
         Rebuild();
+}
+
+void bG_TextAdapt::SetMinScaleX(const float& fScale)
+{
+    m_fMinScaleX = fScale;
+    LimitFitting();
+}
+
+// Below 1 / 16384 a minimum x-scale is never reached (every text a texture holds
+// squeezes into a width of 1), so any such value, -infinity too, squeezes as far as
+// it takes and is kept. An infinite delay holds running text still.
+void bG_TextAdapt::LimitFitting()
+{
+    std::vector<bV_TextStyle::Change> vChanges;
+    Hold("min_scale_x", m_fMinScaleX, kDefaultMinScaleX, kMaxScaleX, vChanges);
+    Hold("delay_letter", m_fDelayLetter, kDefaultDelayLetter, std::numeric_limits<float>::infinity(), vChanges);
+    LogHeld(vChanges);
 }
 
 void bG_TextAdapt::GetProperties(bV_DataTable& table, bool bFull)
@@ -55,8 +94,8 @@ void bG_TextAdapt::Reset()
     m_iShortTextType = 0;
     m_iMinFontSize = 16;
     m_iMaxFontSize = 20;
-    m_fMinScaleX = 0.8f;
-    m_fDelayLetter = 0.2f;
+    m_fMinScaleX = kDefaultMinScaleX;
+    m_fDelayLetter = kDefaultDelayLetter;
     StopRunning();
 }
 
@@ -89,8 +128,14 @@ void bG_TextAdapt::Rebuild()
 
 float bG_TextAdapt::Measure(const std::string& s)
 {
+    int iWidth = 0;
+    int iHeight = 0;
+    return m_pFont->MeasureText(s, -1, m_style, iWidth, iHeight) ? static_cast<float>(iWidth) : 0.0f;
+}
+
+void bG_TextAdapt::Show(const std::string& s)
+{
     m_pTextTexture = m_pFont->RenderText(s, -1, m_style);
-    return m_pTextTexture ? m_pTextTexture->GetWidth() : 0.0f;
 }
 
 void bG_TextAdapt::FitText()
@@ -103,7 +148,7 @@ void bG_TextAdapt::FitText()
         if (fSqueeze >= m_fMinScaleX)
         {
             SetScaleX(fSqueeze);
-            return;
+            break;
         }
         if (m_style.fontsize - 1 >= m_iMinFontSize)
         {
@@ -114,28 +159,28 @@ void bG_TextAdapt::FitText()
         SetScaleX(m_fMinScaleX);
         const std::vector<std::string> vChars = SplitUtf8(m_sText);
         if (vChars.size() <= 1)
-            return;
-        if (m_iShortTextType == kRunningText)
-            StartRunning(vChars, fWidth / m_fMinScaleX);
-        else
-            Cut(vChars, fWidth / m_fMinScaleX);
+            break;
+        const float fScaledWidth = fWidth / m_fMinScaleX;
+        Show(m_iShortTextType == kRunningText ? StartRunning(vChars, fScaledWidth) : Cut(vChars, fScaledWidth));
         return;
     }
+    Show(m_sText);
 }
 
-void bG_TextAdapt::Cut(const std::vector<std::string>& vChars, float fWidth)
+std::string bG_TextAdapt::Cut(const std::vector<std::string>& vChars, float fWidth)
 {
     size_t uKept = vChars.size();
-    float fMeasured = 0.0f;
+    std::string sCut;
     do
     {
         --uKept;
-        fMeasured = Measure(Join(vChars.begin(), vChars.begin() + static_cast<ptrdiff_t>(uKept)) + kEllipsis);
-    } while (fMeasured > fWidth && uKept > 0);
+        sCut = Join(vChars.begin(), vChars.begin() + static_cast<ptrdiff_t>(uKept)) + kEllipsis;
+    } while (Measure(sCut) > fWidth && uKept > 0);
+    return sCut;
 }
 
 // A font whose blank has no width could never fill the width with blanks.
-void bG_TextAdapt::StartRunning(const std::vector<std::string>& vChars, float fWidth)
+std::string bG_TextAdapt::StartRunning(const std::vector<std::string>& vChars, float fWidth)
 {
     m_bRunning = true;
     size_t uBlanks = 0;
@@ -150,6 +195,7 @@ void bG_TextAdapt::StartRunning(const std::vector<std::string>& vChars, float fW
     m_vRunText.insert(m_vRunText.end(), vChars.begin(), vChars.end());
     m_vRunText.insert(m_vRunText.end(), uBlanks, " ");
     m_iRunIndex = 0;
+    return std::string(uBlanks, ' ') + vChars.front();
 }
 
 void bG_TextAdapt::Process(const bV_FrameInfo& frameInfo)
@@ -170,27 +216,24 @@ void bG_TextAdapt::StepRunningText()
 {
     const float fLimit = static_cast<float>(m_iMaxWidth) / m_fMinScaleX;
     const auto itFirst = m_vRunText.begin() + m_iRunIndex;
-    const auto measureFirst = [this, itFirst](size_t uCount) {
-        return Measure(Join(itFirst, itFirst + static_cast<ptrdiff_t>(uCount)));
-    };
+    const auto first = [itFirst](size_t uCount) { return Join(itFirst, itFirst + static_cast<ptrdiff_t>(uCount)); };
     const size_t uAll = static_cast<size_t>(m_vRunText.end() - itFirst);
-    if (measureFirst(uAll) > fLimit && uAll > 1)
+    size_t uShown = uAll;
+    if (Measure(first(uAll)) > fLimit && uAll > 1)
     {
         size_t uFits = 1;
         size_t uTooWide = uAll;
-        size_t uShown = uAll;
         while (uTooWide - uFits > 1)
         {
             const size_t uMiddle = (uFits + uTooWide) / 2;
-            uShown = uMiddle;
-            if (measureFirst(uMiddle) > fLimit)
+            if (Measure(first(uMiddle)) > fLimit)
                 uTooWide = uMiddle;
             else
                 uFits = uMiddle;
         }
-        if (uShown != uFits)
-            measureFirst(uFits);
+        uShown = uFits;
     }
+    Show(first(uShown));
     ++m_iRunIndex;
     if (m_iRunIndex > static_cast<int>(m_vRunText.size()) - m_iRunPad)
         m_iRunIndex = 0;

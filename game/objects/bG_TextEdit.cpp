@@ -6,7 +6,6 @@
 #include "objects/bG_Utf8.h"
 #include "platform/font/bV_Font.h"
 #include "platform/render/bV_Render.h"
-#include "platform/texture/bV_GeneratedTexture.h"
 
 namespace
 {
@@ -87,16 +86,18 @@ void bG_TextEdit::LoadGraphic()
 }
 
 // A character measures half of itself twice over, so that the font's margins
-// around the text cancel out.
+// around the text cancel out. The font lays the doubled character out without
+// drawing it: a long text is measured character by character without a texture
+// for each.
 bool bG_TextEdit::MeasureGlyph(uint32_t uCode, SGlyph& rGlyph)
 {
     const std::string sChar = EncodeUtf8(uCode);
-    if (!m_pFont || sChar.empty())
+    int iTextureWidth = 0;
+    int iTextureHeight = 0;
+    if (!m_pFont || sChar.empty() ||
+        !m_pFont->MeasureText(sChar + sChar, m_iMaxWidth, m_style, iTextureWidth, iTextureHeight))
         return false;
-    const std::shared_ptr<bV_GeneratedTexture> pTexture = m_pFont->RenderText(sChar + sChar, m_iMaxWidth, m_style);
-    if (!pTexture)
-        return false;
-    const int iWidth = (static_cast<int>(pTexture->GetFrameRect(m_state.frame).w) - m_style.fontsize / 2) / 2;
+    const int iWidth = (iTextureWidth - m_style.fontsize / 2) / 2;
     if (iWidth <= 0)
         return false;
     rGlyph = SGlyph{sChar, static_cast<int32_t>(uCode), iWidth, false};

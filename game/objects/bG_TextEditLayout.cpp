@@ -33,8 +33,8 @@ std::vector<SGlyph> Wrap(const std::vector<SGlyph>& vGlyphs, int iMaxWidth)
     std::vector<SGlyph> vOut;
     size_t uLineStart = 0;
     size_t uWordStart = 0;
-    int iLineWidth = 0;
-    int iWordWidth = 0;
+    int64_t iLineWidth = 0;
+    int64_t iWordWidth = 0;
     for (size_t i = 0; i < vGlyphs.size(); ++i)
     {
         const bool bLast = i + 1 == vGlyphs.size();
@@ -84,8 +84,8 @@ bG_CaretPlace PlaceCaret(std::vector<SGlyph> vGlyphs, int iCaret, int iMaxWidth)
         vGlyphs = Wrap(vGlyphs, iMaxWidth);
 
     bG_CaretPlace place;
-    std::vector<int> vLineWidths;
-    int iWidth = 0;
+    std::vector<int64_t> vLineWidths;
+    int64_t iWidth = 0;
     for (size_t i = 0; i < vGlyphs.size(); ++i)
     {
         iWidth += vGlyphs[i].width;

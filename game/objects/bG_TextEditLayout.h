@@ -18,13 +18,14 @@ struct SGlyph
 struct bG_CaretPlace
 {
     int iLine = 0;  // lines before the caret's line
-    int iX = 0;  // width of the caret's line up to the caret
-    int iLineWidth = 0;  // width of the caret's whole line
+    int64_t iX = 0;  // width of the caret's line up to the caret
+    int64_t iLineWidth = 0;  // width of the caret's whole line
     int iLineCount = 1;
 };
 
 // Wraps the glyphs at word ends (a blank, a line break, . , ! ? : ; or an
 // ideograph) to lines narrower than iMaxWidth (below 1: one line), a word too wide
 // for any line alone on its own, a blank at a line's end dropped; then finds the
-// caret, which stands after iCaret glyphs.
+// caret, which stands after iCaret glyphs. Widths are summed wider than an int, so
+// that a line of a million wide glyphs is measured whole.
 bG_CaretPlace PlaceCaret(std::vector<SGlyph> vGlyphs, int iCaret, int iMaxWidth);

@@ -50,6 +50,7 @@ void bG_ProfileManager::ReadList()
 {
     m_vProfiles.clear();
     m_iCurrent = kNoProfile;
+    m_bListChanged = false;
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles || pFiles->Exists(kListPath) != 0)
         return;
@@ -77,8 +78,9 @@ void bG_ProfileManager::ReadList()
     ReadProfiles(*pProfiles->AsArray(), m_iCurrent);
 }
 
-// An entry whose id has another form could name a file anywhere: it is skipped,
-// and the current index keeps naming the profile it named in the file.
+// An entry whose id has another form could name a file anywhere, and one whose id
+// an earlier entry has would share that entry's save file: either is skipped, and
+// the current index keeps naming the profile it named in the file.
 void bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurrent)
 {
     bool bCurrentSkipped = false;
@@ -86,10 +88,16 @@ void bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurr
     {
         const bV_Data* pEntry = profiles.At(i);
         const std::string sId = ReadText(pEntry, "id");
-        if (!IsProfileId(sId))
+        const bool bValid = IsProfileId(sId);
+        const bool bTaken = bValid && FindById(sId) >= 0;
+        if (!bValid || bTaken)
         {
-            Log("Error: the profile list's entry %u has the id \"%s\", which is no profile id; it is skipped", i,
-                sId.c_str());
+            if (bTaken)
+                Log("Error: the profile list's entry %u has the id \"%s\" of an earlier entry; it is skipped", i,
+                    sId.c_str());
+            else
+                Log("Error: the profile list's entry %u has the id \"%s\", which is no profile id; it is skipped",
+                    i, sId.c_str());
             if (static_cast<int>(i) < iFileCurrent)
                 --m_iCurrent;
             bCurrentSkipped = bCurrentSkipped || static_cast<int>(i) == iFileCurrent;
@@ -113,6 +121,13 @@ void bG_ProfileManager::Save() const
         pEntry->SetString("name", Base64Encode(entry.name));
     }
     SaveDataFile(&list, kListPath, bV_StoragePlain, true);
+    m_bListChanged = false;
+}
+
+void bG_ProfileManager::SaveListIfChanged() const
+{
+    if (m_bListChanged)
+        Save();
 }
 
 std::string bG_ProfileManager::GetName(int iIndex) const
@@ -137,8 +152,10 @@ bool bG_ProfileManager::IsCheaterProfile() const
 void bG_ProfileManager::Select(const std::string& sName)
 {
     const int iIndex = FindByName(sName);
-    if (iIndex >= 0)
-        m_iCurrent = iIndex;
+    if (iIndex < 0 || iIndex == m_iCurrent)
+        return;
+    m_iCurrent = iIndex;
+    m_bListChanged = true;
 }
 
 bool bG_ProfileManager::Add(const std::string& sName)
@@ -156,6 +173,7 @@ bool bG_ProfileManager::Add(const std::string& sName)
     char aId[16];
     std::snprintf(aId, sizeof(aId), "p_%06d", iLargest + 1);
     m_vProfiles.push_back({aId, sName});
+    m_bListChanged = true;
     return true;
 }
 
@@ -233,6 +251,14 @@ bool bG_ProfileManager::IsProfileId(const std::string& sId)
 const bG_ProfileEntry* bG_ProfileManager::GetCurrent() const
 {
     return m_iCurrent >= 0 && m_iCurrent < GetCount() ? &m_vProfiles[static_cast<size_t>(m_iCurrent)] : nullptr;
+}
+
+int bG_ProfileManager::FindById(const std::string& sId) const
+{
+    for (size_t i = 0; i < m_vProfiles.size(); ++i)
+        if (m_vProfiles[i].id == sId)
+            return static_cast<int>(i);
+    return -1;
 }
 
 int bG_ProfileManager::FindByName(const std::string& sName) const

@@ -22,7 +22,9 @@ struct bG_ProfileEntry
 // is refused instead of read.
 //
 // Nothing is saved by Load, Select or Add: the list is written by Remove and
-// SaveProfile.
+// SaveProfile, and what Select and Add changed by SaveListIfChanged when the game
+// ends. Entries with an id that is no profile id, or the id of an earlier entry,
+// are skipped at load (logged), so no two profiles ever share a save file.
 class bG_ProfileManager
 {
 public:
@@ -37,6 +39,8 @@ public:
 
     void Load();
     void Save() const;
+    // Writes the list when Select or Add changed it since it was last written.
+    void SaveListIfChanged() const;
 
     int GetCount() const { return static_cast<int>(m_vProfiles.size()); }
     const std::vector<bG_ProfileEntry>& GetProfiles() const { return m_vProfiles; }
@@ -76,10 +80,12 @@ private:
     void ReadList();
     const bG_ProfileEntry* GetCurrent() const;
     int FindByName(const std::string& sName) const;
+    int FindById(const std::string& sId) const;
     void ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
 
     std::vector<bG_ProfileEntry> m_vProfiles;
     int m_iCurrent = kNoProfile;
+    mutable bool m_bListChanged = false;
 };
 
 // The profile manager; null before the application creates it and after it is gone.

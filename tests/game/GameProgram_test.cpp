@@ -21,6 +21,8 @@
 #include "host/system.h"
 #include "host/window.h"
 #include "support/FileSandbox.h"
+#include "support/ProgramProcess.h"
+#include "support/RunawayParticles.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
 
@@ -157,6 +159,18 @@ bool WaitFor(Condition condition)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return false;
+}
+
+// Whether the game playing under home has begun its run: its window is open and its
+// application has started, so a termination request ends it as the session's end
+// would. (The single-instance claim is held from the start check on, long before.)
+bool HasBegunItsRun(const fs::path& home)
+{
+    std::ifstream in(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+    for (std::string sLine; std::getline(in, sLine);)
+        if (sLine.rfind("bG_Application::AfterInit", 0) == 0)
+            return true;
     return false;
 }
 
@@ -378,8 +392,8 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
-        << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 
     // A second start finds the first one's window and ends without opening another.
     GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
@@ -387,6 +401,32 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// Two starts at the same moment: the start check claims the game at once, so one of
+// them ends (handing over to the other) while the other runs on alone.
+TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    GameProcess first(m_home, m_home, std::getenv("DISPLAY"));
+    GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
+    std::optional<int> firstCode;
+    std::optional<int> secondCode;
+    ASSERT_TRUE(WaitFor([&] {
+        firstCode = first.TryWait();
+        secondCode = second.TryWait();
+        return firstCode || secondCode;
+    })) << "both copies run\n" << first.ErrorOutput() << second.ErrorOutput();
+    ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
+    GameProcess& running = firstCode ? second : first;
+    EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || running.TryWait(); })) << running.ErrorOutput();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+    EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
+
+    running.RequestClose();
+    EXPECT_EQ(running.Wait(), 0) << running.ErrorOutput();
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
 
@@ -715,6 +755,93 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
+// A copy of the game in <folder> beside assets of the test's own (the game always reads
+// the assets beside it): its level "mod_run" attaches its object "run", holding
+// sObjects, to the level and then runs sStart. Its log is <home>/data/Spark
+// Works/Runaway/logfile.txt.
+fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
+                      const std::string& sStart)
+{
+    const fs::path assets = folder / "assets";
+    runaway::Write(assets / "config.json",
+                   R"json({"Brimvault": {"publisherName": "Spark Works", "gameName": "Runaway"},
+                       "save_settings": {"folder": "Runaway"}, "default_settings": {"fullscreen": false},
+                       "start_point": {"module": "assets/levels/run/mod_run", "func": "mod_run.Start()"}})json");
+    runaway::Write(assets / "shared/interface/int_loading.xml",
+                   "<module name=\"int_loading\"><objs><obj name=\"overlay_wrapper\"><obj name=\"int_loading\"/>"
+                   "</obj></objs></module>");
+    runaway::Write(assets / "shared/interface/int_loading.lua", "-- name=int_loading\nfunction public.Init() end\n");
+    runaway::Write(assets / "levels/run/mod_run.xml", "<module name=\"mod_run\"><objs><obj name=\"run_wrapper\">"
+                                                      "<obj name=\"run\">" + sObjects + "</obj></obj></objs></module>");
+    runaway::Write(assets / "levels/run/mod_run.lua", "-- name=mod_run\n" + sScript +
+                                                          "function public.Start()\n"
+                                                          "    bv.obj.Attach('run', 'bg_level_internal')\n" +
+                                                          sStart + "end\n");
+    const fs::path program = folder / fs::path(kGamePath).filename();
+    fs::copy_file(kGamePath, program);
+    return program;
+}
+
+bool RunGameLogHas(const fs::path& home, const std::string& sText)
+{
+    return ReadWholeFile((home / "data/Spark Works/Runaway/logfile.txt").string()).find(sText) != std::string::npos;
+}
+
+// A level whose particle effect would multiply its emitters every frame or two: the
+// effect is held to its bound, the frames go on at their pace, and a termination
+// request ends the game at the next one.
+TEST_F(GameProgramTest, ARunawayParticleEffectLeavesTheGameEndingOnATerminationRequest)
+{
+    const fs::path folder = m_home / "runaway";
+    const fs::path program =
+        WriteRunGame(folder, runaway::Objects(), runaway::StartTicking("mod_run"), "    StartTicking()\n");
+    runaway::WriteEffect(folder / "assets");
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(program, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: thirty ticks") || game.TryWait(); }))
+        << game.ErrorOutput();
+    ASSERT_TRUE(RunGameLogHas(m_home, "mod_run: thirty ticks")) << game.ErrorOutput();
+    EXPECT_TRUE(RunGameLogHas(
+        m_home, "Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made"));
+
+    game.Terminate();
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitUntil([&] { return (exitCode = game.TryWait()).has_value(); })) << "SIGTERM did not end the game";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// A script listening to the screenshot's questions toggles full screen while the
+// picture is taken: the device is reset under it, and the picture is still saved and
+// announced.
+TEST_F(GameProgramTest, AScreenshotTakenWhileAListenerTogglesFullScreenIsAnnounced)
+{
+    const fs::path folder = m_home / "shot";
+    const fs::path program =
+        WriteRunGame(folder, "", "",
+                     "    bv.msg.Subscribe('Request_Application_GetMatrix', function()\n"
+                     "        if not toggled then toggled = true; SetFullScreen(not GetFullScreen()) end\n"
+                     "    end)\n"
+                     "    bv.msg.Subscribe('Event_Level_ScreenshotSaved', function()\n"
+                     "        bv.dbg.Trace('mod_run: the picture is saved')\n"
+                     "    end)\n"
+                     "    bv.msg.Send('Event_Level_CheaterSaveScreenshot')\n"
+                     "    bv.dbg.Trace('mod_run: a picture is asked for')\n");
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(program, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: a picture is asked for") || game.TryWait(); }))
+        << game.ErrorOutput();
+    EXPECT_TRUE(WaitUntil([&] { return RunGameLogHas(m_home, "mod_run: the picture is saved") || game.TryWait(); }))
+        << ReadWholeFile((m_home / "data/Spark Works/Runaway/logfile.txt").string());
+    EXPECT_TRUE(RunGameLogHas(m_home, "fullscreen =  1")) << "the display mode changed";
+
+    game.Terminate();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+}
+
 // Without a display SDL would fall back to a video driver that shows nothing: the game
 // would run unseen and take every later start's single-instance claim.
 TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
@@ -733,8 +860,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 {
     GameProcess game(m_home, m_home, nullptr, "offscreen");
-    ASSERT_TRUE(WaitFor([&] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle) || game.TryWait(); }))
-        << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || game.TryWait(); })) << game.ErrorOutput();
     ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
@@ -952,5 +1078,89 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// A save folder that cannot be written keeps nothing of the game, its log included:
+// the game runs all the same and says so once on standard error, with the cause.
+// On a display of its own: without a log, the window is the sign that the run began.
+void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::string& sCause)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(home, home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
+    ASSERT_NE(view.FindGameWindow(), 0u) << game.ErrorOutput();
+    game.RequestClose();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    const std::string sErrors = game.ErrorOutput();
+    const std::string sLine = "Error: the save folder " + (home / "data/Lanternfold Studio/BrimvaultSample").string() +
+                              " cannot be written (" + sCause + "): settings, players and saves are lost.\n";
+    const size_t uAt = sErrors.find(sLine);
+    EXPECT_NE(uAt, std::string::npos) << sErrors;
+    EXPECT_EQ(sErrors.find("cannot be written", uAt + sLine.size()), std::string::npos) << "said once: " << sErrors;
+}
+
+TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
+{
+    fs::create_directories(m_home / "data");
+    std::ofstream(m_home / "data" / "Lanternfold Studio") << "a file where the publisher's folder belongs";
+    ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "Not a directory");
+}
+
+TEST_F(GameProgramTest, AReadOnlySaveFolderIsSaidOnceOnStandardError)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
+                        "fault (a file in place of the folder shows it)";
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "Permission denied");
+    fs::permissions(saveFolder, fs::perms::owner_all);
+}
+
+// Every level of the sample keeps the player's game data as they were: a visit to the
+// cove and back, with nothing done there, leaves the player's save file as it was.
+TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    const std::string sList = R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})";
+    const std::string sGame = R"({"profile":{"game_data":{"found":{"hidden_key":true},"hints_used":3}}})";
+    long long llSum = 0;
+    for (const unsigned char c : sGame)
+        llSum += c;
+    char aHeader[17];
+    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
+    const std::string sSaved = aHeader + sGame;
+    std::ofstream(saveFolder / "profile_list.json") << sList;
+    std::ofstream(saveFolder / "p_000000.json") << sSaved;
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
+    ASSERT_TRUE(WaitFor([&] { return CountLogLines(m_home, sHarbourReady) == 1; })) << game.ErrorOutput();
+
+    // The sign under the panel, in both levels; the cove takes it once it has uncovered.
+    view.Click(window, 984, 515);
+    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_cove: the cove is open"); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] {
+        view.Click(window, 984, 515);
+        return LogHasLine(m_home, "mod_cove: back to the harbour");
+    })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor([&] { return CountLogLines(m_home, sHarbourReady) == 2; })) << game.ErrorOutput();
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000000.json").string()), sSaved) << "left as the cove found them";
+
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000000.json").string()), sSaved);
+    EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()), sList);
 }
 } // namespace

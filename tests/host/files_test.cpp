@@ -4,7 +4,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
+#include <utility>
 
 #include "support/FileSandbox.h"
 
@@ -56,6 +64,29 @@ TEST_F(HostFilesTest, OpenForReadOpensRegularFilesOnly)
     EXPECT_EQ(bvhost::OpenForRead(Path("folder")), nullptr);
     EXPECT_EQ(bvhost::OpenForRead(Path("folder/none.bin")), nullptr);
     EXPECT_EQ(bvhost::OpenForRead(""), nullptr);
+}
+
+// A pipe has no end for the open to wait on when nobody holds its other end: neither
+// reading nor appending may wait for one.
+TEST_F(HostFilesTest, APipeIsNeitherReadNorAppendedToAndNothingWaits)
+{
+    const std::string sPipe = Path("settings.json");
+    ASSERT_EQ(mkfifo(sPipe.c_str(), 0600), 0);
+    const unsigned char aLine[] = "line\n";
+    auto opened = std::async(std::launch::async, [&] {
+        FILE* pFile = bvhost::OpenForRead(sPipe);
+        const bool bRead = pFile != nullptr;
+        if (pFile)
+            std::fclose(pFile);
+        return std::make_pair(bRead, bvhost::AppendToFile(sPipe, aLine, 5));
+    });
+    const bool bReturned = opened.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!bReturned)
+        close(open(sPipe.c_str(), O_RDWR | O_NONBLOCK)); // lets a waiting open go on
+    ASSERT_TRUE(bReturned) << "an open waited for the pipe's other end";
+    const std::pair<bool, bool> result = opened.get();
+    EXPECT_FALSE(result.first);
+    EXPECT_FALSE(result.second);
 }
 
 TEST_F(HostFilesTest, WriteFileReplacingLeavesNoTemporaryFiles)

@@ -284,3 +284,27 @@ TEST_F(InstanceTest, AnUnsafeRuntimeFolderIsNotUsed)
 }
 
 } // namespace
+
+// The start check's claim holds the pair before any window exists; the window opened
+// later answers the claim's requests, and the pair is free once the claim goes.
+TEST_F(InstanceTest, AClaimHoldsThePairAndItsWindowAnswersForIt)
+{
+    const std::string sTitle = "Claimed " + std::to_string(getpid());
+    ASSERT_EQ(bvhost::ClaimInstance("Brimvault", sTitle), bvhost::InstanceClaim::Claimed);
+    EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", sTitle));
+    EXPECT_EQ(bvhost::ClaimInstance("Brimvault", sTitle), bvhost::InstanceClaim::Claimed) << "claimed already";
+
+    bvhost::InstanceBeacon window;
+    ASSERT_TRUE(window.Open("Brimvault", sTitle));
+    EXPECT_TRUE(window.IsOpen());
+    ASSERT_TRUE(bvhost::ShowRunningWindow("Brimvault", sTitle));
+    EXPECT_TRUE(window.PollShowRequest());
+    window.Close();
+    EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", sTitle)) << "the claim outlives the window";
+
+    bvhost::ReleaseInstance();
+    EXPECT_FALSE(bvhost::FindRunningWindow("Brimvault", sTitle));
+    bvhost::InstanceBeacon other;
+    ASSERT_TRUE(other.Open("Brimvault", sTitle));
+    EXPECT_EQ(bvhost::ClaimInstance("Brimvault", sTitle), bvhost::InstanceClaim::HeldElsewhere);
+}

@@ -14,6 +14,7 @@
 #include "host/window.h"
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
+#include "support/RunawayParticles.h"
 #include "support/VirtualDisplay.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
@@ -162,6 +163,32 @@ TEST_F(ScreensaverProgramTest, RunsItsModuleFullScreenAndEndsOnAKeyPress)
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
 
+// Two starts at the same moment: one ends at once, the other runs on alone.
+TEST_F(ScreensaverProgramTest, OfTwoStartsTogetherOnlyOneRuns)
+{
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    TempFolder otherHome;
+    ProgramProcess first(kProgram, {"/s"}, Home(), Home(), screen.Name());
+    ProgramProcess second(kProgram, {"/s"}, otherHome.GetPath(), otherHome.GetPath(), screen.Name());
+    std::optional<int> firstCode;
+    std::optional<int> secondCode;
+    ASSERT_TRUE(WaitUntil([&] {
+        firstCode = first.TryWait();
+        secondCode = second.TryWait();
+        return firstCode || secondCode;
+    })) << "both copies run\n" << first.ErrorOutput() << second.ErrorOutput();
+    ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
+    ProgramProcess& running = firstCode ? second : first;
+    EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
+    ASSERT_TRUE(WaitUntil([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }));
+    EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
+
+    const std::optional<int> exitCode = RepeatUntilEnded(running, [&] { screen.PressKey(XK_space); });
+    ASSERT_TRUE(exitCode.has_value()) << "a key press did not end the screensaver";
+    EXPECT_EQ(*exitCode, 0) << running.ErrorOutput();
+}
+
 // The pointer is read from the screen, as the user moves it.
 TEST_F(ScreensaverProgramTest, EndsWhenThePointerMovesAcrossTheScreen)
 {
@@ -201,6 +228,44 @@ TEST_F(ScreensaverProgramTest, SettingsAndPreviewStartNoScreensaver)
         EXPECT_FALSE(fs::exists(fs::path(home.GetPath()) / "data/Lanternfold Studio/BrimvaultSample_scr/logfile.txt"))
             << "no screensaver ran";
     }
+}
+
+// A copy of the screensaver beside a module of the test's own, whose particle effect
+// would multiply its emitters every frame or two: the effect is held to its bound, the
+// frames go on at their pace, and a termination request ends the screensaver at the
+// next one.
+TEST_F(ScreensaverProgramTest, ARunawayParticleEffectLeavesItEndingOnATerminationRequest)
+{
+    const fs::path folder = Home() / "runaway";
+    const fs::path assets = folder / "assets";
+    runaway::Write(assets / "config.json",
+                   R"json({"Brimvault": {"publisherName": "Spark Works", "gameName": "Runaway"},
+                           "save_settings": {"folder": "Runaway"}})json");
+    runaway::Write(assets / "scr/mod_scr.xml", "<module name=\"scr\"><objs><obj name=\"scr_wrapper\">"
+                                               "<obj name=\"scr_root\">" +
+                                                   runaway::Objects() + "</obj></obj></objs></module>");
+    runaway::Write(assets / "scr/mod_scr.lua",
+                   "-- name=scr\n" + runaway::StartTicking("scr") + "function public.Start() StartTicking() end\n");
+    runaway::WriteEffect(assets);
+    const fs::path program = folder / kProgram.filename();
+    fs::copy_file(kProgram, program);
+    const auto logHas = [this](const std::string& sText) {
+        return ReadWholeFile((Home() / "data/Spark Works/Runaway_scr/logfile.txt").string()).find(sText) !=
+               std::string::npos;
+    };
+
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    ProgramProcess saver(program, {"/s"}, Home(), folder, screen.Name());
+    ASSERT_TRUE(WaitUntil([&] { return logHas("scr: thirty ticks") || saver.TryWait(); })) << saver.ErrorOutput();
+    ASSERT_TRUE(logHas("scr: thirty ticks")) << saver.ErrorOutput();
+    EXPECT_TRUE(logHas("Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made"));
+
+    saver.Terminate();
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitUntil([&] { return (exitCode = saver.TryWait()).has_value(); }))
+        << "SIGTERM did not end the screensaver";
+    EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
 }
 
 // Without a display SDL would run the screensaver on a driver that shows nothing.

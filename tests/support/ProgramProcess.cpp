@@ -54,6 +54,12 @@ ProgramProcess::~ProgramProcess()
     }
 }
 
+void ProgramProcess::Terminate()
+{
+    if (m_pid > 0 && !m_bReaped)
+        kill(m_pid, SIGTERM);
+}
+
 int ProgramProcess::Wait()
 {
     int iStatus = 0;

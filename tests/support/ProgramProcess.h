@@ -23,6 +23,8 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
+    // Asks the program to end as the system does at logout: SIGTERM.
+    void Terminate();
     // The exit code, or -1 when the program did not end by itself.
     int Wait();
     // Without blocking: empty while the program runs.

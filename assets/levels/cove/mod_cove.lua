@@ -12,6 +12,9 @@ local SLOTS = {
 local found = {}
 
 function public.Init()
+    -- Leaving a level saves the player's game data as they are then: without them
+    -- loaded, the harbour's (the hints used among them) would be saved over empty.
+    LoadCurrentProfile()
     bv.obj.Attach("cove_scene", "bg_level_internal")
     -- Shown at one and a half times its size, its middle in the window.
     bv.obj.Set("bg_level_internal", {candrag = true, canzoom = true, min_scale = 1.0, max_scale = 2.0, scale = 1.5})

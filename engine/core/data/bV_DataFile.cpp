@@ -1,5 +1,6 @@
 #include "core/data/bV_DataFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,28 @@ void FillFromElement(bV_DataTable& table, const tinyxml2::XMLElement& element)
     for (; pChild; pChild = pChild->NextSiblingElement())
         FillFromElement(*pChilds->PushNewTable(), *pChild);
 }
+
+// Whether the value's tables and arrays nest more than iLevels deep (the value
+// itself counting as one); the walk stops one level past the limit.
+bool NestsDeeperThan(const bV_Data* pValue, int iLevels)
+{
+    const bool bContainer = pValue && (pValue->AsTable() || pValue->AsArray());
+    if (!bContainer)
+        return false;
+    if (iLevels == 0)
+        return true;
+    if (const bV_DataTable* pTable = pValue->AsTable())
+    {
+        for (const auto& entry : *pTable)
+            if (NestsDeeperThan(entry.second.get(), iLevels - 1))
+                return true;
+        return false;
+    }
+    for (const auto& pItem : *pValue->AsArray())
+        if (NestsDeeperThan(pItem.get(), iLevels - 1))
+            return true;
+    return false;
+}
 }
 
 void SaveDataFile(const bV_DataTable* pTable, const std::string& sPath, int iKind, bool bCompact)
@@ -35,9 +58,19 @@ void SaveDataFile(const bV_DataTable* pTable, const std::string& sPath, int iKin
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles)
         return;
+    // A file the reader refuses would lose the player's data at the next load.
+    if (NestsDeeperThan(pTable, bV_JsonParser::kMaxDepth))
+    {
+        Log("Error: %s is not saved: its data nest deeper than %d levels, which a load would refuse; the file "
+            "stays as it was",
+            sPath.c_str(), bV_JsonParser::kMaxDepth);
+        return;
+    }
     std::string sText;
     DataToJsonText(pTable, sText, bCompact);
-    std::vector<uint8_t> vBytes(sText.begin(), sText.end());
+    // The indented text begins with a line break; a file begins with its value.
+    const size_t uStart = sText.empty() || sText[0] != '\n' ? 0 : 1;
+    std::vector<uint8_t> vBytes(sText.begin() + static_cast<std::ptrdiff_t>(uStart), sText.end());
     pFiles->Write(sPath, vBytes, iKind, false);
 }
 

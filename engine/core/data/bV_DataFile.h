@@ -7,8 +7,10 @@
 // Data and save files: value tables stored as JSON text through the file
 // manager, in one of its storage kinds (plain, scrambled, checksummed, both).
 
-// Writes the table's JSON text to sPath; a failed write is logged by the file
-// manager and leaves the old file in place.
+// Writes the table's JSON text to sPath (an indented text without the line break it
+// begins with); a failed write is logged by the file manager and leaves the old file
+// in place. Data nested deeper than the JSON reader takes are not written (logged):
+// the old file stays rather than one that could never be loaded back.
 void SaveDataFile(const bV_DataTable* pTable, const std::string& sPath, int iKind, bool bCompact);
 
 // The parsed file, owned by the caller; null when the file is missing, corrupt

@@ -60,10 +60,14 @@ bV_DataProviderArchive::~bV_DataProviderArchive()
 
 void bV_DataProviderArchive::Open(const std::string& sArchivePath)
 {
+    m_sArchivePath = sArchivePath;
     bV_FileManager* pManager = GetFileManager();
     FILE* pFile = nullptr;
     if (!pManager || pManager->OpenFile(sArchivePath, pFile) != 0)
+    {
+        m_sOpenError = "it is no readable file";
         return;
+    }
 
     // The archive is read through the file the readers opened; the source owns
     // it from here on and closes it with the archive.
@@ -72,6 +76,7 @@ void bV_DataProviderArchive::Open(const std::string& sArchivePath)
     zip_source_t* pSource = zip_source_filep_create(pFile, 0, -1, &error);
     if (!pSource)
     {
+        m_sOpenError = zip_error_strerror(&error);
         std::fclose(pFile);
         zip_error_fini(&error);
         return;
@@ -80,7 +85,8 @@ void bV_DataProviderArchive::Open(const std::string& sArchivePath)
     m_pArchive = zip_open_from_source(pSource, ZIP_RDONLY, &error);
     if (!m_pArchive)
     {
-        Log("Error: can't open archive %s (%s).", sArchivePath.c_str(), zip_error_strerror(&error));
+        // Said by the file manager once the run has begun (GetOpenError).
+        m_sOpenError = zip_error_strerror(&error);
         zip_source_free(pSource);
         zip_error_fini(&error);
         return;
@@ -127,7 +133,10 @@ bool bV_DataProviderArchive::ReadEntry(uint64_t uIndex, std::vector<uint8_t>& vO
     zip_file_t* pEntry = zip_fopen_index_encrypted(m_pArchive, uIndex, 0,
                                                    m_sPassword.empty() ? nullptr : m_sPassword.c_str());
     if (!pEntry)
+    {
+        ReportDamage(stat.name, zip_error_strerror(zip_get_error(m_pArchive)));
         return false;
+    }
     bool bOk = false;
     try
     {
@@ -137,10 +146,27 @@ bool bV_DataProviderArchive::ReadEntry(uint64_t uIndex, std::vector<uint8_t>& vO
     {
         bOk = false;
     }
+    if (!bOk)
+        ReportDamage(stat.name, zip_error_code_zip(zip_file_get_error(pEntry)) != ZIP_ER_OK
+                                    ? zip_file_strerror(pEntry)
+                                    : "its data do not fill the size its record gives");
     zip_fclose(pEntry);
     if (!bOk)
         vOut.clear();
     return bOk;
+}
+
+// Once per archive: the loose files quietly taking the place of every damaged entry
+// would hide the damage.
+void bV_DataProviderArchive::ReportDamage(const char* sEntry, const char* sReason)
+{
+    if (m_bDamageReported)
+        return;
+    m_bDamageReported = true;
+    if (bV_FileManager* pManager = GetFileManager())
+        pManager->LogOnceRunning("Error: the archive " + m_sArchivePath + " is damaged: its entry " +
+                                 (sEntry ? sEntry : "") + " cannot be read (" + (sReason ? sReason : "") +
+                                 "); loose files serve in its place.");
 }
 
 bool bV_DataProviderArchive::CanRead(const zip_stat_t& stat) const

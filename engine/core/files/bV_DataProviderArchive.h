@@ -31,6 +31,8 @@ public:
     bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut) override;
 
     bool IsOpen() const { return m_pArchive != nullptr; }
+    // Why the archive did not open; "" when it did.
+    const std::string& GetOpenError() const { return m_sOpenError; }
 
     // The name under which a read looks for the entry of a logical path: '/' as the
     // separator and ASCII letters in lower case. The packer names entries with it.
@@ -42,10 +44,14 @@ private:
     // Whether the directory record describes an entry this reader can take (logged when not).
     bool CanRead(const struct zip_stat& stat) const;
     static bool ReadOpenEntry(zip_file_t* pEntry, uint64_t uSize, std::vector<uint8_t>& vOut);
+    void ReportDamage(const char* sEntry, const char* sReason);
 
     zip_t* m_pArchive = nullptr;
     uint64_t m_uArchiveSize = 0;
     std::string m_sPassword;
+    std::string m_sArchivePath;
+    std::string m_sOpenError;
+    bool m_bDamageReported = false;
     // Entry names exactly as stored.
     std::set<std::string> m_setEntries;
     // Lower-cased name -> index of the first entry of that name.

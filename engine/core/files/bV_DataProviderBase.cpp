@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files/bV_InFileStream.h"
+#include "core/log/bV_Log.h"
 #include "host/files.h"
 #include "host/system.h"
 
@@ -10,9 +11,41 @@ std::string bV_DataProviderBase::ResolvePath(const std::string& sPath)
 {
     if (sPath.rfind("assets", 0) != 0)
         return "";
+    if (!StaysInGameFolder(sPath))
+    {
+        Log("Error: the content path %s leaves the game folder; it is refused.", sPath.c_str());
+        return "";
+    }
     std::string sResult = bvhost::CurrentFolder() + "/" + sPath;
     std::replace(sResult.begin(), sResult.end(), '\\', '/');
     return sResult;
+}
+
+bool bV_DataProviderBase::StaysInGameFolder(const std::string& sPath)
+{
+    // A zero byte would end the name early: the file system would see another path.
+    if (sPath.find('\0') != std::string::npos)
+        return false;
+    int iDepth = 0;
+    size_t uStart = 0;
+    while (uStart <= sPath.size())
+    {
+        size_t uEnd = sPath.find_first_of("/\\", uStart);
+        if (uEnd == std::string::npos)
+            uEnd = sPath.size();
+        const size_t uLength = uEnd - uStart;
+        if (sPath.compare(uStart, uLength, "..") == 0)
+        {
+            if (--iDepth < 0)
+                return false;
+        }
+        else if (uLength != 0 && sPath.compare(uStart, uLength, ".") != 0)
+        {
+            ++iDepth;
+        }
+        uStart = uEnd + 1;
+    }
+    return true;
 }
 
 bool bV_DataProviderBase::Exists(const std::string& sPath)

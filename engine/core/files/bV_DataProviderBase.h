@@ -17,8 +17,13 @@ public:
     virtual ~bV_DataProviderBase() = default;
 
     // The file-system path of a logical path, or "" when this provider does not
-    // serve it. The base serves paths that begin with "assets".
+    // serve it. The base serves paths that begin with "assets" and stay in the game
+    // folder (a path that leaves it is refused, logged).
     virtual std::string ResolvePath(const std::string& sPath);
+    // Whether a path taken from the game folder (a leading separator too) stays
+    // inside it: no ".." climbs above the folder and no zero byte ends the name
+    // early. Content never needs to reach anything else.
+    static bool StaysInGameFolder(const std::string& sPath);
     virtual bool Exists(const std::string& sPath);
     // The whole file; false when it is missing, empty or cannot be read whole.
     virtual bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut);

@@ -1,6 +1,8 @@
 #include "core/files/bV_DataProviderSave.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "core/files/bV_SaveIdentity.h"
 #include "core/log/bV_Log.h"
@@ -13,6 +15,9 @@ namespace
 // outside the save folder.
 bool IsInsideFolder(const std::string& sRest)
 {
+    // A zero byte would end the name early: the file system would see another file.
+    if (sRest.find('\0') != std::string::npos)
+        return false;
     if (!sRest.empty() && sRest[0] == '/')
         return false;
     size_t uStart = 0;
@@ -72,14 +77,41 @@ std::string bV_DataProviderSave::ResolvePath(const std::string& sPath)
     if (sFolder.empty())
         return "";
     EnsureFolderCreated(sFolder);
-    return sFolder + "/" + sRest;
+    std::string sResolved = sFolder + "/" + sRest;
+    // A symbolic link in the folder could lead anywhere; names are matched as the
+    // operations will match them.
+    if (!sRest.empty() && !bvhost::StaysInsideFolder(sFolder, bvhost::MatchPath(sResolved)))
+    {
+        Log("Error: save path %s leaves the save folder.", sPath.c_str());
+        return "";
+    }
+    return sResolved;
+}
+
+bool bV_DataProviderSave::CheckFolder(std::string& sReason)
+{
+    const std::string sFolder = GetSaveFolder();
+    if (sFolder.empty())
+        return true;
+    const bool bWritable = bvhost::CreateFolders(sFolder) && bvhost::CanWriteInto(sFolder);
+    if (!bWritable)
+    {
+        sReason = std::strerror(errno);
+        return false;
+    }
+    bvhost::RemoveLeftoverTemporaries(sFolder);
+    return true;
 }
 
 bool bV_DataProviderSave::WriteAll(const std::string& sPath, const std::vector<uint8_t>& vData, bool bAppend)
 {
     const std::string sResolved = ResolvePath(sPath);
     if (sResolved.empty())
+    {
+        // Not a failure of the file system: there is no cause to report.
+        errno = 0;
         return false;
+    }
     if (bAppend)
         return bvhost::AppendToFile(sResolved, vData.data(), vData.size());
     return bvhost::WriteFileReplacing(sResolved, vData.data(), vData.size());

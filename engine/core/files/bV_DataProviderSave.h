@@ -10,7 +10,8 @@ class bV_DataProviderSave : public bV_DataProviderBase
 {
 public:
     // "save" gives the folder itself with a trailing '/'; "save/x" the file x in it;
-    // any other path, and a refused one, gives "".
+    // any other path, and a refused one, gives "". A path that a symbolic link in the
+    // folder would lead out of it is refused too (logged).
     std::string ResolvePath(const std::string& sPath) override;
     // Replaces the file through a temporary file (or appends), so that a failed
     // write never loses what was stored before.
@@ -24,4 +25,9 @@ public:
     // The folder that "save" names for the current engine's names, without a
     // trailing '/'; "" when there is no engine or a name is empty.
     static std::string GetSaveFolder();
+    // Creates the save folder, finds out whether files can be made in it and then
+    // removes the temporary files that killed saves left there. False, with the
+    // cause in sReason, when the folder cannot be written. Only for a start, once no
+    // other copy of the program can be saving there.
+    static bool CheckFolder(std::string& sReason);
 };

@@ -1,6 +1,8 @@
 #include "core/files/bV_FileManager.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "bv_settings.h"
 #include "core/data/bV_SaveBytes.h"
@@ -24,6 +26,9 @@ bool HasChecksum(int iKind)
 {
     return iKind == bV_StorageChecksum || iKind == bV_StorageChecksumScrambled;
 }
+
+constexpr const char* kArchiveBase = "assets/data";
+constexpr const char* kArchivePath = "assets/data.pck";
 
 bool CanWrite()
 {
@@ -52,9 +57,47 @@ void bV_FileManager::Init()
 {
     m_vReaders.push_back(std::make_shared<bV_DataProviderBase>());
     m_vReaders.push_back(std::make_shared<bV_DataProviderSave>());
-    if (Exists("assets/data.pck") == 0)
-        m_vReaders.push_back(std::make_shared<bV_DataProviderArchive>("assets/data", bv_settings::kArchivePassword));
+    if (Exists(kArchivePath) == 0)
+    {
+        auto pArchive = std::make_shared<bV_DataProviderArchive>(kArchiveBase, bv_settings::kArchivePassword);
+        if (!pArchive->IsOpen())
+            LogOnceRunning(std::string("Error: the archive ") + kArchivePath + " cannot be opened (" +
+                           pArchive->GetOpenError() + "); the game runs on its loose files.");
+        m_vReaders.push_back(std::move(pArchive));
+    }
+    else
+    {
+        LogOnceRunning(std::string("Error: the archive ") + kArchivePath +
+                       " is missing; the game runs on its loose files.");
+    }
     m_vWriters.push_back(std::make_shared<bV_DataProviderSave>());
+}
+
+void bV_FileManager::BeginRun()
+{
+    Delete("save/logfile.txt");
+    m_bRunBegun = true;
+    std::string sReason;
+    if (!bV_DataProviderSave::CheckFolder(sReason))
+    {
+        const std::string sLine = "Error: the save folder " + bV_DataProviderSave::GetSaveFolder() +
+                                  " cannot be written (" + sReason + "): settings, players and saves are lost.";
+        std::fprintf(stderr, "%s\n", sLine.c_str());
+        std::fflush(stderr);
+        WriteLogLine(sLine);
+    }
+    std::vector<std::string> vNotes;
+    vNotes.swap(m_vNotes);
+    for (const std::string& sNote : vNotes)
+        WriteLogLine(sNote);
+}
+
+void bV_FileManager::LogOnceRunning(const std::string& sLine)
+{
+    if (m_bRunBegun)
+        WriteLogLine(sLine);
+    else
+        m_vNotes.push_back(sLine);
 }
 
 bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind)
@@ -98,13 +141,17 @@ bool bV_FileManager::Write(const std::string& sPath, std::vector<uint8_t>& vData
     }
     if (IsScrambled(iKind))
         ScrambleSaveData(vData.data(), vData.data(), vData.size(), true);
+    int iError = 0;
     for (auto it = m_vWriters.rbegin(); it != m_vWriters.rend(); ++it)
     {
+        errno = 0;
         if ((*it)->WriteAll(sPath, vData, bAppend))
             return true;
+        iError = iError != 0 ? iError : errno;
     }
     if (!m_bQuiet)
-        Log("Error while saving data to file %s.", sPath.c_str());
+        Log("Error while saving data to file %s: %s.", sPath.c_str(),
+            iError != 0 ? std::strerror(iError) : "it is no file of the save folder");
     return false;
 }
 

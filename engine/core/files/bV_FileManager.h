@@ -30,8 +30,18 @@ public:
     bV_FileManager(const bV_FileManager&) = delete;
     bV_FileManager& operator=(const bV_FileManager&) = delete;
 
-    // Builds the provider lists and opens the archive when there is one.
+    // Builds the provider lists and opens the archive when there is one. A missing
+    // or unusable archive is noted for BeginRun to log.
     void Init();
+    // A program's run begins, once no other copy of it can be writing to the save
+    // folder: the last run's log is deleted, temporary files of killed saves go, and
+    // a save folder that cannot be written is said once on standard error and in the
+    // log (when that can be written) with the cause. Then the notes kept until the
+    // run began are logged, in the new log.
+    void BeginRun();
+    // Logs the line; before BeginRun it is kept until then, since the start deletes
+    // the log of the last run.
+    void LogOnceRunning(const std::string& sLine);
     // Adds a reader that is asked before those already there, as the archive is
     // asked before the loose files.
     void AddReader(std::shared_ptr<bV_DataProviderBase> pReader) { m_vReaders.push_back(std::move(pReader)); }
@@ -40,7 +50,8 @@ public:
     bV_FileResult Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind);
     // Writes vData in the given kind; vData is changed in place (old content put in
     // front for a non-plain append, header inserted, scrambled). False without an
-    // engine or its names, and when no writer could store the file.
+    // engine or its names, and when no writer could store the file (logged with
+    // the cause).
     bool Write(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend);
     // Deletes through the writers; true when one of them deleted the file.
     bool Delete(const std::string& sPath);
@@ -65,6 +76,8 @@ public:
 
 private:
     bool m_bQuiet = false;
+    bool m_bRunBegun = false;
+    std::vector<std::string> m_vNotes;
     std::vector<std::shared_ptr<bV_DataProviderBase>> m_vReaders;
     std::vector<std::shared_ptr<bV_DataProviderBase>> m_vWriters;
 };

@@ -1,7 +1,9 @@
 #include "core/math/bV_MathUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -85,4 +87,13 @@ bool QuadsIntersect(const bV_Rect& rA, const bV_Rect& rB, const bV_Mat4* pMatrix
     if (AnyCornerInside(QuadCorners(rB, pMatrixB), rA, pMatrixA))
         return true;
     return AnyCornerInside(QuadCorners(rA, pMatrixA), rB, pMatrixB);
+}
+
+int TruncateToInt(double dValue)
+{
+    if (std::isnan(dValue))
+        return 0;
+    constexpr double dMost = std::numeric_limits<int>::max();
+    constexpr double dLeast = std::numeric_limits<int>::min();
+    return static_cast<int>(std::clamp(dValue, dLeast, dMost));
 }

@@ -13,6 +13,9 @@ float FloorFloat(float fX);
 float CeilFloat(float fX);
 // Square root computed in double precision.
 float SquareRoot(float fX);
+// Truncates toward zero as a cast does, but holds values beyond an int at its limits
+// and gives 0 for NaN, where the cast would be undefined.
+int TruncateToInt(double dValue);
 
 // Even-odd test of a point against the rectangle's corners, transformed by pMatrix when given.
 // For an untransformed rectangle the left and top edges are inside, the right and bottom out.

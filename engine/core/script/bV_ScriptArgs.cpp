@@ -54,6 +54,17 @@ bool bV_ScriptArgs::Text(unsigned uIndex, const char* sWhat, std::string& sOut) 
     return true;
 }
 
+const bV_Data* bV_ScriptArgs::Number(unsigned uIndex, const char* sWhat) const
+{
+    const bV_Data* pValue = Required(uIndex, sWhat);
+    if (pValue && !IsScalarData(*pValue))
+    {
+        LogWrongKind(uIndex, sWhat, "a number");
+        return nullptr;
+    }
+    return pValue;
+}
+
 const bV_DataTable* bV_ScriptArgs::Table(unsigned uIndex, const char* sWhat) const
 {
     const bV_Data* pValue = Required(uIndex, sWhat);

@@ -24,6 +24,9 @@ public:
     // A text: a string, a number or a flag, as text. Anything else is logged and
     // answers false, with sOut unchanged.
     bool Text(unsigned uIndex, const char* sWhat, std::string& sOut) const;
+    // A value read as a number: a number, a flag or a text. Anything else is logged and
+    // answers null, as a missing one does.
+    const bV_Data* Number(unsigned uIndex, const char* sWhat) const;
     // A table with string keys (an empty Lua table is one too); logged and null otherwise.
     const bV_DataTable* Table(unsigned uIndex, const char* sWhat) const;
     // A list (an empty Lua table counts as an empty list); logged and false otherwise.

@@ -6,8 +6,12 @@
 
 bV_StartCheck CheckStart(const std::string& sTitle)
 {
-    if (bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle))
+    // Claimed, not only looked up: two starts together would both find nothing yet.
+    if (bvhost::ClaimInstance(bvhost::kWindowClassName, sTitle) == bvhost::InstanceClaim::HeldElsewhere)
+    {
+        bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle);
         return bV_StartCheck::AlreadyRunning;
+    }
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles || pFiles->Exists("assets/config.json") != 0)
     {
@@ -15,6 +19,11 @@ bV_StartCheck CheckStart(const std::string& sTitle)
         return bV_StartCheck::AssetsMissing;
     }
     return bV_StartCheck::Allowed;
+}
+
+void ReleaseStartClaim()
+{
+    bvhost::ReleaseInstance();
 }
 
 void ShowAssetsCorruptedBox()

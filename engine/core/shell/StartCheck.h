@@ -12,11 +12,16 @@ enum class bV_StartCheck
     AssetsMissing,
 };
 
-// The start check of a program whose window will carry sTitle. A window of the
-// engine's class with exactly that title means the program already runs; that
-// window is shown and brought to the front instead, so a second start only finds
-// the first. Without "assets/config.json" the player gets ShowAssetsCorruptedBox.
+// The start check of a program whose window will carry sTitle. A program of the
+// engine's window class with exactly that title already running means this one
+// does not start: that program's window is shown and brought to the front instead.
+// The check claims the title for this process at once (held until
+// ReleaseStartClaim), so of two programs started together only one runs. Without
+// "assets/config.json" the player gets ShowAssetsCorruptedBox.
 bV_StartCheck CheckStart(const std::string& sTitle);
+
+// Gives up the claim CheckStart took, once the program has ended its run.
+void ReleaseStartClaim();
 
 // The box that ends a start without usable assets.
 void ShowAssetsCorruptedBox();

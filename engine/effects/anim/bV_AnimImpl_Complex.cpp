@@ -1,8 +1,9 @@
 #include "effects/anim/bV_AnimImpl_Complex.h"
 
 #include <algorithm>
-#include <cstdlib>
 
+#include "core/math/bV_MathUtil.h"
+#include "core/values/bV_NumberText.h"
 #include "effects/anim/bV_Animation.h"
 #include "effects/anim/bV_ComplexAnimRes.h"
 #include "effects/particles/bV_PartSysImpl_Rnd.h"
@@ -49,7 +50,7 @@ void bV_AnimImpl_Complex::SetTagParameters(const bV_DataTable& table)
         if (!table.GetString(sTag, sValue))
             continue;
         if (sValue.compare(0, 2, "||") == 0)
-            ApplyFrameIndex(sTag, m_mFrameIndexParams[sTag] = std::atoi(sValue.c_str() + 2));
+            ApplyFrameIndex(sTag, m_mFrameIndexParams[sTag] = TextToInt(sValue.c_str() + 2));
         else
             ApplyRes(sTag, m_mResParams[sTag] = sValue);
     }
@@ -70,7 +71,7 @@ void bV_AnimImpl_Complex::SetTagParameters(const bV_DataTable& table)
 void bV_AnimImpl_Complex::GetProperties(bV_DataTable& table, bool bFull)
 {
     bV_AnimImpl::GetProperties(table, bFull);
-    table.SetInt("frame", static_cast<int>(m_fTime * 60.0f));
+    table.SetInt("frame", TruncateToInt(m_fTime * 60.0f));
     if (!m_pResource)
         return;
     for (const std::string& sTag : m_pResource->GetKeyTags())
@@ -242,7 +243,7 @@ void bV_AnimImpl_Complex::ApplyRes(const std::string& sTag, const std::string& s
     const size_t uBar = sValue.find('|');
     const std::string sName = sValue.substr(0, uBar);
     const bool bHasFrame = uBar != std::string::npos;
-    const int iFrame = bHasFrame ? std::atoi(sValue.c_str() + uBar + 1) : -1;
+    const int iFrame = bHasFrame ? TextToInt(sValue.c_str() + uBar + 1) : -1;
     const std::string sFolder = OwnerFolder();
     ForEachInstance([&](SAnimObject& object) {
         if (object.resTag != sTag)

@@ -60,10 +60,10 @@ void bV_AnimImpl_Flash::Update(const bV_FrameInfo& frameInfo)
     m_fTimeLeft -= frameInfo.dt;
     if (m_fTimeLeft > 0.0f)
         return;
-    const int iNext = m_iFrame + 1;
-    if (iNext >= 0 && iNext < GetFrameCount())
+    // Compared before the step: a frame set to the largest int has no next one.
+    if (m_iFrame >= -1 && m_iFrame < GetFrameCount() - 1)
     {
-        m_iFrame = iNext;
+        ++m_iFrame;
         m_fTimeLeft += m_fFrameTime;
     }
     else if (m_iLoop == 1)

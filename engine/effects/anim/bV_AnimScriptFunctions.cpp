@@ -6,63 +6,61 @@
 
 #include "core/script/bV_ScriptHub.h"
 #include "effects/anim/bV_Animation.h"
-#include "scene/object/bV_ObjectRegistry.h"
+#include "scene/script/bV_ObjectArgs.h"
 
 namespace
 {
-bV_Animation* AnimationArg(const bV_DataArray& args)
+bV_Animation* AnimationArg(const bV_ScriptArgs& in)
 {
-    const bV_Data* pName = args.At(0);
-    bV_Object* pObject = pName ? FindObjectByName(pName->ToString()) : nullptr;
+    bV_Object* pObject = ObjectArg(in, 0);
     if (!pObject || pObject->GetTypeName() != "anim")
         return nullptr;
     auto* pAnimation = dynamic_cast<bV_Animation*>(pObject);
     return pAnimation && pAnimation->GetImpl() ? pAnimation : nullptr;
 }
 
-std::string TextArg(const bV_DataArray& args, unsigned uIndex)
+// A Flash timeline plays without a function name, so a missing name is none; a value
+// that is no text is logged.
+bool FunctionNameArg(const bV_ScriptArgs& in, std::string& sName)
 {
-    const bV_Data* pValue = args.At(uIndex);
-    return pValue ? pValue->ToString() : std::string();
-}
-
-// A script function as it is; any other value is Lua code to compile; none (or nil) is
-// no trigger.
-bV_DataScriptFunction TriggerArg(const bV_DataArray& args, unsigned uIndex)
-{
-    const bV_Data* pValue = args.At(uIndex);
-    if (!pValue || pValue->GetType() == Data_Null)
-        return bV_DataScriptFunction();
-    if (pValue->GetType() == Data_ScriptFunction)
-        return *static_cast<const bV_DataScriptFunction*>(pValue);
-    bV_ScriptHub* pHub = bV_ScriptHub::Get();
-    return pHub ? pHub->CompileFunction(pValue->ToString()) : bV_DataScriptFunction();
+    const bV_Data* pValue = in.Optional(1);
+    if (!pValue)
+        return true;
+    return in.Text(1, "animation function", sName);
 }
 
 void Play(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_Animation* pAnimation = AnimationArg(args))
-        pAnimation->Play(TextArg(args, 1), TriggerArg(args, 2));
+    const bV_ScriptArgs in(args, "bv.obj.anim.Play");
+    bV_Animation* pAnimation = AnimationArg(in);
+    std::string sFunction;
+    if (pAnimation && FunctionNameArg(in, sFunction))
+        pAnimation->Play(sFunction, in.Function(2));
 }
 
 void Stop(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_Animation* pAnimation = AnimationArg(args))
+    const bV_ScriptArgs in(args, "bv.obj.anim.Stop");
+    if (bV_Animation* pAnimation = AnimationArg(in))
         pAnimation->GetImpl()->Stop();
 }
 
 void Pause(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    bV_Animation* pAnimation = AnimationArg(args);
-    const bV_Data* pValue = args.At(1);
-    if (pAnimation && pValue)
+    const bV_ScriptArgs in(args, "bv.obj.anim.Pause");
+    bV_Animation* pAnimation = AnimationArg(in);
+    const bV_Data* pValue = pAnimation ? in.Number(1, "value") : nullptr;
+    if (pValue)
         pAnimation->GetImpl()->Pause(pValue->ToInt() > 0);
 }
 
 void AttachChildToObj(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_Animation* pAnimation = AnimationArg(args))
-        pAnimation->GetImpl()->AttachChildToObj(TextArg(args, 1), TextArg(args, 2));
+    const bV_ScriptArgs in(args, "bv.obj.anim.AttachChildToObj");
+    bV_Animation* pAnimation = AnimationArg(in);
+    std::string sChild, sObjectId;
+    if (pAnimation && in.Text(1, "child name", sChild) && in.Text(2, "object id", sObjectId))
+        pAnimation->GetImpl()->AttachChildToObj(sChild, sObjectId);
 }
 } // namespace
 

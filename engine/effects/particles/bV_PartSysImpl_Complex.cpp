@@ -10,6 +10,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "core/log/bV_Log.h"
 #include "platform/render/bV_Render.h"
 #include "platform/texture/bV_Texture.h"
 #include "effects/particles/bV_ParticleSystem.h"
@@ -24,6 +25,12 @@ constexpr int kNotCompiled = LUA_NOREF;
 // for so many that taking one off no longer changes the count) gets this many, and
 // what it was owed beyond them is forgotten.
 constexpr int kMaxParticlesPerCall = 65536;
+// A system never holds more live particles or emitters than this, as the other kinds
+// do not: scripts that make an emitter from every particle (or from every one that
+// dies, where a misspelt name means the first template) would otherwise double them
+// with every frame until a frame takes minutes.
+constexpr std::size_t kMaxLiveParticles = 65536;
+constexpr std::size_t kMaxEmitters = 1024;
 
 const char* const kCodeElements[SComplexEmitterTemplate::CodeCount] = {"bornpart", "diepart", "process",
                                                                        "processpart"};
@@ -181,6 +188,8 @@ void bV_PartSysImpl_Complex::Start()
         return;
     Stop(true);
     m_iPsState = 0;
+    m_bParticleBoundLogged = false;
+    m_bEmitterBoundLogged = false;
     m_pCurrentParticle = nullptr;
     m_iCurrentEmitter = -1;
     OpenState();
@@ -355,10 +364,25 @@ void bV_PartSysImpl_Complex::Draw(bV_Render& render, const bV_RenderState& state
     render.DrawVertexList(pTexture, m_vertices, state);
 }
 
+// A bound reached is logged once a run of the system, not once a frame.
+void bV_PartSysImpl_Complex::LogBoundReached(bool& bLogged, const char* sWhat, std::size_t uBound) const
+{
+    if (bLogged)
+        return;
+    bLogged = true;
+    Log("Error: particle system %s: its scripts keep more than %zu %s", m_pOwner ? m_pOwner->GetName().c_str() : "",
+        uBound, sWhat);
+}
+
 void bV_PartSysImpl_Complex::ScriptCreateEmitter(const std::string& sName, float fX, float fY)
 {
     if (m_dTemplates.empty())
         return;
+    if (m_vEmitters.size() >= kMaxEmitters)
+    {
+        LogBoundReached(m_bEmitterBoundLogged, "emitters; no more are made", kMaxEmitters);
+        return;
+    }
     SComplexEmitter emitter;
     for (std::size_t i = 0; i < m_dTemplates.size(); ++i)
         if (m_dTemplates[i].name == sName)
@@ -388,8 +412,11 @@ void bV_PartSysImpl_Complex::ScriptCreateParticles(float fCount)
     int iMade = 0;
     for (; m_vEmitters[iEmitter].accumulator >= 1.0f; ++iMade)
     {
-        if (iMade == kMaxParticlesPerCall)
+        if (iMade == kMaxParticlesPerCall || m_vParticles.size() >= kMaxLiveParticles)
         {
+            if (m_vParticles.size() >= kMaxLiveParticles)
+                LogBoundReached(m_bParticleBoundLogged, "particles alive; no more are made while they live",
+                                kMaxLiveParticles);
             m_vEmitters[iEmitter].accumulator = 0.0f;
             break;
         }

@@ -94,8 +94,10 @@ struct SComplexParticle
 // Each system has a Lua state of its own: the system script (the root's "process")
 // creates emitters from the templates, every emitter's process code emits particles,
 // and every particle runs its template's code at birth, every frame and at death.
-// Script errors are dropped silently. The script functions the code calls are the
-// "Script" operations below, registered in the state by bV_PartSysComplexScript.
+// Script errors are dropped silently. A system holds at most 65536 live particles and
+// 1024 emitters; what scripts ask beyond is not made (logged once a run). The script
+// functions the code calls are the "Script" operations below, registered in the state
+// by bV_PartSysComplexScript.
 class bV_PartSysImpl_Complex : public bV_PartSysImpl
 {
 public:
@@ -148,11 +150,14 @@ private:
     // False when the particle died (its diepart has run).
     bool UpdateParticle(SComplexParticle& particle, float fDt);
     void ReadBlendMode(const tinyxml2::XMLElement* pRoot);
+    void LogBoundReached(bool& bLogged, const char* sWhat, std::size_t uBound) const;
 
     std::deque<SComplexEmitterTemplate> m_dTemplates;
     std::string m_sSystemScript;
     lua_State* m_pLua = nullptr;
     int m_iPsState = 0;
+    bool m_bParticleBoundLogged = false;
+    bool m_bEmitterBoundLogged = false;
     std::vector<SComplexEmitter> m_vEmitters;
     std::vector<std::unique_ptr<SComplexParticle>> m_vParticles;
     int m_iCurrentEmitter = -1;

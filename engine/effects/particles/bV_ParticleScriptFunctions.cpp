@@ -6,60 +6,57 @@
 
 #include "core/script/bV_ScriptHub.h"
 #include "effects/particles/bV_ParticleSystem.h"
-#include "scene/object/bV_ObjectRegistry.h"
+#include "scene/script/bV_ObjectArgs.h"
 
 namespace
 {
-bV_Object* ObjectArg(const bV_DataArray& args, unsigned uIndex)
+bV_PartSysImpl* SystemArg(const bV_ScriptArgs& in)
 {
-    const bV_Data* pName = args.At(uIndex);
-    return pName ? FindObjectByName(pName->ToString()) : nullptr;
-}
-
-bV_PartSysImpl* SystemArg(const bV_DataArray& args)
-{
-    bV_Object* pObject = ObjectArg(args, 0);
+    bV_Object* pObject = ObjectArg(in, 0);
     if (!pObject || pObject->GetTypeName() != "partsys")
         return nullptr;
     auto* pSystem = dynamic_cast<bV_ParticleSystem*>(pObject);
     return pSystem ? pSystem->GetImpl() : nullptr;
 }
 
-bool IsOne(const bV_DataArray& args, unsigned uIndex)
-{
-    const bV_Data* pValue = args.At(uIndex);
-    return pValue && pValue->ToInt() == 1;
-}
-
 void SetMaskObj(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    bV_PartSysImpl* pImpl = SystemArg(args);
-    bV_Object* pMask = ObjectArg(args, 1);
-    if (pImpl && pMask)
+    const bV_ScriptArgs in(args, "bv.obj.ps.SetMaskObj");
+    bV_PartSysImpl* pImpl = SystemArg(in);
+    bV_Object* pMask = pImpl ? ObjectArg(in, 1, "mask object") : nullptr;
+    if (pMask)
         pImpl->SetMaskObject(pMask);
 }
 
 void Start(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_PartSysImpl* pImpl = SystemArg(args))
+    const bV_ScriptArgs in(args, "bv.obj.ps.Start");
+    if (bV_PartSysImpl* pImpl = SystemArg(in))
         pImpl->Start();
 }
 
 void Pause(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_PartSysImpl* pImpl = SystemArg(args))
-        pImpl->SetPause(IsOne(args, 1));
+    const bV_ScriptArgs in(args, "bv.obj.ps.Pause");
+    bV_PartSysImpl* pImpl = SystemArg(in);
+    const bV_Data* pValue = pImpl ? in.Number(1, "value") : nullptr;
+    if (pValue)
+        pImpl->SetPause(pValue->ToInt() == 1);
 }
 
 void Stop(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_PartSysImpl* pImpl = SystemArg(args))
-        pImpl->Stop(IsOne(args, 1));
+    const bV_ScriptArgs in(args, "bv.obj.ps.Stop");
+    bV_PartSysImpl* pImpl = SystemArg(in);
+    const bV_Data* pValue = pImpl ? in.Number(1, "value") : nullptr;
+    if (pValue)
+        pImpl->Stop(pValue->ToInt() == 1);
 }
 
 void Restart(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (bV_PartSysImpl* pImpl = SystemArg(args))
+    const bV_ScriptArgs in(args, "bv.obj.ps.Restart");
+    if (bV_PartSysImpl* pImpl = SystemArg(in))
     {
         pImpl->Stop(true);
         pImpl->Start();

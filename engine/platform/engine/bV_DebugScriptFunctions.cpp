@@ -2,6 +2,8 @@
 
 #include "platform/engine/bV_DebugScriptFunctions.h"
 
+#include <algorithm>
+
 #include "core/files/bV_FileManager.h"
 #include "core/log/bV_Log.h"
 #include "core/script/bV_ScriptArgs.h"
@@ -14,8 +16,10 @@ namespace
 // The text goes to the log as it is: a percent sign in it is no format.
 void Trace(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
-    if (const bV_Data* pText = args.At(0))
-        WriteLogLine(pText->ToString());
+    const bV_ScriptArgs in(args, "bv.dbg.Trace");
+    std::string sText;
+    if (in.Text(0, "text", sText))
+        WriteLogLine(sText);
 }
 
 bool IsSavePath(const std::string& sName)
@@ -23,15 +27,30 @@ bool IsSavePath(const std::string& sName)
     return sName.size() > 4 && sName.compare(0, 4, "save") == 0 && (sName[4] == '/' || sName[4] == '\\');
 }
 
+// A control character (a zero byte above all, which ends the name where the file
+// system reads it, without its ".jpg") makes the name another file's.
+bool HasControlCharacter(const std::string& sName)
+{
+    return std::any_of(sName.begin(), sName.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
 // The picture goes into the save folder, the one place the game writes to: the name is
 // a file there ("shot" and "save/shot" are both <save folder>/shot.jpg), and a name
-// that would leave the folder is refused.
+// that would leave the folder, or that holds a control character, is refused.
 void Screenshot(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const bV_ScriptArgs in(args, "bv.dbg.Screenshot");
     std::string sName;
     if (!in.Text(0, "file name", sName))
         return;
+    if (HasControlCharacter(sName))
+    {
+        Log("Error: bv.dbg.Screenshot: the file name holds a control character; it is refused");
+        return;
+    }
     if (!IsSavePath(sName))
         sName = "save/" + sName;
     std::string sFile;

@@ -14,16 +14,17 @@ namespace
 // File-name endings of the four faces, by style number.
 constexpr const char* kFaceSuffix[bV_Font::kStyleCount] = {"", "_b", "_i", "_bi"};
 
-// Larger text textures are refused before their pixels are allocated.
-constexpr int kMaxTextureSide = 16384;
-
 // Sizes of text textures are truncated, then rounded up to even numbers. One that
 // comes out below 1 (a negative line spacing over many lines) becomes the smallest
-// texture; one beyond any texture is held just above the limit, which refuses it.
-int EvenSize(float fSize)
+// texture.
+int64_t EvenSize(int64_t iSize)
 {
-    const int iSize = static_cast<int>(std::clamp(fSize, 0.0f, static_cast<float>(kMaxTextureSide + 1)));
-    return iSize < 2 ? 2 : (iSize + 1) & ~1;
+    return iSize < 2 ? 2 : (iSize + 1) & ~int64_t{1};
+}
+
+int64_t EvenSize(float fSize)
+{
+    return EvenSize(static_cast<int64_t>(std::clamp(fSize, 0.0f, 1e18f)));
 }
 }
 
@@ -103,35 +104,65 @@ void bV_Font::SetCharSize(int iFontSize)
         FT_Set_Char_Size(face.pFace, 0, static_cast<FT_F26Dot6>(iFontSize) * 64, 72, 72);
 }
 
-std::shared_ptr<bV_GeneratedTexture> bV_Font::RenderText(const std::string& sText, int iMaxWidth,
-                                                         const bV_TextStyle& rStyle)
+bool bV_Font::LayOut(const std::string& sText, int iMaxWidth, const bV_TextStyle& rStyle, bV_GlyphList& rGlyphs,
+                     int& rWidth, int& rHeight)
 {
     if (!HasFace(rStyle.fonttype))
-        return nullptr;
+        return false;
     if (rStyle.fontsize < 1)
     {
         Log("Error: font %s can not render text at size %d", GetName().c_str(), rStyle.fontsize);
-        return nullptr;
+        return false;
+    }
+    const float fSize = static_cast<float>(rStyle.fontsize);
+    if (EvenSize(fSize * 1.5f) > kMaxTextureSide)
+    {
+        Log("Error: font %s can not render text at fontsize %d: one line is higher than a texture can be",
+            GetName().c_str(), rStyle.fontsize);
+        return false;
     }
     SetCharSize(rStyle.fontsize);
-    bV_GlyphList vGlyphs;
-    DecodeUtf8(sText.data(), sText.size(), vGlyphs);
-    ParseMarkup(vGlyphs);
-    ResolveFaces(vGlyphs, rStyle.fonttype);
-    int iWidest = 0;
-    const int iLines = WrapLines(vGlyphs, iMaxWidth, iWidest);
+    DecodeUtf8(sText.data(), sText.size(), rGlyphs);
+    ParseMarkup(rGlyphs);
+    ResolveFaces(rGlyphs, rStyle.fonttype);
+    int64_t iWidest = 0;
+    const int iLines = WrapLines(rGlyphs, iMaxWidth, iWidest);
 
-    const float fSize = static_cast<float>(rStyle.fontsize);
-    const int iHeight = EvenSize(fSize * 1.5f + (iLines < 2 ? 0.0f : fSize * rStyle.linespacing * (iLines - 1)));
-    const int iWidth = EvenSize(static_cast<float>(iWidest + rStyle.fontsize / 2));
-    if (iWidth > kMaxTextureSide || iHeight > kMaxTextureSide)
+    const int64_t iHeight =
+        EvenSize(fSize * 1.5f + (iLines < 2 ? 0.0f : fSize * rStyle.linespacing * static_cast<float>(iLines - 1)));
+    const int64_t iWidth = EvenSize(iWidest + rStyle.fontsize / 2);
+    if (iWidth > kMaxTextureSide || iHeight > kMaxTextureSide || iWidth * iHeight > kMaxTexturePixels)
     {
-        Log("Error: font %s: a text of %d x %d pixels is too large for a texture", GetName().c_str(), iWidth,
-            iHeight);
-        return nullptr;
+        Log("Error: font %s: a text of %lld x %lld pixels is too large for a texture", GetName().c_str(),
+            static_cast<long long>(iWidth), static_cast<long long>(iHeight));
+        return false;
     }
+    rWidth = static_cast<int>(iWidth);
+    rHeight = static_cast<int>(iHeight);
+    return true;
+}
+
+bool bV_Font::MeasureText(const std::string& sText, int iMaxWidth, const bV_TextStyle& rStyle, int& rWidth,
+                          int& rHeight)
+{
+    bV_TextStyle style = rStyle;
+    style.Limit();
+    bV_GlyphList vGlyphs;
+    return LayOut(sText, iMaxWidth, style, vGlyphs, rWidth, rHeight);
+}
+
+std::shared_ptr<bV_GeneratedTexture> bV_Font::RenderText(const std::string& sText, int iMaxWidth,
+                                                         const bV_TextStyle& rStyle)
+{
+    bV_TextStyle style = rStyle;
+    style.Limit();
+    bV_GlyphList vGlyphs;
+    int iWidth = 0;
+    int iHeight = 0;
+    if (!LayOut(sText, iMaxWidth, style, vGlyphs, iWidth, iHeight))
+        return nullptr;
     std::vector<uint32_t> vPixels(static_cast<size_t>(iWidth) * iHeight, 0u);
-    RasterizeText({reinterpret_cast<uint8_t*>(vPixels.data()), iWidth, iHeight}, vGlyphs, rStyle);
+    RasterizeText({reinterpret_cast<uint8_t*>(vPixels.data()), iWidth, iHeight}, vGlyphs, style);
     std::shared_ptr<bV_GeneratedTexture> pTexture(CreateGeneratedTexture());
     if (!pTexture->CreateFromPixels(vPixels.data(), iWidth, iHeight))
         return nullptr;

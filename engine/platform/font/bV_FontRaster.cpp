@@ -21,9 +21,9 @@ void bV_Font::RasterizeText(const bV_TextCanvas& rCanvas, const bV_GlyphList& rG
         FT_Stroker_Done(pStroker);
 }
 
-int bV_Font::LineStart(const bV_GlyphList& rGlyphs, size_t uStart, int iCanvasWidth, const bV_TextStyle& rStyle)
+int64_t bV_Font::LineStart(const bV_GlyphList& rGlyphs, size_t uStart, int iCanvasWidth, const bV_TextStyle& rStyle)
 {
-    int iPenX = rStyle.fontsize / 4;
+    int64_t iPenX = rStyle.fontsize / 4;
     if (rStyle.align == 1)
         iPenX = (iCanvasWidth - MeasureLine(rGlyphs, uStart)) / 2;
     else if (rStyle.align == 2)
@@ -42,8 +42,9 @@ void bV_Font::DrawPass(Pass ePass, const bV_TextCanvas& rCanvas, const bV_GlyphL
     const int iLineStep = static_cast<int>(rStyle.fontsize * rStyle.linespacing);
     const int iOutline = rStyle.outline_size;
 
-    int iBaseline = rStyle.fontsize;
-    int iPenX = 0;
+    // Many lines stepping up or down take the baseline beyond an int's range.
+    int64_t iBaseline = rStyle.fontsize;
+    int64_t iPenX = 0;
     bool bLineStart = true;
     for (size_t i = 0; i < rGlyphs.size(); ++i)
     {

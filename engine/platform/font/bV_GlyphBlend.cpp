@@ -1,6 +1,7 @@
 #include "platform/font/bV_GlyphBlend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -10,6 +11,14 @@ namespace
 uint8_t ChannelByte(double dValue)
 {
     return static_cast<uint8_t>(std::clamp(dValue + 1e-6, 0.0, 255.0));
+}
+
+// The part [first, last) of a bitmap's rows (or columns) from iStart on that lies
+// inside a canvas of iCanvas rows.
+std::pair<int, int> InsideCanvas(int64_t iStart, int iLength, int iCanvas)
+{
+    return {static_cast<int>(std::clamp<int64_t>(-iStart, 0, iLength)),
+            static_cast<int>(std::clamp<int64_t>(iCanvas - iStart, 0, iLength))};
 }
 }
 
@@ -29,15 +38,13 @@ void BlendCoverage(uint8_t* pPixel, float fR, float fG, float fB, int iCoverage)
         pPixel[k] = ChannelByte((pPixel[k] / 255.0 * h * (1.0 - f) / a + f * aColor[k] / a) * 255.0);
 }
 
-void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int iPenX, int iBaseline,
+void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int64_t iPenX, int64_t iBaseline,
                  const float* pColor, float fAlpha)
 {
-    const int iX = iPenX + rBitmap.iLeft;
-    const int iY = iBaseline - rBitmap.iTop;
-    const int iFirstRow = std::max(0, -iY);
-    const int iLastRow = std::min(rBitmap.iRows, rCanvas.iHeight - iY);
-    const int iFirstColumn = std::max(0, -iX);
-    const int iLastColumn = std::min(rBitmap.iWidth, rCanvas.iWidth - iX);
+    const int64_t iX = iPenX + rBitmap.iLeft;
+    const int64_t iY = iBaseline - rBitmap.iTop;
+    const auto [iFirstRow, iLastRow] = InsideCanvas(iY, rBitmap.iRows, rCanvas.iHeight);
+    const auto [iFirstColumn, iLastColumn] = InsideCanvas(iX, rBitmap.iWidth, rCanvas.iWidth);
     for (int row = iFirstRow; row < iLastRow; ++row)
     {
         const uint8_t* pSource = rBitmap.vCoverage.data() + static_cast<size_t>(row) * rBitmap.iWidth;

@@ -18,7 +18,7 @@ struct bV_TextCanvas
 void BlendCoverage(uint8_t* pPixel, float fR, float fG, float fB, int iCoverage);
 
 // Blends a glyph whose pen is at (iPenX, iBaseline) in the colour (r, g, b), each
-// coverage scaled by fAlpha (and truncated). Pixels outside the canvas are
-// dropped at every edge.
-void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int iPenX, int iBaseline,
+// coverage scaled by fAlpha (and truncated; fAlpha within ±255). Pixels outside the
+// canvas are dropped at every edge, however far away the pen is.
+void BlendBitmap(const bV_TextCanvas& rCanvas, const bV_GlyphBitmap& rBitmap, int64_t iPenX, int64_t iBaseline,
                  const float* pColor, float fAlpha);

@@ -67,8 +67,10 @@ bool Brimvault_Impl::Start(bV_Application* pApp)
     // every core, and the GL driver's threads would inherit the binding and
     // rasterise on that one core.
     bvhost::SetCurrentFolder(bvhost::ProgramFolder());
+    // Only now: a second copy of the program, ended by its start check, must not
+    // touch the running copy's log or its saves in progress.
     if (bV_FileManager* pFiles = GetFileManager())
-        pFiles->Delete("save/logfile.txt");
+        pFiles->BeginRun();
     const bool bHadApplication = pApp || m_pApplication;
     if (!Brimvault::Start(pApp))
     {

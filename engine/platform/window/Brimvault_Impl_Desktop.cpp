@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/files/bV_DataProviderBase.h"
 #include "core/log/bV_Log.h"
 #include "platform/window/Brimvault_Impl.h"
 
@@ -75,6 +76,11 @@ std::string Brimvault_Impl::CopyFileToMyDocs(const std::string& sPath)
     if (sFolder.empty())
         return std::string();
     const std::string sSource = Slashed(sPath);
+    if (!bV_DataProviderBase::StaysInGameFolder(sSource))
+    {
+        Log("Error: CopyFileToMyDocs: \"%s\" leaves the game folder; it is refused", sPath.c_str());
+        return std::string();
+    }
     std::string sHead, sName;
     SplitLast(sSource, sHead, sName);
     if (!bvhost::IsPlainName(sName))
@@ -122,6 +128,11 @@ void Brimvault_Impl::SetWallpaper(const std::string& sPath)
 void Brimvault_Impl::SetScreensaver(const std::string& sPath)
 {
     const std::string sSource = Slashed(sPath);
+    if (!bV_DataProviderBase::StaysInGameFolder(sSource))
+    {
+        Log("Error: SetScreensaver: \"%s\" leaves the game folder; it is refused", sPath.c_str());
+        return;
+    }
     std::string sDir, sFile, sParent, sLast;
     SplitLast(sSource, sDir, sFile);
     SplitLast(sDir, sParent, sLast);

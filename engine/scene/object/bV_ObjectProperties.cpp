@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/bV_Log.h"
 #include "scene/object/bV_Object.h"
 
 namespace
@@ -28,6 +29,18 @@ bool ReadAnimTag(const bV_DataTable& table, std::string& sTag)
         return false;
     sTag = sNew;
     return true;
+}
+
+// A copy of a table; any other value clears the user data (null). A list is most
+// likely data meant to be kept, so its loss is told.
+bV_DataTable* CopyUserData(const bV_Data& value, const std::string& sObject)
+{
+    if (const bV_DataTable* pTable = value.AsTable())
+        return new bV_DataTable(*pTable);
+    if (value.AsArray())
+        Log("Warning: %s: user_data is a list, not a table with named keys; the object's user data is cleared",
+            sObject.c_str());
+    return nullptr;
 }
 
 void WriteRect(bV_DataTable& table, const char* sPrefix, const bV_Rect& rect)
@@ -79,10 +92,7 @@ void bV_Object::SetProperties(const bV_DataTable& table)
     for (int i = 0; i < kObjectEventCount; ++i)
         table.GetFunction(kObjectEventKeys[i], m_aHandlers[static_cast<size_t>(i)]);
     if (const bV_Data* pUserData = table.Get("user_data"))
-    {
-        const bV_DataTable* pTable = pUserData->AsTable();
-        m_pUserData.reset(pTable ? new bV_DataTable(*pTable) : nullptr);
-    }
+        m_pUserData.reset(CopyUserData(*pUserData, m_sName));
     std::string sRes;
     if (table.GetString("res", sRes))
     {

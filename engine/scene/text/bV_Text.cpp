@@ -142,7 +142,20 @@ void bV_Text::SetAlign(int iAlign)
 void bV_Text::SetStyle(const bV_TextStyle& style)
 {
     m_style = style;
+    LimitStyle();
     FitInputRect();
+}
+
+void bV_Text::LimitStyle()
+{
+    LogHeld(m_style.Limit());
+}
+
+void bV_Text::LogHeld(const std::vector<bV_TextStyle::Change>& vChanges)
+{
+    for (const bV_TextStyle::Change& change : vChanges)
+        Log("Error: text %s: \"%s\" %g can not be drawn; held at %g", GetName().c_str(), change.sKey, change.dWas,
+            change.dHeld);
 }
 
 void bV_Text::Rebuild()

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/font/bV_TextStyle.h"
 #include "scene/object/bV_Object.h"
@@ -56,6 +57,7 @@ public:
     virtual int GetAlign() const;
     // Moves the anchor at once; the lines inside the texture follow at the next Rebuild.
     virtual void SetAlign(int iAlign);
+    // The style's numbers are held where they can be drawn (logged).
     virtual void SetStyle(const bV_TextStyle& style);
     // Renders the shown string into a new texture; nothing without a font.
     virtual void Rebuild();
@@ -72,6 +74,11 @@ protected:
     void FitInputRect();
     // The text's own keys; true when any of them applied.
     bool ReadProperties(const bV_DataTable& table);
+    // Style numbers that no texture could show are held where they can be drawn,
+    // each logged with its key.
+    void LimitStyle();
+    // Logs each number that was held, by its key.
+    void LogHeld(const std::vector<bV_TextStyle::Change>& vChanges);
 
     std::shared_ptr<bV_Font> m_pFont;
     std::shared_ptr<bV_GeneratedTexture> m_pTextTexture;

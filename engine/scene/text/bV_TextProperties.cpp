@@ -90,6 +90,7 @@ bool bV_Text::ReadProperties(const bV_DataTable& table)
         bApplied |= table.GetString(kParamKeys[i], m_aParams[static_cast<size_t>(i)]);
     for (const StyleKey& key : kStyleKeys)
         bApplied |= ReadStyleKey(table, key, m_style);
+    LimitStyle();
     return bApplied;
 }
 

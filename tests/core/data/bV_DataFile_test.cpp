@@ -7,6 +7,7 @@
 
 #include "core/data/bV_SaveBytes.h"
 #include "core/files/bV_StorageKind.h"
+#include "core/json/bV_JsonParser.h"
 #include "support/FileSandbox.h"
 #include "support/LogCapture.h"
 
@@ -87,7 +88,8 @@ TEST_F(DataFile, FilesHoldTheJsonTextInTheKindsLayout)
     SaveDataFile(&table, "save/both.json", bV_StorageChecksumScrambled, false);
     std::vector<uint8_t> vFile = Bytes(SavedFile("both.json"));
     ScrambleSaveData(vFile.data(), vFile.data(), vFile.size(), false);
-    EXPECT_EQ(std::string(vFile.begin() + 16, vFile.end()), "\n{\n\t\"a\" : \"x\"\n}");
+    EXPECT_EQ(std::string(vFile.begin() + 16, vFile.end()), "{\n\t\"a\" : \"x\"\n}")
+        << "an indented file begins with its value, not with a blank line";
 }
 
 TEST_F(DataFile, MissingCorruptAndInvalidFilesLoadAsNull)
@@ -127,6 +129,72 @@ TEST_F(DataFile, ASaveReplacesTheWholeOldFile)
     ASSERT_NE(pRead, nullptr);
     EXPECT_EQ(pRead->AsTable()->Count(), 1u);
     EXPECT_EQ(pRead->Get("level")->ToInt(), 1);
+}
+
+namespace
+{
+// A table whose containers nest iLevels deep, itself included, alternating tables and
+// arrays below it.
+std::unique_ptr<bV_DataTable> NestedTable(int iLevels)
+{
+    auto pTop = std::make_unique<bV_DataTable>();
+    bV_DataTable* pTable = pTop.get();
+    bV_DataArray* pArray = nullptr;
+    for (int i = 1; i < iLevels; ++i)
+    {
+        if (pTable)
+        {
+            pArray = pTable->NewArray("deeper");
+            pTable = nullptr;
+        }
+        else
+        {
+            pTable = pArray->PushNewTable();
+            pArray = nullptr;
+        }
+    }
+    return pTop;
+}
+} // namespace
+
+// What the reader would refuse is not written: the last good file stays for the next load.
+TEST_F(DataFile, DataNestedDeeperThanTheReaderTakesAreNotSavedAndTheOldFileStays)
+{
+    struct Case
+    {
+        int iLevels;
+        bool bSaved;
+    };
+    for (const Case& c : {Case{bV_JsonParser::kMaxDepth, true}, Case{bV_JsonParser::kMaxDepth + 1, false},
+                          Case{2000, false}})
+    {
+        SCOPED_TRACE(c.iLevels);
+        for (int iKind : {bV_StoragePlain, bV_StorageChecksum})
+        {
+            bV_DataTable old;
+            old.SetInt("level", 3);
+            SaveDataFile(&old, "save/deep.json", iKind, true);
+            m_log.Clear();
+
+            const auto pDeep = NestedTable(c.iLevels);
+            SaveDataFile(pDeep.get(), "save/deep.json", iKind, iKind == bV_StoragePlain);
+            std::unique_ptr<bV_Data> pRead(LoadDataFile("save/deep.json", iKind));
+            ASSERT_NE(pRead, nullptr);
+            EXPECT_EQ(pRead->Get("level") != nullptr, !c.bSaved);
+            EXPECT_EQ(pRead->Get("deeper") != nullptr, c.bSaved);
+            const std::vector<std::string> vLines = m_log.Lines();
+            if (c.bSaved)
+            {
+                EXPECT_TRUE(vLines.empty());
+            }
+            else
+            {
+                ASSERT_EQ(vLines.size(), 1u);
+                EXPECT_EQ(vLines[0], "Error: save/deep.json is not saved: its data nest deeper than 512 levels, "
+                                     "which a load would refuse; the file stays as it was");
+            }
+        }
+    }
 }
 
 TEST(XmlToDataTable, ElementsBecomeTablesWithTypeTextAndChildren)

@@ -63,6 +63,40 @@ TEST_F(SaveProviderTest, RefusesPathsThatLeaveTheFolder)
     EXPECT_FALSE(fs::exists(fs::path(m_sandbox.GetSaveFolder()).parent_path() / "x.json"));
 }
 
+// A symbolic link inside the folder may lead out of it: what it would reach outside
+// is refused, whether the link is a folder on the way, the file itself (written
+// through, or not there yet) or named in another case; a link that stays inside is
+// followed.
+TEST_F(SaveProviderTest, RefusesPathsThatALinkLeadsOutOfTheFolder)
+{
+    const fs::path folder = m_sandbox.GetSaveFolder();
+    const fs::path outside = folder.parent_path() / "outside";
+    fs::create_directories(folder / "inner");
+    fs::create_directories(outside);
+    WriteWholeFile((outside / "kept.txt").string(), "kept");
+    fs::create_directory_symlink(outside, folder / "link");
+    fs::create_symlink(outside / "kept.txt", folder / "alias.json");
+    fs::create_symlink(outside / "new.txt", folder / "dangling.json");
+    fs::create_directory_symlink(folder / "inner", folder / "near");
+    for (const char* pPath : {"save/link/x.jpg", "save/link", "save/LINK/x.jpg", "save/alias.json",
+                              "save/dangling.json", "save/link/deeper/x.json"})
+    {
+        SCOPED_TRACE(pPath);
+        EXPECT_EQ(m_provider.ResolvePath(pPath), "");
+        std::vector<uint8_t> vData = ToBytes("x");
+        EXPECT_FALSE(m_provider.WriteAll(pPath, vData, false));
+        EXPECT_NE(LogText().find(std::string("Error: save path ") + pPath + " leaves the save folder."),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadWholeFile((outside / "kept.txt").string()), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(m_provider.ResolvePath("save/near/x.json"), folder.string() + "/near/x.json");
+    std::vector<uint8_t> vData = ToBytes("inside");
+    EXPECT_TRUE(m_provider.WriteAll("save/near/x.json", vData, false));
+    EXPECT_EQ(ReadWholeFile((folder / "inner/x.json").string()), "inside");
+}
+
 TEST_F(SaveProviderTest, FolderNamesFollowTheEngine)
 {
     m_sandbox.GetEngine().SetGameName("Renamed Game");

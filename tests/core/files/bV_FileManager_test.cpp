@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include "bv_settings.h"
 #include "core/data/bV_SaveBytes.h"
@@ -200,8 +208,9 @@ TEST_F(FileManagerTest, FailedWritesAreLoggedUnlessQuiet)
     EXPECT_FALSE(WriteText("save/no/such/folder.txt", "x", bV_StoragePlain, false));
     m_sandbox.GetManager().SetQuiet(true);
     EXPECT_FALSE(WriteText("save/no/such/quiet.txt", "x", bV_StoragePlain, false));
-    EXPECT_EQ(LogText(), "Error while saving data to file assets/not_writable.txt.\n"
-                         "Error while saving data to file save/no/such/folder.txt.\n");
+    EXPECT_EQ(LogText(), "Error while saving data to file assets/not_writable.txt: it is no file of the save "
+                         "folder.\n"
+                         "Error while saving data to file save/no/such/folder.txt: No such file or directory.\n");
 }
 
 TEST_F(FileManagerTest, DeleteReportsWhetherAFileWentAway)
@@ -259,6 +268,115 @@ TEST_F(FileManagerTest, WritePathsExistOnlyInsideTheSaveFolder)
         EXPECT_EQ(m_sandbox.GetManager().GetWritePath(sPath, sReal), 1) << sPath;
         EXPECT_EQ(sReal, "unchanged") << sPath;
     }
+}
+
+// Content is the game folder's: a path that climbs out of it is refused by every
+// operation, logged, though a file is there.
+TEST_F(FileManagerTest, ContentPathsThatLeaveTheGameFolderAreRefused)
+{
+    const fs::path outside = fs::path(m_sandbox.GetWorkFolder()).parent_path() / "outside.txt";
+    WriteWholeFile(outside.string(), "private");
+    m_sandbox.WriteWorkFile("assets/inner.txt", "inner");
+    m_sandbox.WriteWorkFile("assets/x/kept.txt", "kept");
+    bV_FileManager& files = m_sandbox.GetManager();
+    for (const std::string sPath : {"assets/../../outside.txt", "assets/a/../../../outside.txt",
+                                    "assets\\..\\..\\outside.txt", "assets/./../../outside.txt"})
+    {
+        SCOPED_TRACE(sPath);
+        std::vector<uint8_t> vBytes;
+        EXPECT_EQ(files.Read(sPath, vBytes, bV_StoragePlain), bV_FileNotFound);
+        EXPECT_EQ(files.Exists(sPath), 1);
+        FILE* pFile = nullptr;
+        EXPECT_EQ(files.OpenFile(sPath, pFile), 1);
+        std::shared_ptr<bV_InStreamInterface> pStream;
+        EXPECT_EQ(files.OpenStream(sPath, pStream), 1);
+        std::string sReal;
+        EXPECT_EQ(files.GetRealPath(sPath, sReal), 1);
+        EXPECT_NE(LogText().find("Error: the content path " + sPath + " leaves the game folder; it is refused."),
+                  std::string::npos)
+            << LogText();
+    }
+    EXPECT_EQ(ReadText("assets/x/../inner.txt", bV_StoragePlain), "inner") << "a step back inside is no escape";
+    EXPECT_EQ(ReadText(std::string("assets/inner.txt\0.png", 21), bV_StoragePlain, bV_FileNotFound), "")
+        << "a zero byte would name another file";
+}
+
+// A file in place of a save, which only a pipe's other end could fill, is no file:
+// reading it neither waits nor finds anything, and a save replaces it.
+TEST_F(FileManagerTest, APipeInPlaceOfASaveIsNotReadAndASaveReplacesIt)
+{
+    const std::string sPipe = m_sandbox.GetSaveFolder() + "/settings.json";
+    fs::create_directories(m_sandbox.GetSaveFolder());
+    ASSERT_EQ(mkfifo(sPipe.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [this] {
+        std::vector<uint8_t> vBytes;
+        return m_sandbox.GetManager().Read("save/settings.json", vBytes, bV_StoragePlain);
+    });
+    const bool bReturned = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!bReturned)
+        close(open(sPipe.c_str(), O_WRONLY | O_NONBLOCK)); // lets the waiting open go on
+    ASSERT_TRUE(bReturned) << "the read waited for the pipe";
+    EXPECT_EQ(read.get(), bV_FileNotFound);
+    EXPECT_TRUE(WriteText("save/settings.json", "{}", bV_StoragePlain, false));
+    EXPECT_TRUE(fs::is_regular_file(sPipe));
+    EXPECT_EQ(ReadText("save/settings.json", bV_StoragePlain), "{}");
+}
+
+// The start: the last log goes, and so do the temporary files of saves killed
+// half-way; the saves themselves and files of other names stay.
+TEST_F(FileManagerTest, TheRunBeginsWithANewLogAndWithoutLeftoversOfKilledSaves)
+{
+    const std::string sFolder = m_sandbox.GetSaveFolder();
+    m_sandbox.WriteSaveFile("logfile.txt", "the last run\n");
+    m_sandbox.WriteSaveFile("p_000000.json", "saved");
+    for (const char* sName : {".bvsave-a1B2c3", ".bvsave-zzzzzz", ".bvsave-", ".bvsave-toolong1", "bvsave-abcdef"})
+        m_sandbox.WriteSaveFile(sName, "x");
+    fs::create_directories(sFolder + "/.bvsave-folder");
+    testing::internal::CaptureStderr();
+    m_sandbox.GetManager().BeginRun();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    std::vector<std::string> vLeft;
+    for (const auto& entry : fs::directory_iterator(sFolder))
+        vLeft.push_back(entry.path().filename().string());
+    std::sort(vLeft.begin(), vLeft.end());
+    EXPECT_EQ(vLeft, (std::vector<std::string>{".bvsave-", ".bvsave-folder", ".bvsave-toolong1", "bvsave-abcdef",
+                                               "logfile.txt", "p_000000.json"}));
+    EXPECT_EQ(LogText(), "Error: the archive assets/data.pck is missing; the game runs on its loose files.\n");
+}
+
+// A save folder that cannot be written loses every save and the log with them: the
+// start says so once, on standard error, with the cause.
+void ExpectTheStartSaysWhy(FileSandbox& sandbox, const std::string& sCause)
+{
+    sandbox.Start();
+    testing::internal::CaptureStderr();
+    sandbox.GetManager().BeginRun();
+    std::vector<uint8_t> vBytes = ToBytes("{}");
+    EXPECT_FALSE(sandbox.GetManager().Write("save/settings.json", vBytes, bV_StoragePlain, false));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: the save folder " + sandbox.GetSaveFolder() +
+                                                          " cannot be written (" + sCause +
+                                                          "): settings, players and saves are lost.\n");
+}
+
+TEST(SaveFolderFaults, AFileInPlaceOfTheFolderIsSaidOnceWithItsCause)
+{
+    FileSandbox sandbox(false);
+    WriteWholeFile(fs::path(sandbox.GetSaveFolder()).parent_path().string(), "where the publisher's folder belongs");
+    ExpectTheStartSaysWhy(sandbox, "Not a directory");
+}
+
+TEST(SaveFolderFaults, AReadOnlyFolderIsSaidOnceWithItsCause)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
+                        "fault (the file in place of the folder shows it)";
+    FileSandbox sandbox(false);
+    const fs::path folder = sandbox.GetSaveFolder();
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    ExpectTheStartSaysWhy(sandbox, "Permission denied");
+    fs::permissions(folder, fs::perms::owner_all);
 }
 
 TEST_F(FileManagerTest, ReadToBufferHandsTheBytesToTheBuffer)
@@ -332,6 +450,38 @@ TEST_F(FileManagerArchiveTest, WrongPasswordFallsBackToTheLooseFile)
     m_sandbox.Start();
     EXPECT_EQ(ReadText("assets/text/hello.txt"), "loose file");
     EXPECT_EQ(ReadText("assets/text/gone.txt", bV_FileNotFound), "");
+}
+
+// An archive that cannot serve its entries leaves the game on its loose files: the
+// new log says so once, naming the archive and the cause.
+TEST_F(FileManagerArchiveTest, AnArchiveThatCannotServeIsLoggedOnceWithItsCause)
+{
+    ASSERT_TRUE(WriteTestArchive(m_sandbox.GetWorkFolder() + "/assets/data.pck",
+                                 { { "assets/text/hello.txt", "secret" }, { "assets/text/gone.txt", "secret" } },
+                                 "Wrongword"));
+    m_sandbox.WriteWorkFile("assets/text/hello.txt", "loose file");
+    m_sandbox.Start();
+    EXPECT_EQ(ReadText("assets/text/hello.txt"), "loose file") << "read before the run: the note waits for it";
+    m_sandbox.GetManager().BeginRun();
+    EXPECT_EQ(ReadText("assets/text/gone.txt", bV_FileNotFound), "");
+    const std::string sLog = ReadWholeFile(m_sandbox.GetSaveFolder() + "/logfile.txt");
+    EXPECT_EQ(sLog.rfind("Error: the archive assets/data.pck is damaged: its entry assets/text/hello.txt cannot be "
+                         "read (Wrong password provided); loose files serve in its place.\n",
+                         0),
+              0u)
+        << sLog;
+    EXPECT_EQ(sLog.find("damaged", sLog.find('\n')), std::string::npos) << "once: " << sLog;
+}
+
+TEST_F(FileManagerArchiveTest, AnArchiveThatDoesNotOpenIsLoggedInTheNewLog)
+{
+    m_sandbox.WriteWorkFile("assets/data.pck", std::string("PK\x03\x04") + " this is not an archive");
+    m_sandbox.WriteSaveFile("logfile.txt", "the last run\n");
+    m_sandbox.Start();
+    m_sandbox.GetManager().BeginRun();
+    EXPECT_EQ(ReadWholeFile(m_sandbox.GetSaveFolder() + "/logfile.txt"),
+              "Error: the archive assets/data.pck cannot be opened (Not a zip archive); the game runs on its loose "
+              "files.\n");
 }
 
 TEST_F(FileManagerArchiveTest, ADamagedArchiveLeavesTheLooseFiles)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -161,6 +163,16 @@ TEST(bV_MathHelpers, InterpolationAndRounding)
     EXPECT_EQ(FloorFloat(-1.5f), -2.0f);
     EXPECT_EQ(CeilFloat(-1.5f), -1.0f);
     EXPECT_FLOAT_EQ(SquareRoot(2.0f), 1.4142135f);
+}
+
+TEST(bV_MathHelpers, TruncationToAnIntHoldsAtItsLimits)
+{
+    const std::pair<double, int> aCases[] = {
+        {2.9, 2}, {-2.9, -2}, {2147483647.0, INT32_MAX}, {2147483647.9, INT32_MAX}, {2147483648.0, INT32_MAX},
+        {1e300, INT32_MAX}, {-2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MIN}, {-1e300, INT32_MIN},
+        {HUGE_VAL, INT32_MAX}, {-HUGE_VAL, INT32_MIN}, {std::nan(""), 0}};
+    for (const auto& [dValue, iExpected] : aCases)
+        EXPECT_EQ(TruncateToInt(dValue), iExpected) << dValue;
 }
 
 TEST(bV_MathHelpers, PointInQuadKeepsLeftAndTopEdges)

@@ -51,6 +51,11 @@ TEST(StartCheck, ARunningWindowOfExactlyThatTitleIsBroughtForwardAndMissingAsset
         EXPECT_EQ(CheckStart(sTitle), c.result);
         EXPECT_EQ(running.PollShowRequest(), c.broughtForward);
         EXPECT_EQ(boxes.GetBoxes(), c.boxes);
+        // The check itself holds the title from then on, long before any window.
+        EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle));
+        ReleaseStartClaim();
+        running.Close();
+        EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle)) << "released with the run";
     }
 }
 } // namespace

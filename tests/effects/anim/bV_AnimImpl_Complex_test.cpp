@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/anim/AnmWriter.h"
@@ -179,6 +182,33 @@ TEST_F(ComplexPlaybackTest, FrameIsTheTimeInSixtiethsOfASecond)
     ComplexAnimScene::Set(pAnimation, "frame", new bV_DataTable());
     EXPECT_TRUE(m_scene.m_textures.Assets().LogContains("Error: Can not convert a value of 'frame' (Data_Table) to Data_Int"));
     EXPECT_FLOAT_EQ(Time(pAnimation), 0.51f);
+}
+
+// A frame at the limits of an int is read back as the nearest frame an int holds (the
+// time is a float: near 2^31 frames it holds every 240th), and so is a frame index given
+// as text.
+TEST_F(ComplexPlaybackTest, FramesAtTheLimitsOfAnIntReadBackWithinThem)
+{
+    const std::string sObjects = R"(<obj name="a" res="part" res_tag="skin"/>)";
+    const std::string sXml =
+        ComplexXml(sObjects, Function("f", false, {{"a", Track("pos_x", Key(0, 0) + Key(1, 60))}}));
+    bV_Animation* pAnimation = m_scene.AddXml("cut", sXml, {{"animfunc", "f"}});
+    const int32_t aFrames[] = {INT32_MAX, INT32_MAX - 63, INT32_MAX - 200, INT32_MIN, INT32_MIN + 63, -30, 30};
+    for (const int32_t iFrame : aFrames)
+    {
+        ComplexAnimScene::Set(pAnimation, "frame", new bV_DataInt(iFrame));
+        const int64_t lRead = ComplexAnimScene::Properties(pAnimation).Get("frame")->ToLong();
+        EXPECT_LE(std::llabs(lRead - iFrame), 256) << iFrame << " read back as " << lRead;
+    }
+    const std::pair<const char*, const char*> aIndices[] = {
+        {"||3000000000", "||2147483647"},
+        {"||-3000000000", "||-2147483648"},
+        {"||99999999999999999999", "||2147483647"}};
+    for (const auto& [sGiven, sRead] : aIndices)
+    {
+        ComplexAnimScene::Set(pAnimation, "skin", new bV_DataString(sGiven));
+        EXPECT_EQ(ComplexAnimScene::Properties(pAnimation).Get("skin")->ToString(), sRead);
+    }
 }
 
 // Play restarts from time 0, also with the function that plays; Stop goes back to

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/anim/AnimTestScene.h"
@@ -162,12 +164,18 @@ TEST_F(FlashAnimationTest, FramesOutsideTheTimelineDrawNothingAndStepBackIntoIt)
         EXPECT_EQ(Frame(pBoat), iFrame);
         EXPECT_TRUE(m_scene.Draw().empty()) << iFrame;
     }
-    bV_DataTable play;
-    play.SetBool("playing", true);
-    play.SetInt("frame", 40);
-    pBoat->SetProperties(play);
-    m_scene.Step(0.05f);
-    EXPECT_EQ(Frame(pBoat), 1) << "past the end: the loop frame";
+    // Past the end, even at the limits of an int: the loop frame; just before the first
+    // frame: the first.
+    const std::pair<int, int> aSteps[] = {{40, 1}, {INT32_MAX, 1}, {INT32_MIN, 1}, {-1, 0}};
+    for (const auto& [iFrom, iTo] : aSteps)
+    {
+        bV_DataTable play;
+        play.SetBool("playing", true);
+        play.SetInt("frame", iFrom);
+        pBoat->SetProperties(play);
+        m_scene.Step(0.05f);
+        EXPECT_EQ(Frame(pBoat), iTo) << "from " << iFrom;
+    }
 }
 
 TEST_F(FlashAnimationTest, AnAttachedChildFollowsItsImageAtEachStepUntilItLeaves)

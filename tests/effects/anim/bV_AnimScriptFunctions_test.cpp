@@ -92,3 +92,36 @@ TEST_F(AnimScriptFunctionsTest, OnlyObjectsOfTypeAnimArePlayed)
     EXPECT_TRUE(Playing(m_pLamp));
     EXPECT_EQ(Frame(m_pLamp), 1);
 }
+
+// On an animation that plays, an argument after the object that is missing or of the
+// wrong kind is logged with the function's name and the call does nothing. A Flash
+// timeline needs no function name, so none is no fault.
+TEST_F(AnimScriptFunctionsTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsName)
+{
+    const struct
+    {
+        const char* sCall;
+        const char* sLog;
+    } aCases[] = {
+        {"bv.obj.anim.Play('lamp', {})",
+         "Error: bv.obj.anim.Play: argument 2 (animation function) is a Data_Table, not a text"},
+        {"bv.obj.anim.Pause('lamp')", "Error: bv.obj.anim.Pause: argument 2 (value) is missing"},
+        {"AnimPause('lamp', {1})", "Error: bv.obj.anim.Pause: argument 2 (value) is a Data_Array, not a number"},
+        {"bv.obj.anim.AttachChildToObj('lamp')",
+         "Error: bv.obj.anim.AttachChildToObj: argument 2 (child name) is missing"},
+        {"bv.obj.anim.AttachChildToObj('lamp', 'a', print)",
+         "Error: bv.obj.anim.AttachChildToObj: argument 3 (object id) is a Data_ScriptFunction, not a text"},
+    };
+    m_scene.m_scripts.Run("bv.obj.anim.Play('lamp', 'glow')");
+    for (const auto& c : aCases)
+    {
+        m_scene.m_textures.Assets().ClearLog();
+        m_scene.m_scripts.Run(c.sCall);
+        EXPECT_TRUE(m_scene.m_textures.Assets().LogContains(c.sLog)) << c.sCall;
+        EXPECT_TRUE(Playing(m_pLamp)) << c.sCall;
+        EXPECT_EQ(Frame(m_pLamp), 1) << c.sCall;
+    }
+    m_scene.m_textures.Assets().ClearLog();
+    m_scene.m_scripts.Run("bv.obj.anim.Play('lamp')");
+    EXPECT_EQ(m_scene.m_textures.Assets().LogCount("Error: "), 0);
+}

@@ -286,6 +286,49 @@ TEST_F(ComplexParticles, AnAbsurdParticleCountIsHeldToTheLimit)
     EXPECT_EQ(ps.GetEmitters()[0].accumulator, 0.0f);
 }
 
+// Scripts that make ever more particles or emitters (an emitter made by every particle,
+// or by every one that dies, where a misspelt name means the first template) meet a
+// bound per system; reaching it is logged once.
+TEST_F(ComplexParticles, ParticlesAndEmittersThatMultiplyAreBoundedAndLoggedOnce)
+{
+    const std::string sOnce = R"(if ps_state == 0 then CreateEmitter("spark", 0, 0) end ps_state = 1)";
+    const std::string sParticles = "Error: particle system sparks: its scripts keep more than 65536 particles alive; "
+                                   "no more are made while they live";
+    const std::string sEmitters =
+        "Error: particle system sparks: its scripts keep more than 1024 emitters; no more are made";
+    const struct
+    {
+        const char* sWhat;
+        std::string sXml;
+        int iFrames;
+        int iParticles; // -1: at most the bound
+        size_t uEmitters;
+        std::string sLog;
+    } aCases[] = {
+        {"particles that pile up", Effect(sOnce, Template("spark", "CreateParticles(20000)", "DieAfter(1000)")), 5,
+         65536, 1, sParticles},
+        {"an emitter from every particle",
+         Effect(sOnce, Template("spark", "CreateParticles(1)", "DieAfter(1000)", "", "CreateEmitter('spark', 1, 1)")),
+         14, -1, 1024, sEmitters},
+        {"an emitter from every dying particle, misspelt",
+         Effect(sOnce, Template("spark", "CreateParticles(1)", "DieAfter(0)", "CreateEmitter('sprak', 1, 1)")), 14,
+         -1, 1024, sEmitters},
+    };
+    m_object.SetName("sparks");
+    for (const auto& c : aCases)
+    {
+        m_object.SetRes("");
+        bV_PartSysImpl_Complex& ps = Load(c.sXml);
+        m_device.Assets().ClearLog();
+        Step(0.1f, c.iFrames);
+        if (c.iParticles >= 0)
+            EXPECT_EQ(ps.GetParticleCount(), c.iParticles) << c.sWhat;
+        EXPECT_LE(ps.GetParticleCount(), 65536) << c.sWhat;
+        EXPECT_EQ(ps.GetEmitters().size(), c.uEmitters) << c.sWhat;
+        EXPECT_EQ(m_device.Assets().LogCount(c.sLog), 1) << c.sWhat;
+    }
+}
+
 TEST_F(ComplexParticles, AnEmptyOrMissingEmitDoesNothing)
 {
     for (const char* sXml : {"<ps><emit/><process>CreateEmitter('x', 1, 1) CreateParticles(3)</process></ps>",

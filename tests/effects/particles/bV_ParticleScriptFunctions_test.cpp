@@ -112,3 +112,31 @@ TEST_F(ParticleScriptTest, TheMaskObjectIsFoundByNameAndNeverDangles)
     EXPECT_EQ(pImpl->GetMaskObject(), nullptr);
     EXPECT_FALSE(pImpl->SampleMaskObject(fX, fY));
 }
+
+// On a system of type "partsys", an argument after the object that is missing or of the
+// wrong kind is logged with the function's name and the call does nothing.
+TEST_F(ParticleScriptTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsName)
+{
+    const struct
+    {
+        const char* sCall;
+        const char* sLog;
+    } aCases[] = {
+        {"bv.obj.ps.Stop('rain')", "Error: bv.obj.ps.Stop: argument 2 (value) is missing"},
+        {"PartSysStop('rain', {1})", "Error: bv.obj.ps.Stop: argument 2 (value) is a Data_Array, not a number"},
+        {"bv.obj.ps.Pause('rain')", "Error: bv.obj.ps.Pause: argument 2 (value) is missing"},
+        {"bv.obj.ps.SetMaskObj('rain')", "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is missing"},
+        {"bv.obj.ps.SetMaskObj('rain', {})",
+         "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is a Data_Table, not a text"},
+    };
+    bV_PartSysImpl* pImpl = m_pRain->GetImpl();
+    for (const auto& c : aCases)
+    {
+        m_assets.ClearLog();
+        m_scripts.Run(c.sCall);
+        EXPECT_TRUE(m_assets.LogContains(c.sLog)) << c.sCall;
+        EXPECT_TRUE(pImpl->IsPlaying()) << c.sCall;
+        EXPECT_FALSE(pImpl->IsPaused()) << c.sCall;
+        EXPECT_EQ(pImpl->GetMaskObject(), nullptr) << c.sCall;
+    }
+}

@@ -339,6 +339,31 @@ TEST_F(GameApplicationTest, ALevelLeftWhileItLoadsSavesNothingAndABadRequestIsDr
     EXPECT_EQ(m_services.ReadSave("p_000000.json"), sSaved);
 }
 
+// A player made and chosen while the first level still loads (the level saves nothing
+// when it goes unrun) is in the list once the game has ended; an unchanged list is
+// not written.
+TEST_F(GameApplicationTest, APlayerMadeWhileTheFirstLevelLoadsIsKeptWhenTheGameCloses)
+{
+    Start();
+    Frames(1);
+    ASSERT_TRUE(App().GetLevel()->IsLoading());
+    GetProfileManager()->Add("Ann");
+    GetProfileManager()->Select("Ann");
+    Shutdown();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+    EXPECT_FALSE(m_services.SaveExists("p_000000.json")) << "the level never ran: it has no game data";
+
+    m_pApp.reset();
+    m_services.WriteSave("profile_list.json",
+                         std::string(R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})") + "\n");
+    Start();
+    Frames(1);
+    GetProfileManager()->Select("Ann");
+    Shutdown();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json").back(), '\n') << "nothing changed: the file is as it was";
+}
+
 TEST_F(GameApplicationTest, LosingTheFocusSavesTheSettingsAndPausesRegainingItResumes)
 {
     const MessageLog messages({&Command_Pause_Show, &Command_Pause_Hide});

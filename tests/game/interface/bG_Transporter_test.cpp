@@ -222,6 +222,56 @@ TEST_F(TransporterTest, AFlightThatCannotBeFlownCallsItsTriggerAtOnce)
     EXPECT_TRUE(bLogged);
 }
 
+// The scene's roots and the transporter's own ancestors can not be taken into a flight:
+// the flight ends at once, logged, and each stays where it was.
+TEST_F(TransporterTest, AnObjectThatCanNotBeTakenOverEndsItsFlightAtOnce)
+{
+    Place("slot", 400.0f, 100.0f);
+    for (const char* sObject : {"bv_origin", "bv_storage", "bg_interface", "bg_interface_transporter"})
+    {
+        SCOPED_TRACE(sObject);
+        bV_Object* pObject = FindObjectByName(sObject);
+        ASSERT_NE(pObject, nullptr);
+        bV_Object* pParent = pObject->GetParent();
+        const size_t uLogged = m_services.LogLines().size();
+        Fly(sObject, "slot", Trans_SceneToTaskPanel);
+        EXPECT_TRUE(Transporter().GetFlights().empty());
+        EXPECT_EQ(m_services.Scene().Flush(), std::vector<std::string>({kEnded}));
+        EXPECT_EQ(pObject->GetParent(), pParent);
+        const std::vector<std::string> vLines = m_services.LogLines();
+        ASSERT_EQ(vLines.size(), uLogged + 1);
+        EXPECT_EQ(vLines.back(), "Error: Command_Transporter_MoveObject: " + std::string(sObject) +
+                                     " can not be taken into a flight");
+    }
+}
+
+// A target so far away (or at no number at all) that the flight would never end ends
+// it at once, logged, so that its trigger still runs.
+TEST_F(TransporterTest, AFlightToATargetAtAnAbsurdDistanceEndsAtOnce)
+{
+    Place("item", 100.0f, 100.0f);
+    Place("far", 1e30f, 100.0f);
+    Place("nowhere", std::nanf(""), 100.0f);
+    Place("beyond", INFINITY, -INFINITY);
+    for (const char* sTarget : {"far", "nowhere", "beyond"})
+        for (const int iKind : {Trans_SceneToInventory, Trans_SceneToTaskPanel, Trans_CursorToInventory, Trans_HintFly})
+        {
+            SCOPED_TRACE(::testing::Message() << sTarget << " " << iKind);
+            const size_t uLogged = m_services.LogLines().size();
+            Fly("item", sTarget, iKind);
+            EXPECT_TRUE(Transporter().GetFlights().empty());
+            EXPECT_EQ(m_services.Scene().Flush(), std::vector<std::string>({kEnded}));
+            EXPECT_NE(FindObjectByName("item")->GetParent(), &Transporter());
+            const std::vector<std::string> vLines = m_services.LogLines();
+            ASSERT_EQ(vLines.size(), uLogged + 1);
+            EXPECT_EQ(vLines.back().rfind("Error: Command_Transporter_MoveObject: item is too far from " +
+                                              std::string(sTarget) + " to fly to",
+                                          0),
+                      0u)
+                << vLines.back();
+        }
+}
+
 TEST_F(TransporterTest, StoppingDropsFlightsWithoutTheirTriggers)
 {
     for (const char* sName : {"a", "b", "c"})

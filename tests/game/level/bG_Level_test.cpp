@@ -455,7 +455,8 @@ TEST_F(LevelTest, ScreenshotsAreNamedByTheGameAndTheLocalTime)
 }
 
 // A renderer that hands back a picture of the size asked for, and remembers how the
-// scene was drawn into it.
+// scene was drawn into it. Like the device's, its render target is lost when it is
+// released (a display mode change resets the device) while the picture is drawn.
 class PictureRender : public DrawRecorder
 {
 public:
@@ -463,11 +464,23 @@ public:
     {
         m_iWidth = iWidth;
         m_iHeight = iHeight;
+        m_bDrawingPicture = true;
+        m_bPictureLost = false;
+    }
+    std::shared_ptr<bV_Texture> EndRenderToTexture() override
+    {
+        m_bDrawingPicture = false;
+        return DrawRecorder::EndRenderToTexture();
+    }
+    void Release() override
+    {
+        m_bPictureLost = m_bDrawingPicture;
+        DrawRecorder::Release();
     }
     bool ReadPixels(const std::shared_ptr<bV_Texture>&, std::vector<uint8_t>& rPixels, int& rWidth,
                     int& rHeight) override
     {
-        if (m_bFail)
+        if (m_bFail || m_bPictureLost)
             return false;
         rPixels.assign(static_cast<size_t>(m_iWidth * m_iHeight * 4), 0x80);
         rWidth = m_iWidth;
@@ -477,6 +490,8 @@ public:
     int m_iWidth = 0;
     int m_iHeight = 0;
     bool m_bFail = false;
+    bool m_bDrawingPicture = false;
+    bool m_bPictureLost = false;
 };
 
 // What the application answers about its root: a root scaled by 2 and moved.
@@ -539,6 +554,26 @@ TEST_F(LevelTest, AScreenshotIsWrittenToTheSaveFolderBeforeItIsAnnounced)
     }
     EXPECT_NE(std::find(vExpected.begin(), vExpected.end(), vSeen[0].string()), vExpected.end()) << vSeen[0];
     EXPECT_EQ(vSeen[0].filename().string().rfind("HarbourTales_", 0), 0u);
+}
+
+// A script listening to the level's questions may toggle full screen, which resets the
+// device: the picture is still taken and announced.
+TEST_F(LevelTest, AScreenshotIsAnnouncedWhenAListenerOfItsQuestionsTogglesFullScreen)
+{
+    const RootAnswers root;
+    bG_Level& level = Build();
+    PictureRender render;
+    for (const bV_MessageId* pQuestion : {&Request_Application_GetWidht, &Request_Application_GetMatrix})
+    {
+        const Inbox saved({&Event_Level_ScreenshotSaved});
+        Inbox toggler({pQuestion});
+        toggler.m_onMessage = [&render](const bV_MessageId*) {
+            render.Release();
+            render.Init(1366.0f, 768.0f);
+        };
+        level.SaveScreenshot(&render);
+        EXPECT_EQ(saved.m_vNames.size(), 1u) << pQuestion->GetName();
+    }
 }
 
 TEST_F(LevelTest, AScreenshotThatCannotBeWrittenIsLoggedAndNotAnnounced)

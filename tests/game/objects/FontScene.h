@@ -79,9 +79,13 @@ public:
     }
 
     bV_Font& Font() { return *m_env.Hub().GetFont(kFont); }
+    // The device the textures are made on, which counts them.
+    bvhost::gpu::RecordingDevice& Device() { return m_env.Device(); }
     // Textures are made on this scene's device again (a platform engine takes it over as it starts).
     void ReclaimTextureDevice() { SetTextureDevice(&m_env.Device()); }
     ScriptedScene& Scripts() { return m_scripts; }
+    // The sandbox the scene's log is written to.
+    const AssetSandbox& Assets() const { return m_env.Assets(); }
     bV_StringTable& Strings() { return m_strings; }
 
 private:

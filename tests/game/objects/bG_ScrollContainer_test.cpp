@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,31 @@ TEST_F(ScrollTest, NoDragOrSnapGoesPastTheLastScrollPositionOrBelowTheFirst)
     EXPECT_EQ(pShort->GetScrollPos(), 0);
 }
 
+// A scroll position from a save or from math.huge may lie at either end of an int: a
+// drag from there ends within the scroll range like any other.
+TEST_F(ScrollTest, ADragFromAScrollPositionAtTheLimitsOfAnIntEndsWithinTheRange)
+{
+    const struct
+    {
+        int iScrollPos;
+        float fFrom;
+        float fTo;
+        int iAfter;
+    } aCases[] = {{INT32_MAX, 120.0f, -120.0f, 6}, {INT32_MAX - 1, 120.0f, -120.0f, 6},
+                  {INT32_MIN, -120.0f, 120.0f, 0}, {INT32_MIN + 1, -120.0f, 120.0f, 0}};
+    for (const auto& c : aCases)
+    {
+        bG_ScrollContainer* pContainer = Make({10, 64, true, -128, 256, c.iScrollPos});
+        Frames(1);
+        Pointer(bV_InputEvent::PointerDown, c.fFrom);
+        Pointer(bV_InputEvent::PointerMove, c.fTo);
+        Frames(1);
+        Pointer(bV_InputEvent::PointerUp, c.fTo);
+        EXPECT_EQ(pContainer->GetScrollPos(), c.iAfter) << c.iScrollPos;
+        delete pContainer;
+    }
+}
+
 // Ten cells of 64 in a viewport of 256: the wheel stops at 6 and at 0.
 TEST_F(ScrollTest, TheWheelStepsOneCellAtATimeWithinTheScrollRange)
 {
@@ -320,4 +347,60 @@ TEST_F(ScrollTest, PropertiesAreWrittenInOrderAndTheScrollPositionOnlyInFull)
     EXPECT_TRUE(defaults.GetFloat("cellsize", fCellSize));
     EXPECT_EQ(fCellSize, 64.0f);
     EXPECT_EQ(defaults.Get("enddragtrig")->GetType(), 1) << "an empty script function when unset";
+}
+
+// A script (0/0) or a module file may make the viewport's size no number, or wild,
+// in the middle of a drag. The drag ends once the pointer is no longer inside, and
+// its snap stays within the cells: a viewport whose size is no number or negative
+// shows no whole cell, one as large as infinity shows every cell, so there is
+// nowhere to scroll.
+TEST_F(ScrollTest, AViewportSizeThatIsNoNumberMidDragEndsTheDragWithinTheCells)
+{
+    const float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* pKey;
+        bool bHorizontal;
+        const char* pScript;  // or, without one, the value from a module file
+        float fValue;
+        int iScrollPos;
+    } aCases[] = {
+        {"croprect_w", true, "0/0", 0.0f, 4},
+        {"croprect_h", false, "0/0", 0.0f, 4},
+        {"croprect_w", true, "1/0", 0.0f, 4},  // a script's infinity arrives as the lowest int
+        {"croprect_h", false, nullptr, std::numeric_limits<float>::quiet_NaN(), 4},
+        {"croprect_w", true, nullptr, -kInf, 4},
+        {"croprect_w", true, nullptr, kInf, 0},
+        {"croprect_h", false, nullptr, 1e38f, 0},
+    };
+    for (const auto& c : aCases)
+    {
+        const std::string sWhat = std::string(c.pKey) + " " + (c.pScript ? c.pScript : std::to_string(c.fValue));
+        bG_ScrollContainer* pContainer = Make({10, 64, c.bHorizontal, -128, 256, 3});
+        Frames(1);
+        const auto pointer = [&](int iType, float fAlong) {
+            c.bHorizontal ? Pointer(iType, fAlong, 0.0f) : Pointer(iType, 0.0f, fAlong);
+        };
+        pointer(bV_InputEvent::PointerDown, 0.0f);
+        pointer(bV_InputEvent::PointerMove, -40.0f);
+        Frames(1);
+        ASSERT_TRUE(pContainer->IsDragging()) << sWhat;
+        if (c.pScript)
+        {
+            m_scene.Run(std::string("bv.obj.Set('row', {") + c.pKey + " = " + c.pScript + "})");
+        }
+        else
+        {
+            bV_DataTable properties;
+            properties.SetFloat(c.pKey, c.fValue);
+            pContainer->SetProperties(properties);
+        }
+        pointer(bV_InputEvent::PointerMove, -100.0f);
+        Frames(1);
+        pointer(bV_InputEvent::PointerUp, -100.0f);
+        EXPECT_FALSE(pContainer->IsDragging()) << sWhat;
+        EXPECT_EQ(pContainer->GetScrollPos(), c.iScrollPos) << sWhat;
+        EXPECT_EQ(m_scene.Flush(), (std::vector<std::string>{"begin:row", "end:row"})) << sWhat;
+        delete pContainer;
+    }
 }

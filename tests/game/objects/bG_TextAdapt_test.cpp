@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,42 @@ protected:
             if (m_scene.Width(sCut, iFontSize) <= fWidth || uKept == 0)
                 return sCut;
         }
+    }
+
+    // How the spec'd fitting comes out when every measure renders a texture: the x-scale,
+    // the font size and the string shown.
+    struct Fitted
+    {
+        float fScale;
+        int iFontSize;
+        std::string sShown;
+    };
+    Fitted FitByRendering(const std::string& sText, int iMaxWidth, int iType)
+    {
+        constexpr float kMinScale = 0.8f;
+        const auto fWidth = static_cast<float>(iMaxWidth);
+        int iSize = 20;
+        float fMeasured = m_scene.Width(sText, iSize);
+        while (fMeasured > fWidth)
+        {
+            if (fWidth / fMeasured >= kMinScale)
+                return {fWidth / fMeasured, iSize, sText};
+            if (iSize - 1 >= 16)
+            {
+                fMeasured = m_scene.Width(sText, --iSize);
+                continue;
+            }
+            const std::vector<std::string> vChars = SplitUtf8(sText);
+            if (vChars.size() <= 1)
+                return {kMinScale, iSize, sText};
+            if (iType != 1)
+                return {kMinScale, iSize, ExpectedCut(sText, iSize, fWidth / kMinScale)};
+            size_t uBlanks = 0;
+            while (fWidth / kMinScale > m_scene.Width(std::string(uBlanks, ' ') + vChars[0], iSize))
+                ++uBlanks;
+            return {kMinScale, iSize, std::string(uBlanks, ' ') + vChars[0]};
+        }
+        return {1.0f, iSize, sText};
     }
 
     FontScene m_scene;
@@ -247,4 +285,140 @@ TEST_F(TextAdaptTest, PropertyAnimationsOfAFittedTextAdvance)
     EXPECT_NEAR(pText->GetRenderState().alpha, 0.5f, 0.01f);
     pText->Process(bV_FrameInfo(0.6f, 0.6f, 0.0f));
     EXPECT_EQ(m_scene.Scripts().Flush(), std::vector<std::string>{"faded:"});
+}
+
+// Measuring by the font's layout fits every text as rendering each try did: the same
+// x-scale, font size and string shown, over texts and widths that take each way.
+TEST_F(TextAdaptTest, FittingByMeasuresComesOutAsRenderingEveryTryDid)
+{
+    for (const char* pText : {kLatin, kCyrillic, kMixed, "W", "iiii WWWW"})
+    {
+        const float fFull = m_scene.Width(pText, 20);
+        for (float fShare : {1.2f, 0.95f, 0.85f, 0.7f, 0.5f, 0.3f, 0.1f})
+            for (int iType : {0, 1})
+            {
+                const int iMaxWidth = static_cast<int>(fFull * fShare);
+                const std::string sWhat =
+                    std::string(pText) + " in " + std::to_string(iMaxWidth) + ", type " + std::to_string(iType);
+                const Fitted expected = FitByRendering(pText, iMaxWidth, iType);
+                bG_TextAdapt* pFitted = Add(pText, static_cast<float>(iMaxWidth), iType);
+                EXPECT_FLOAT_EQ(pFitted->GetScaleX(), expected.fScale) << sWhat;
+                EXPECT_EQ(pFitted->GetFontSize(), expected.iFontSize) << sWhat;
+                EXPECT_TRUE(PixelsOf(pFitted->GetTexture()) == m_scene.PixelsOfText(expected.sShown, expected.iFontSize))
+                    << sWhat << ": shows \"" << expected.sShown << "\"";
+                delete pFitted;
+            }
+    }
+}
+
+// However many tries a fit or a step of running text takes, one texture is made: the
+// one shown.
+TEST_F(TextAdaptTest, AFitOrAStepOfRunningTextRendersOneTexture)
+{
+    const float fLatin = m_scene.Width(kLatin, 20);
+    const struct
+    {
+        const char* pWhat;
+        float fMaxWidth;
+        int iType;
+    } aCases[] = {
+        {"as it is", fLatin + 2, 0},
+        {"squeezed", fLatin / 1.1f, 0},
+        {"set smaller, then cut", fLatin / 2, 0},
+        {"set smaller, then running", fLatin / 2, 1},
+    };
+    for (const auto& c : aCases)
+    {
+        const size_t uBefore = m_scene.Device().CountCalls("CreateTexture");
+        bG_TextAdapt* pText = Add(kLatin, c.fMaxWidth, c.iType);
+        EXPECT_EQ(m_scene.Device().CountCalls("CreateTexture") - uBefore, 1u) << c.pWhat;
+        if (pText->IsRunning())
+        {
+            const size_t uBeforeStep = m_scene.Device().CountCalls("CreateTexture");
+            pText->Process(bV_FrameInfo(0.2f, 0.2f, 0.0f));
+            EXPECT_EQ(m_scene.Device().CountCalls("CreateTexture") - uBeforeStep, 1u) << c.pWhat << ": a step";
+        }
+        delete pText;
+    }
+}
+
+// A script's 0/0 or a module file's infinite or huge number for a fitting key is held
+// where the text can be fitted and drawn (NaN at the key's default), logged by its
+// key; a minimum x-scale at or below 0 lets the text be squeezed as far as it takes,
+// and an infinite delay holds running text still: both are kept.
+TEST_F(TextAdaptTest, FittingNumbersThatCanNotBeDrawnAreHeldAndLoggedByKey)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    enum class Given
+    {
+        Script,
+        Module,
+        Setter,
+    };
+    const float fWidth = m_scene.Width(kLatin, 20) / 2;
+    const float fSqueezed = static_cast<int>(fWidth) / m_scene.Width(kLatin, 20);
+    const struct
+    {
+        const char* pKey;
+        Given eGiven;
+        const char* pScript;
+        float fValue;
+        float fHeld;
+        float fScaleX;
+        const char* pLog;  // or none
+    } aCases[] = {
+        {"min_scale_x", Given::Script, "0/0", 0, 0.8f, 0.8f, "\"min_scale_x\" nan can not be drawn; held at 0.8"},
+        {"min_scale_x", Given::Module, nullptr, kNaN, 0.8f, 0.8f, "\"min_scale_x\" nan can not be drawn; held at 0.8"},
+        {"min_scale_x", Given::Setter, nullptr, kNaN, 0.8f, 0.8f, "\"min_scale_x\" nan can not be drawn; held at 0.8"},
+        {"min_scale_x", Given::Module, nullptr, kInf, 16384, 16384, "\"min_scale_x\" inf can not be drawn; held at 16384"},
+        {"min_scale_x", Given::Module, nullptr, 1e38f, 16384, 16384,
+         "\"min_scale_x\" 1e+38 can not be drawn; held at 16384"},
+        {"min_scale_x", Given::Module, nullptr, -kInf, -kInf, fSqueezed, nullptr},
+        {"min_scale_x", Given::Script, "0", 0, 0, fSqueezed, nullptr},
+        {"delay_letter", Given::Script, "0/0", 0, 0.2f, 0.8f, "\"delay_letter\" nan can not be drawn; held at 0.2"},
+        {"delay_letter", Given::Module, nullptr, kInf, kInf, 0.8f, nullptr},
+    };
+    for (const auto& c : aCases)
+    {
+        char sValue[32];
+        std::snprintf(sValue, sizeof sValue, "%g", static_cast<double>(c.fValue));
+        const std::string sWhat = std::string(c.pKey) + " " + (c.pScript ? c.pScript : sValue);
+        bV_DataTable properties;
+        properties.SetString("name", "title");
+        properties.SetString("text", kLatin);
+        properties.SetInt("maxwidth", static_cast<int>(fWidth));
+        properties.SetInt("shorttext_type", 1);
+        bG_TextAdapt* pText = m_scene.Add<bG_TextAdapt>(properties);
+        m_scene.Assets().ClearLog();
+        if (c.eGiven == Given::Script)
+        {
+            m_scene.Scripts().Run(std::string("bv.obj.Set('title', {") + c.pKey + " = " + c.pScript + "})");
+        }
+        else if (c.eGiven == Given::Module)
+        {
+            bV_DataTable wild;
+            wild.SetFloat(c.pKey, c.fValue);
+            pText->SetProperties(wild);
+        }
+        else
+        {
+            pText->SetMinScaleX(c.fValue);
+            pText->Rebuild();
+        }
+        bV_DataTable written;
+        pText->GetProperties(written, false);
+        float fHeld = 0.0f;
+        EXPECT_TRUE(written.GetFloat(c.pKey, fHeld)) << sWhat;
+        EXPECT_EQ(fHeld, c.fHeld) << sWhat;
+        EXPECT_FLOAT_EQ(pText->GetScaleX(), c.fScaleX) << sWhat;
+        if (c.pLog)
+            EXPECT_TRUE(m_scene.Assets().LogContains(std::string("Error: text title: ") + c.pLog)) << sWhat;
+        else
+            EXPECT_EQ(m_scene.Assets().LogCount("can not be drawn"), 0) << sWhat;
+        for (int i = 0; i < 3; ++i)
+            pText->Process(bV_FrameInfo(0.25f, 0.25f, 0.0f));
+        EXPECT_NE(pText->GetTexture(), nullptr) << sWhat;
+        delete pText;
+    }
 }

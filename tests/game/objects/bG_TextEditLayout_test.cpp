@@ -48,3 +48,17 @@ TEST(TextEditLayout, TheCaretIsPlacedInTheLinesOfTheFieldsOwnWordWrap)
         EXPECT_EQ(place.iLineCount, c.expected.iLineCount) << c.pWhat;
     }
 }
+
+// Widths are summed wider than an int: a line of glyphs a billion pixels wide each.
+TEST(TextEditLayout, LinesWiderThanAnIntHoldsAreMeasuredWhole)
+{
+    const SGlyph wide{"W", 'W', 1000000000, false};
+    const SGlyph blank{" ", ' ', 5, false};
+    const bG_CaretPlace unwrapped = PlaceCaret({wide, wide, wide}, 3, -1);
+    EXPECT_EQ(unwrapped.iX, 3000000000LL);
+    EXPECT_EQ(unwrapped.iLineWidth, 3000000000LL);
+    const bG_CaretPlace wrapped = PlaceCaret({wide, blank, wide, blank, wide}, 5, 2147483647);
+    EXPECT_EQ(wrapped.iLine, 1);
+    EXPECT_EQ(wrapped.iX, 1000000000LL);
+    EXPECT_EQ(wrapped.iLineCount, 2);
+}

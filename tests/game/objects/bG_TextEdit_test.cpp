@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/objects/FontScene.h"
+#include "objects/bG_Utf8.h"
 #include "host/gpu/recording/recording_device.h"
 #include "host/window_sdl.h"
 #include "platform/engine/bV_Application.h"
@@ -229,6 +230,40 @@ TEST_F(TextEditTest, TheTextPropertyIsReadIntoWholeCharacters)
     EXPECT_TRUE(written.GetInt("maxchars", iMax) && iMax == 2);
     EXPECT_TRUE(written.GetString("allowed_characters", sAllowed) && sAllowed == "x");
     EXPECT_TRUE(written.Get("trg_enter") && written.Get("clearonfirstinput"));
+}
+
+// A character is as wide as half its doubled text rendered at the field's width
+// would be, less the font's margins; the field finds that without making a texture
+// for each character, so a long text is set in one pass. A character the font
+// gives no width is left out.
+TEST_F(TextEditTest, CharactersAreMeasuredAsTheirDoubledTextWouldRenderWithoutRenderingIt)
+{
+    const std::string sText = "Wide field, narrow: ok? Жук \xE4\xB8\xAD!";
+    for (int iMaxWidth : {-1, 12, 30})
+    {
+        bG_TextEdit* pEdit = Add([&](bV_DataTable& t) { t.SetInt("maxwidth", iMaxWidth); });
+        const size_t uBefore = m_scene.Device().CountCalls("CreateTexture");
+        bV_DataTable text;
+        text.SetString("text", sText);
+        pEdit->SetProperties(text);
+        EXPECT_EQ(m_scene.Device().CountCalls("CreateTexture") - uBefore, 1u) << "only the field's own text";
+
+        std::vector<std::pair<int32_t, int32_t>> vExpected;
+        for (uint32_t uCode : DecodeUtf8Codes(sText))
+        {
+            const std::string sChar = EncodeUtf8(uCode);
+            const std::shared_ptr<bV_GeneratedTexture> pDoubled = m_scene.Render(sChar + sChar, 20, iMaxWidth);
+            const int iWidth = pDoubled ? (static_cast<int>(pDoubled->GetWidth()) - 10) / 2 : 0;
+            if (iWidth > 0)
+                vExpected.emplace_back(static_cast<int32_t>(uCode), iWidth);
+        }
+        std::vector<std::pair<int32_t, int32_t>> vMeasured;
+        for (const SGlyph& glyph : pEdit->GetGlyphs())
+            vMeasured.emplace_back(glyph.code, glyph.width);
+        EXPECT_EQ(vMeasured, vExpected) << "at " << iMaxWidth;
+        EXPECT_LT(vExpected.size(), DecodeUtf8Codes(sText).size()) << "the ideograph has no width in this font";
+        delete pEdit;
+    }
 }
 
 // The caret stands after the character before it, by the field's alignment, and

@@ -156,6 +156,28 @@ TEST_F(ProfileManagerTest, EntriesWhoseIdsTheGameDidNotMakeAreSkippedAndTheCurre
     EXPECT_EQ(bG_ProfileManager().GetCurrentName(), "Ann");
 }
 
+// Two entries of one id would be two players saving into one file: the later one is
+// skipped, and the current index follows its profile as for a skipped id.
+TEST_F(ProfileManagerTest, AnIdThatAnEarlierEntryHasIsSkipped)
+{
+    m_services.WriteSave("profile_list.json", R"({"current":3,"profiles":[
+        {"id":"p_000001","name":"QW5u"}, {"id":"p_000001","name":"Qm9i"}, {"id":"p_000002","name":"Q2Fy"},
+        {"id":"p_000002","name":"RGF2"}, {"id":"p_000003","name":"RXZl"}]})");
+    bG_ProfileManager profiles;
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000001", "p_000002", "p_000003"}));
+    EXPECT_EQ(Names(profiles), (std::vector<std::string>{"Ann", "Car", "Eve"}));
+    EXPECT_EQ(profiles.GetCurrentName(), "Ann") << "the current entry itself was skipped: the first is current";
+    EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the id \"p_000001\" of an earlier entry; it is skipped"));
+    EXPECT_TRUE(LogHas("Error: the profile list's entry 3 has the id \"p_000002\" of an earlier entry; it is skipped"));
+
+    m_services.WriteSave("profile_list.json", R"({"current":2,"profiles":[
+        {"id":"p_000001","name":"QW5u"}, {"id":"p_000001","name":"Qm9i"}, {"id":"p_000004","name":"Q2Fy"}]})");
+    profiles.Load();
+    EXPECT_EQ(profiles.GetCurrentName(), "Car") << "the index follows its profile past the skipped entry";
+    EXPECT_TRUE(profiles.Add("Dan"));
+    EXPECT_EQ(Ids(profiles).back(), "p_000005");
+}
+
 TEST_F(ProfileManagerTest, RemovingKeepsTheCurrentProfileOrFallsBackToTheFirst)
 {
     struct Case

@@ -15,9 +15,9 @@ const char* const kConfig = R"({"default_settings": {"fullscreen": false, "wides
     "voice_volume": true}})";
 
 // The file as the game writes it from the configuration's defaults above: keys in
-// sorted order, one per line. A volume of the wrong kind in the configuration
-// keeps the built-in 0.7.
-const char* const kDefaultsFile = "\n{\n"
+// sorted order, one per line, and no blank line before them. A volume of the wrong
+// kind in the configuration keeps the built-in 0.7.
+const char* const kDefaultsFile = "{\n"
                                   "\t\"env_volume\" : 1,\n"
                                   "\t\"fullscreen\" : false,\n"
                                   "\t\"gamma\" : 1.25,\n"

@@ -86,6 +86,42 @@ TEST_F(DebugScriptFunctionsTest, ScreenshotsAreWrittenIntoTheSaveFolderOnly)
     EXPECT_FALSE(fs::exists(work.parent_path() / "escape.jpg"));
 }
 
+// A control character would make the name another file's: a zero byte ends it before
+// its ".jpg" where the file system reads it.
+TEST_F(DebugScriptFunctionsTest, ScreenshotNamesWithControlCharactersAreRefused)
+{
+    OpenRenderer();
+    const fs::path save = m_log.GetSandbox().GetSaveFolder();
+    m_scripts.Run("bv.dbg.Trace('the log of this run')");
+    const std::string sLog = ReadWholeFile((save / "logfile.txt").string());
+    m_log.Clear();
+    m_scripts.Run("bv.dbg.Trace('the log of this run'); bv.dbg.Screenshot('logfile.txt\\0');"
+                  "bv.dbg.Screenshot('shot\\0x'); bv.dbg.Screenshot('a\\nb'); bv.dbg.Screenshot('tab\\t');"
+                  "bv.dbg.Screenshot('del\\127')");
+    const std::string sRefused = "Error: bv.dbg.Screenshot: the file name holds a control character; it is refused";
+    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"the log of this run", sRefused, sRefused, sRefused, sRefused,
+                                                       sRefused}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(save), fs::directory_iterator()), 1) << "only the log is there";
+    EXPECT_EQ(ReadWholeFile((save / "logfile.txt").string()).rfind(sLog, 0), 0u) << "the log is not overwritten";
+}
+
+// A link inside the save folder does not carry a picture out of it.
+TEST_F(DebugScriptFunctionsTest, AScreenshotThroughALinkOutOfTheSaveFolderIsRefused)
+{
+    OpenRenderer();
+    const fs::path save = m_log.GetSandbox().GetSaveFolder();
+    const fs::path outside = save.parent_path() / "elsewhere";
+    fs::create_directories(save);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, save / "link");
+    m_scripts.Run("bv.dbg.Screenshot('link/x')");
+    EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{
+                                 "Error: save path save/link/x leaves the save folder.",
+                                 "Error: bv.dbg.Screenshot: save/link/x is no file of the save folder",
+                             }));
+    EXPECT_FALSE(fs::exists(outside / "x.jpg"));
+}
+
 TEST_F(DebugScriptFunctionsTest, AScreenshotBeforeTheWindowIsOpenIsLogged)
 {
     m_scripts.Run("bv.dbg.Screenshot('early')");

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -561,6 +564,240 @@ TEST_F(FontTest, SizesBelowOnePixelRenderNothing)
         EXPECT_FALSE(Font()->RenderText("x", 0, style)) << iSize;
     }
     EXPECT_TRUE(m_env.Assets().LogContains("Error: font assets/fonts/sans can not render text at size -20"));
+}
+
+// Numbers that no texture could show (not finite, or far beyond its largest side)
+// draw as the nearest number that can be shown, or as the key's default for NaN.
+TEST_F(FontTest, StyleNumbersThatCanNotBeDrawnDrawAsTheNearestThatCan)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* pKey;
+        float bV_TextStyle::*pField;
+        float fValue;
+        float fDrawnAs;
+    } aCases[] = {
+        {"linespacing", &bV_TextStyle::linespacing, kNaN, 1.0f},
+        {"linespacing", &bV_TextStyle::linespacing, -kInf, -16384.0f},
+        {"linespacing", &bV_TextStyle::linespacing, 1e30f, 16384.0f},
+        {"shadow_pos_x", &bV_TextStyle::shadow_pos_x, kNaN, 0.0f},
+        {"shadow_pos_x", &bV_TextStyle::shadow_pos_x, kInf, 32768.0f},
+        {"shadow_pos_y", &bV_TextStyle::shadow_pos_y, -1e30f, -32768.0f},
+        {"fontcolor_r", &bV_TextStyle::fontcolor_r, kNaN, 1.0f},
+        {"shadow_color_g", &bV_TextStyle::shadow_color_g, kNaN, 0.0f},
+        {"outline_color_b", &bV_TextStyle::outline_color_b, kNaN, 0.0f},
+        {"shadow_aplha", &bV_TextStyle::shadow_alpha, kNaN, 1.0f},
+        {"shadow_aplha", &bV_TextStyle::shadow_alpha, kInf, 255.0f},
+        {"outline_alpha", &bV_TextStyle::outline_alpha, -1e30f, -255.0f},
+    };
+    const struct
+    {
+        int iValue;
+        int iDrawnAs;
+    } aOutlines[] = {{INT_MAX, 1024}, {INT_MIN, 0}, {-3, 0}};
+    bV_TextStyle base = Style();
+    base.display_shadow = true;
+    base.shadow_pos_x = 3.0f;
+    base.shadow_pos_y = 2.0f;
+    base.shadow_color_r = 0.5f;
+    base.display_outline = true;
+    base.outline_size = 2;
+    base.outline_color_g = 0.5f;
+    base.fontcolor_b = 0.25f;
+    const auto expectSame = [this](const bV_TextStyle& rWrong, const bV_TextStyle& rHeld, const std::string& sWhat) {
+        const Rendered drawn = Render("Ag\nWy", 0, rWrong);
+        const Rendered expected = Render("Ag\nWy", 0, rHeld);
+        EXPECT_EQ(drawn.iWidth, expected.iWidth) << sWhat;
+        EXPECT_EQ(drawn.iHeight, expected.iHeight) << sWhat;
+        EXPECT_TRUE(drawn.vArgb == expected.vArgb) << sWhat;
+    };
+    for (const auto& c : aCases)
+    {
+        bV_TextStyle wrong = base;
+        wrong.*c.pField = c.fValue;
+        bV_TextStyle held = base;
+        held.*c.pField = c.fDrawnAs;
+        expectSame(wrong, held, std::string(c.pKey) + " " + std::to_string(c.fValue));
+    }
+    for (const auto& c : aOutlines)
+    {
+        bV_TextStyle wrong = base;
+        wrong.outline_size = c.iValue;
+        bV_TextStyle held = base;
+        held.outline_size = c.iDrawnAs;
+        expectSame(wrong, held, "outline_size " + std::to_string(c.iValue));
+    }
+}
+
+// A texture is bounded by its bytes as well as its side, and a size whose line
+// alone is higher than any texture is refused before anything is measured.
+TEST_F(FontTest, TextsLargerThanATextureMayBeAreRefusedAndLogged)
+{
+    const struct
+    {
+        const char* pWhat;
+        int iSize;
+        std::string sText;
+        const char* pLogged;
+    } aCases[] = {
+        {"16228 x 16350 pixels, 1 GiB", 10900, "W", "a text of 16228 x 16350 pixels is too large for a texture"},
+        {"a size no line fits", INT_MAX, "x", "can not render text at fontsize 2147483647"},
+        {"a size just too high", 10924, "x", "can not render text at fontsize 10924"},
+        // Wider than any int counts pixels: 1.5 million wide letters at size 2000.
+        {"one line of 1.5 million letters", 2000, std::string(1500000, 'W'), "pixels is too large for a texture"},
+    };
+    for (const auto& c : aCases)
+    {
+        m_env.Assets().ClearLog();
+        bV_TextStyle style = Style();
+        style.fontsize = c.iSize;
+        EXPECT_FALSE(Font()->RenderText(c.sText, 0, style)) << c.pWhat;
+        EXPECT_TRUE(m_env.Assets().LogContains(c.pLogged)) << c.pWhat;
+    }
+    // The largest size whose line fits still renders; a text of 16 Mi pixels does too.
+    bV_TextStyle style = Style();
+    style.fontsize = 2700;
+    EXPECT_TRUE(Font()->RenderText("i", 0, style));
+}
+
+// Code point 0 draws nothing and takes no room, and what follows it is measured as
+// it is drawn.
+TEST_F(FontTest, TextAfterANulCharacterIsMeasuredAsItIsDrawn)
+{
+    const struct
+    {
+        std::string sWithNul;
+        std::string sWithout;
+    } aCases[] = {
+        {std::string("ab\0cd", 5), "abcd"},
+        {std::string("\0\0W", 3), "W"},
+        {std::string("ab\0\ncd", 6), "ab\ncd"},
+        {std::string("ab\n\0", 4), "ab\n"},
+        {std::string("ab c\0d ef", 9), "ab cd ef"},
+    };
+    const int iWrap = Face(TestFace::Sans).Width(U"ab cd");
+    for (const auto& c : aCases)
+        for (int iMaxWidth : {0, iWrap})
+        {
+            const Rendered drawn = Render(c.sWithNul, iMaxWidth, Style(1));
+            const Rendered expected = Render(c.sWithout, iMaxWidth, Style(1));
+            EXPECT_EQ(drawn.iWidth, expected.iWidth) << c.sWithout << " at " << iMaxWidth;
+            EXPECT_EQ(drawn.iHeight, expected.iHeight) << c.sWithout << " at " << iMaxWidth;
+            EXPECT_TRUE(drawn.vArgb == expected.vArgb) << c.sWithout << " at " << iMaxWidth;
+        }
+}
+
+namespace
+{
+// The wrapping rule as first written, breaking the list in place: each break is
+// inserted into the records, and after a break at a blank or after a break
+// character the records that followed it are measured again.
+int WrapInPlace(bV_Font& rFont, bV_GlyphList& rGlyphs, int iMaxWidth, int64_t& rWidest)
+{
+    const auto isBreak = [](uint32_t u) {
+        return u == ' ' || u == '.' || u == ',' || u == '!' || u == '?' || u == ':' || u == ';' ||
+               (u > 0x2E80 && u < 0x9FFF);
+    };
+    const auto insertBreak = [&rGlyphs](size_t uAt) {
+        bV_Glyph lineBreak = rGlyphs[uAt == 0 ? 0 : uAt - 1];
+        lineBreak.code = kGlyphLineBreak;
+        rGlyphs.insert(rGlyphs.begin() + static_cast<std::ptrdiff_t>(uAt), lineBreak);
+        return uAt;
+    };
+    int64_t iCommitted = 0;
+    int64_t iPending = 0;
+    size_t uBreak = 0;
+    int iLines = 1;
+    rWidest = 0;
+    for (size_t i = 0; i < rGlyphs.size() && rGlyphs[i].code != kGlyphEnd;)
+    {
+        if (rGlyphs[i].code == kGlyphLineBreak)
+        {
+            rWidest = std::max(rWidest, iCommitted + iPending);
+            iCommitted = iPending = 0;
+            if (i + 1 < rGlyphs.size() && rGlyphs[i + 1].code != kGlyphEnd)
+            {
+                ++iLines;
+                uBreak = i;
+            }
+            ++i;
+            continue;
+        }
+        const int iAdvance = rFont.GetAdvance(rGlyphs[i].code, rGlyphs[i].style);
+        iPending += iAdvance;
+        if (iMaxWidth < 1 || iCommitted + iPending <= iMaxWidth)
+        {
+            if (isBreak(rGlyphs[i].code))
+            {
+                uBreak = i;
+                iCommitted += iPending;
+                iPending = 0;
+            }
+            ++i;
+        }
+        else if (iCommitted > 0)
+        {
+            iPending = 0;
+            if (rGlyphs[uBreak].code == ' ')
+                rGlyphs[uBreak].code = kGlyphLineBreak, i = uBreak;
+            else
+                i = insertBreak(uBreak + 1);
+        }
+        else if (uBreak + 1 < i)
+        {
+            iPending -= iAdvance;
+            i = insertBreak(i);
+        }
+        else
+        {
+            i = insertBreak(i + 1);
+        }
+    }
+    rWidest = std::max(rWidest, iCommitted + iPending);
+    return iLines;
+}
+}  // namespace
+
+// Random texts of words, blanks, punctuation, ideographs, faces and line breaks at
+// many widths break exactly where the rule applied in place breaks them.
+TEST_F(FontTest, WrappingBreaksWhereTheRuleAppliedInPlaceBreaks)
+{
+    InstallFace(m_env.Assets(), "assets/fonts/cjk", bV_Font::kRegular, TestFace::Cjk);
+    InstallFace(m_env.Assets(), "assets/fonts/cjk", bV_Font::kBold, TestFace::SansBold);
+    std::shared_ptr<bV_Font> pFont = Font("assets/fonts/cjk");
+    ASSERT_TRUE(pFont);
+    pFont->SetCharSize(kSize);
+    const std::vector<std::string> vPieces = {"a", "W", "i", " ", "  ", ".", ",", "!", "\n", "中", "文", "、",
+                                              "<b>", "</b>", "mm", "Wide"};
+    std::mt19937 random(7);
+    for (int iText = 0; iText < 400; ++iText)
+    {
+        std::string sText;
+        const size_t uPieces = random() % 40;
+        for (size_t k = 0; k < uPieces; ++k)
+            sText += vPieces[random() % vPieces.size()];
+        const int iMaxWidth = static_cast<int>(random() % 120) - 10;
+        bV_GlyphList vGlyphs;
+        DecodeUtf8(sText.data(), sText.size(), vGlyphs);
+        ParseMarkup(vGlyphs);
+        pFont->ResolveFaces(vGlyphs, bV_Font::kRegular);
+        bV_GlyphList vExpected = vGlyphs;
+
+        int64_t iWidest = -1;
+        int64_t iExpectedWidest = -1;
+        const int iLines = pFont->WrapLines(vGlyphs, iMaxWidth, iWidest);
+        const int iExpectedLines = WrapInPlace(*pFont, vExpected, iMaxWidth, iExpectedWidest);
+        EXPECT_EQ(iLines, iExpectedLines) << sText << " at " << iMaxWidth;
+        EXPECT_EQ(iWidest, iExpectedWidest) << sText << " at " << iMaxWidth;
+        ASSERT_EQ(vGlyphs.size(), vExpected.size()) << sText << " at " << iMaxWidth;
+        for (size_t k = 0; k < vGlyphs.size(); ++k)
+        {
+            EXPECT_EQ(vGlyphs[k].code, vExpected[k].code) << sText << " at " << iMaxWidth << ", record " << k;
+            EXPECT_EQ(vGlyphs[k].style, vExpected[k].style) << sText << " at " << iMaxWidth << ", record " << k;
+        }
+    }
 }
 
 TEST(BlendCoverageTest, ColourIsLaidOverThePixelWithTheCoverageAsAlpha)

@@ -103,6 +103,32 @@ TEST_F(DesktopServices, NothingIsCopiedForAPathThatNamesNothingOrAGameWithoutAFo
     EXPECT_FALSE(fs::exists(Documents() + "/a"));
 }
 
+// Content is the game folder's: a path that climbs out of it reaches nothing, copied
+// or installed, whatever lies there.
+TEST_F(DesktopServices, APathThatLeavesTheGameFolderIsRefused)
+{
+    const fs::path outside = fs::path(m_log.GetSandbox().GetWorkFolder()).parent_path() / "outside";
+    WriteWholeFile((outside / "secret.txt").string(), "private");
+    WriteWholeFile((outside / "scr/saver.scr").string(), "foreign saver");
+    for (const char* pPath : {"assets/../../outside/secret.txt", "../outside/secret.txt", "/../outside/secret.txt",
+                              "assets\\..\\..\\outside\\secret.txt"})
+    {
+        SCOPED_TRACE(pPath);
+        m_log.Clear();
+        EXPECT_EQ(m_engine.CopyFileToMyDocs(pPath), "");
+        EXPECT_TRUE(Logged("Error: CopyFileToMyDocs: \"" + std::string(pPath) + "\" leaves the game folder"))
+            << m_log.Text();
+    }
+    EXPECT_FALSE(fs::exists(GameDocs() + "/secret.txt"));
+
+    m_log.Clear();
+    m_engine.SetScreensaver("assets/../../outside/scr/saver.scr");
+    EXPECT_TRUE(Logged("Error: SetScreensaver: \"assets/../../outside/scr/saver.scr\" leaves the game folder"))
+        << m_log.Text();
+    EXPECT_FALSE(fs::exists(GameDocs() + "/scr"));
+    EXPECT_FALSE(fs::exists(SettingsFile()));
+}
+
 // One line per run of gsettings: each argument in brackets.
 constexpr const char* kRecordingSettings = R"(#!/bin/sh
 for a in "$@"; do printf '[%s]' "$a"; done >> "$BV_RECORD"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -727,10 +728,11 @@ cpu_set_t ThreadAffinity()
     return allowed;
 }
 
-TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBeginsANewLog)
+TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBeginsANewLogWithoutLeftovers)
 {
     FileSandbox sandbox;
     sandbox.WriteSaveFile("logfile.txt", "a line of the last run\n");
+    sandbox.WriteSaveFile(".bvsave-Ab12Cd", "half a save of a killed run");
     Recorder app;
     LoopEngine engine;
     engine.UseNames(FileSandbox::kPublisher, FileSandbox::kGame);
@@ -738,6 +740,7 @@ TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBegi
     ASSERT_TRUE(engine.Start(&app));
     EXPECT_EQ(bvhost::CurrentFolder(), bvhost::ProgramFolder());
     EXPECT_EQ(ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt").find("last run"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(sandbox.GetSaveFolder() + "/.bvsave-Ab12Cd")) << "a killed save's leftover";
     // The GL driver's threads inherit the main thread's processors: all of them stay.
     const cpu_set_t after = ThreadAffinity();
     EXPECT_TRUE(CPU_EQUAL(&after, &before)) << CPU_COUNT(&after) << " of " << CPU_COUNT(&before);

@@ -308,7 +308,8 @@ TEST(ObjectPropertiesTest, AValueOfTheWrongTypeIsLoggedAndSkipped)
 
 TEST(ObjectPropertiesTest, UserDataIsCopiedBothWaysAndANonTableClearsIt)
 {
-    bV_Object object;
+    LogCapture log;
+    bV_Object object("chest");
     bV_DataTable in;
     in.NewTable("user_data")->SetInt("coins", 3);
     object.SetProperties(in);
@@ -325,12 +326,33 @@ TEST(ObjectPropertiesTest, UserDataIsCopiedBothWaysAndANonTableClearsIt)
     EXPECT_EQ(again.Get("draw_width")->ToFloat(), 0.0f);
     EXPECT_TRUE(again.HasKey("draw_height"));
 
-    bV_DataTable clear;
-    clear.SetInt("user_data", 1);
-    object.SetProperties(clear);
-    bV_DataTable cleared;
-    object.GetProperties(cleared, true);
-    EXPECT_FALSE(cleared.HasKey("user_data"));
+    // A number clears the data as asked; a list clears it too, but the values it
+    // carried go with a warning.
+    const struct
+    {
+        const char* sWhat;
+        std::function<void(bV_DataTable&)> give;
+        std::vector<std::string> vLog;
+    } aClears[] = {
+        {"a number", [](bV_DataTable& t) { t.SetInt("user_data", 1); }, {}},
+        {"a list",
+         [](bV_DataTable& t) { t.NewArray("user_data")->PushInt(5); },
+         {"Warning: chest: user_data is a list, not a table with named keys; the object's user data is cleared"}},
+    };
+    for (const auto& c : aClears)
+    {
+        bV_DataTable keep;
+        keep.NewTable("user_data")->SetInt("coins", 3);
+        object.SetProperties(keep);
+        log.Clear();
+        bV_DataTable clear;
+        c.give(clear);
+        object.SetProperties(clear);
+        bV_DataTable cleared;
+        object.GetProperties(cleared, true);
+        EXPECT_FALSE(cleared.HasKey("user_data")) << c.sWhat;
+        EXPECT_EQ(log.Lines(), c.vLog) << c.sWhat;
+    }
 }
 
 TEST(ObjectResourceTest, ANewResourcePathReloadsTheResourceAndGraphics)

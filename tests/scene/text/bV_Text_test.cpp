@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +344,58 @@ TEST_F(TextTest, PropertiesAreReadAndWrittenWithTheirTypes)
     m_env.Assets().ClearLog();
     pText->LogInfo(false, "  ");
     EXPECT_TRUE(m_env.Assets().LogContains("    - ; text=found"));
+}
+
+// Style numbers that no texture could show, from a module file, a script's 0/0 or a
+// cut-out animation's text, are held where they can be drawn (NaN at the key's
+// default), each logged by its key; the text still renders.
+TEST_F(TextTest, StyleNumbersThatCanNotBeDrawnAreHeldAndLoggedByKey)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    bV_Text* pText = AddText([&](bV_DataTable& t) {
+        t.SetString("text", "found");
+        t.SetFloat("linespacing", kNaN);
+        t.SetFloat("shadow_pos_x", kInf);
+        t.SetFloat("shadow_pos_y", -1e30f);
+        t.SetInt("outline_size", INT_MAX);
+        t.SetFloat("fontcolor_g", kNaN);
+        t.SetFloat("outline_alpha", kInf);
+    });
+    m_scripts.Run("bv.obj.Set('label', {shadow_color_b = 0/0})");
+    const bV_TextStyle& style = pText->GetStyle();
+    EXPECT_FLOAT_EQ(style.linespacing, 1.0f);
+    EXPECT_FLOAT_EQ(style.shadow_pos_x, 32768.0f);
+    EXPECT_FLOAT_EQ(style.shadow_pos_y, -32768.0f);
+    EXPECT_EQ(style.outline_size, 1024);
+    EXPECT_FLOAT_EQ(style.fontcolor_g, 1.0f);
+    EXPECT_FLOAT_EQ(style.outline_alpha, 255.0f);
+    EXPECT_FLOAT_EQ(style.shadow_color_b, 0.0f);
+    for (const char* pLine : {"Error: text label: \"linespacing\" nan can not be drawn; held at 1",
+                              "Error: text label: \"shadow_pos_x\" inf can not be drawn; held at 32768",
+                              "Error: text label: \"shadow_pos_y\" -1e+30 can not be drawn; held at -32768",
+                              "Error: text label: \"outline_size\" 2.14748e+09 can not be drawn; held at 1024",
+                              "Error: text label: \"fontcolor_g\" nan can not be drawn; held at 1",
+                              "Error: text label: \"outline_alpha\" inf can not be drawn; held at 255",
+                              "Error: text label: \"shadow_color_b\" nan can not be drawn; held at 0"})
+        EXPECT_TRUE(m_env.Assets().LogContains(pLine)) << pLine;
+    EXPECT_NE(pText->GetTexture(), nullptr);
+
+    bV_TextStyle animated;
+    animated.linespacing = -kInf;
+    m_env.Assets().ClearLog();
+    pText->SetStyle(animated);
+    EXPECT_FLOAT_EQ(pText->GetStyle().linespacing, -16384.0f);
+    EXPECT_TRUE(m_env.Assets().LogContains("Error: text label: \"linespacing\" -inf can not be drawn; held at -16384"));
+    EXPECT_EQ(m_env.Assets().LogCount("can not be drawn"), 1);
+
+    // A size that is no number is no size; one beyond any texture is refused by name.
+    m_scripts.Run("bv.obj.Set('label', {fontsize = 0/0, maxwidth = 0/0})");
+    EXPECT_EQ(pText->GetTexture(), nullptr);
+    EXPECT_TRUE(m_env.Assets().LogContains("Error: font assets/fonts/sans can not render text at size 0"));
+    m_scripts.Run("bv.obj.Set('label', {fontsize = 20000, maxwidth = 1e300})");
+    EXPECT_EQ(pText->GetTexture(), nullptr);
+    EXPECT_TRUE(m_env.Assets().LogContains("can not render text at fontsize 20000"));
 }
 
 // The font is missing, cut short or no font at all: the failure is logged, the text

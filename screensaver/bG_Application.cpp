@@ -95,10 +95,13 @@ bool bG_Application::CanChangeDisplayMode(bool /*bFullscreen*/)
     return false;
 }
 
+// A key press comes as three events (down, character, up): the first ends the
+// screensaver, the others find it already ending.
 void bG_Application::AfterInput(const bV_InputEvent& event)
 {
-    if (!m_quitWatch.IsQuitEvent(event))
+    if (m_bQuitting || !m_quitWatch.IsQuitEvent(event))
         return;
+    m_bQuitting = true;
     Log("bG_Application::AfterInput: Quit");
     Brimvault::GetEngine()->Quit();
 }

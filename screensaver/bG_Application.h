@@ -66,4 +66,6 @@ private:
     bool m_bWidescreen = true;
     bV_Object* m_pRoot = nullptr;
     bool m_bStarted = false;
+    // The engine has been asked to quit; later input changes nothing.
+    bool m_bQuitting = false;
 };

@@ -14,6 +14,8 @@ for b in "$build"/bench/*_bench; do
   [ "$(basename "$b")" = sprite_bench ] && continue
   "${display[@]}" "$b" "$@"
 done
+# The sample game's frame pacing on its first level, for PACING_SECONDS (default 10).
+"${display[@]}" "$build/bin/pacing_bench" "${PACING_SECONDS:-10}"
 # Sprites and side in pixels; each case runs for SPRITE_SECONDS (default 5).
 for scene in "1000 64" "10000 64" "50000 64" "10000 2" "50000 2" "200000 2"; do
   # shellcheck disable=SC2086

@@ -29,6 +29,8 @@ packages=(
   ffmpeg
   # fonts made into the sample game's and the font tests' font files at build time
   fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback
+  # the running game opens links and folders with xdg-open
+  xdg-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,27 @@ enum class WallpaperResult {
 // with an argument vector and is waited for. sDetail tells which desktop is not
 // supported, or why the tool failed.
 WallpaperResult SetDesktopWallpaper(const std::string& sImage, std::string& sDetail);
+
+// SetDesktopWallpaper with the tool run on a thread of its own, so that a slow tool
+// holds up nobody: the change starts when made (on a desktop without a known tool
+// it has ended at once), and its result waits until asked for. A change dropped
+// before its tool has ended lets the tool finish unobserved.
+class WallpaperChange {
+public:
+    explicit WallpaperChange(const std::string& sImage);
+    ~WallpaperChange();
+    WallpaperChange(const WallpaperChange&) = delete;
+    WallpaperChange& operator=(const WallpaperChange&) = delete;
+
+    // False while the tool runs; once it has ended, true with SetDesktopWallpaper's
+    // result and detail.
+    bool HasEnded(WallpaperResult& rResult, std::string& sDetail) const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_pState;
+};
 
 // The per-user settings of the desktop that programs read and write by key and
 // name, kept in $XDG_CONFIG_HOME/brimvault/settings.ini: "[key]" lines open a key,

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -157,6 +158,29 @@ std::string GVariantString(const std::string& sText)
     return sQuoted + "'";
 }
 
+// The running desktop's tool; null, with the desktop named in sDetail, when none is known.
+const WallpaperTool* RunningDesktopsTool(std::string& sDetail)
+{
+    const char* pDesktops = std::getenv("XDG_CURRENT_DESKTOP");
+    const WallpaperTool* pTool = FindWallpaperTool(pDesktops ? pDesktops : "");
+    if (!pTool)
+        sDetail = pDesktops && *pDesktops ? pDesktops : "no desktop named in XDG_CURRENT_DESKTOP";
+    return pTool;
+}
+
+WallpaperResult RunWallpaperTool(const WallpaperTool& tool, const std::string& sImage, std::string& sDetail)
+{
+    const std::string sValue = GVariantString(tool.bUri ? FileUri(sImage) : sImage);
+    for (std::size_t i = 0; i < tool.vKeys.size(); ++i) {
+        std::string sError;
+        if (!Run({"gsettings", "set", tool.pSchema, tool.vKeys[i], sValue}, sError) && i == 0) {
+            sDetail = sError;
+            return WallpaperResult::Failed;
+        }
+    }
+    return WallpaperResult::Set;
+}
+
 } // namespace
 
 bool OpenWithDesktop(const std::string& sTarget, std::string& sError, int* pPid)
@@ -187,21 +211,59 @@ bool OpenWithDesktop(const std::string& sTarget, std::string& sError, int* pPid)
 
 WallpaperResult SetDesktopWallpaper(const std::string& sImage, std::string& sDetail)
 {
-    const char* pDesktops = std::getenv("XDG_CURRENT_DESKTOP");
-    const WallpaperTool* pTool = FindWallpaperTool(pDesktops ? pDesktops : "");
+    const WallpaperTool* pTool = RunningDesktopsTool(sDetail);
+    return pTool ? RunWallpaperTool(*pTool, sImage, sDetail) : WallpaperResult::NotSupported;
+}
+
+struct WallpaperChange::State {
+    std::mutex mutex;
+    bool bEnded = false;
+    WallpaperResult eResult = WallpaperResult::Failed;
+    std::string sDetail;
+
+    void End(WallpaperResult eEndResult, std::string sEndDetail)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        eResult = eEndResult;
+        sDetail = std::move(sEndDetail);
+        bEnded = true;
+    }
+    void Run(const WallpaperTool& tool, const std::string& sImage)
+    {
+        std::string sRunDetail;
+        const WallpaperResult eRunResult = RunWallpaperTool(tool, sImage, sRunDetail);
+        End(eRunResult, std::move(sRunDetail));
+    }
+};
+
+// The desktop is looked up here, on the caller's thread, which alone reads the
+// environment the caller may change; the thread only runs the tool.
+WallpaperChange::WallpaperChange(const std::string& sImage) : m_pState(std::make_shared<State>())
+{
+    std::string sDetail;
+    const WallpaperTool* pTool = RunningDesktopsTool(sDetail);
     if (!pTool) {
-        sDetail = pDesktops && *pDesktops ? pDesktops : "no desktop named in XDG_CURRENT_DESKTOP";
-        return WallpaperResult::NotSupported;
+        m_pState->End(WallpaperResult::NotSupported, sDetail);
+        return;
     }
-    const std::string sValue = GVariantString(pTool->bUri ? FileUri(sImage) : sImage);
-    for (std::size_t i = 0; i < pTool->vKeys.size(); ++i) {
-        std::string sError;
-        if (!Run({"gsettings", "set", pTool->pSchema, pTool->vKeys[i], sValue}, sError) && i == 0) {
-            sDetail = sError;
-            return WallpaperResult::Failed;
-        }
+    try {
+        std::thread([pState = m_pState, pTool, sImage] { pState->Run(*pTool, sImage); }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the change is made here, late rather than never.
+        m_pState->Run(*pTool, sImage);
     }
-    return WallpaperResult::Set;
+}
+
+WallpaperChange::~WallpaperChange() = default;
+
+bool WallpaperChange::HasEnded(WallpaperResult& rResult, std::string& sDetail) const
+{
+    const std::lock_guard<std::mutex> lock(m_pState->mutex);
+    if (!m_pState->bEnded)
+        return false;
+    rResult = m_pState->eResult;
+    sDetail = m_pState->sDetail;
+    return true;
 }
 
 } // namespace bvhost

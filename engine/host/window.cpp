@@ -57,6 +57,7 @@ struct Window::Impl {
     void TranslateWheel(const SDL_MouseWheelEvent& event);
 
     void ShowAndRaise();
+    void CoverDisplay();
     void Retire();
     void DestroyNative();
 };
@@ -70,6 +71,8 @@ std::vector<Window::Impl*>& LiveWindows()
     static std::vector<Window::Impl*> s_vWindows;
     return s_vWindows;
 }
+
+std::uint32_t g_uButtonPresses = 0;
 
 void Unregister(Window::Impl* pWindow)
 {
@@ -338,10 +341,12 @@ void Window::Impl::TranslateButton(const SDL_MouseButtonEvent& event)
         return;
     const std::uint32_t uFlag = MouseFlagOf(event.button);
     const bool bDown = event.type == SDL_MOUSEBUTTONDOWN;
-    if (bDown)
+    if (bDown) {
+        ++g_uButtonPresses;
         uButtons |= uFlag;
-    else
+    } else {
         uButtons &= ~uFlag;
+    }
     if (!IsInClient(event.x, event.y))
         return;
     MessageKind kind;
@@ -378,6 +383,19 @@ void Window::Impl::ShowAndRaise()
     SDL_RaiseWindow(pWindow);
     // Without a window manager nobody else hands out the focus.
     SDL_SetWindowInputFocus(pWindow);
+}
+
+// Full screen is the window manager's work, and without one (a bare X server, a
+// kiosk) nobody answers the request: the window would keep its size. Made as large
+// as its display first, the window covers the display either way.
+void Window::Impl::CoverDisplay()
+{
+    SDL_Rect bounds;
+    const int iDisplay = SDL_GetWindowDisplayIndex(pWindow);
+    if (iDisplay < 0 || SDL_GetDisplayBounds(iDisplay, &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(pWindow, bounds.x, bounds.y);
+    SDL_SetWindowSize(pWindow, bounds.w, bounds.h);
 }
 
 // The window leaves the screen and the message routing. The native window is
@@ -457,8 +475,17 @@ bool Window::Restyle(bool bFullscreen, int iWidth, int iHeight)
         w.sError = w.bLive ? "Window size is not usable." : "There is no window to restyle.";
         return false;
     }
+    SDL_Rect before{};
+    SDL_GetWindowPosition(w.pWindow, &before.x, &before.y);
+    SDL_GetWindowSize(w.pWindow, &before.w, &before.h);
+    if (bFullscreen)
+        w.CoverDisplay();
     if (SDL_SetWindowFullscreen(w.pWindow, bFullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u) != 0) {
         w.sError = std::string("Window could not change mode: ") + SDL_GetError();
+        if (bFullscreen && !w.bFullscreen) {
+            SDL_SetWindowSize(w.pWindow, before.w, before.h);
+            SDL_SetWindowPosition(w.pWindow, before.x, before.y);
+        }
         return false;
     }
     if (!bFullscreen) {
@@ -516,6 +543,12 @@ void Window::ShowAndRaise()
     m_pImpl->ShowAndRaise();
 }
 
+void Window::AnswerShowRequests()
+{
+    if (m_pImpl->bLive && m_pImpl->beacon.PollShowRequest())
+        m_pImpl->ShowAndRaise();
+}
+
 void Window::RequestClose()
 {
     if (m_pImpl->bLive)
@@ -538,11 +571,8 @@ bool Window::SetIcon(const std::uint32_t* pArgb, int iWidth, int iHeight)
 bool Window::PeekMessage(Message& message)
 {
     Impl& w = *m_pImpl;
-    if (w.queue.empty() && w.bLive) {
+    if (w.queue.empty() && w.bLive)
         PumpDisplayEvents();
-        if (w.beacon.PollShowRequest())
-            w.ShowAndRaise();
-    }
     if (!w.queue.empty()) {
         message = w.queue.front();
         w.queue.pop_front();
@@ -559,6 +589,11 @@ bool Window::PeekMessage(Message& message)
 void Window::PostMessage(const Message& message)
 {
     m_pImpl->queue.push_back(message);
+}
+
+std::uint32_t PointerButtonPresses()
+{
+    return g_uButtonPresses;
 }
 
 SDL_Window* SdlWindowOf(const Window& window)

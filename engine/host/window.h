@@ -47,7 +47,10 @@ public:
     // window exists does nothing and returns true.
     bool Create(const WindowSpec& spec);
     // Changes between full screen and windowed and to a new client size; the
-    // window (and a GL context made on it) stays the same.
+    // window (and a GL context made on it) stays the same. Full screen covers the
+    // window's display also without a window manager. False (with LastError) when
+    // the display system refuses; a window that was to become full screen then
+    // keeps its place and size.
     bool Restyle(bool bFullscreen, int iWidth, int iHeight);
     // True from a successful Create until the Destroy message has been queued.
     bool Exists() const;
@@ -65,6 +68,10 @@ public:
 
     // Restores a minimised window, shows it, raises it and gives it the focus.
     void ShowAndRaise();
+    // Answers other programs' requests to show this window (ShowRunningWindow) with
+    // ShowAndRaise. The message pump does not look for them: the owner asks now and
+    // again (the engine once per frame), so that a loop pumping often pays nothing.
+    void AnswerShowRequests();
     // Asks for the window to go. It is destroyed at the next PeekMessage, after
     // the messages already queued, never inside the caller's frame.
     void RequestClose();
@@ -82,5 +89,10 @@ private:
     friend SDL_Window* SdlWindowOf(const Window& window);
     std::unique_ptr<Impl> m_pImpl;
 };
+
+// How many times a mouse button (any of them) has gone down over this process's
+// windows since it began, as their message pumps took it from the display system:
+// presses of the buttons that make no message of their own are counted too.
+std::uint32_t PointerButtonPresses();
 
 } // namespace bvhost

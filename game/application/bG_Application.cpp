@@ -176,6 +176,10 @@ void bG_Application::AfterInit()
     RegisterGameScriptFunctions();
     if (!m_pSettings)
         CreateSettings();
+    // Full screen that could not be had left the engine in the window: the settings
+    // keep what the game runs in, and the root is placed for it.
+    if (Brimvault* pEngine = Brimvault::GetEngine())
+        m_pSettings->SetFullscreen(pEngine->IsFullscreen(), true);
     m_pProfiles = std::make_unique<bG_ProfileManager>();
     SetProfileManager(m_pProfiles.get());
     CreateRoot();

@@ -29,6 +29,7 @@
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -272,6 +273,27 @@ public:
     // One notch of the wheel toward the user at a point of the window's client area.
     void WheelDown(Window window, int iX, int iY) { PressButton(window, iX, iY, Button5, 0); }
 
+    // Alt+Enter typed on the keyboard (through XTest, so that the modifier is held).
+    void AltEnter()
+    {
+        const KeyCode alt = XKeysymToKeycode(m_pDisplay, XK_Alt_L);
+        const KeyCode enter = XKeysymToKeycode(m_pDisplay, XK_Return);
+        XTestFakeKeyEvent(m_pDisplay, alt, True, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, enter, True, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, enter, False, CurrentTime);
+        XTestFakeKeyEvent(m_pDisplay, alt, False, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+
+    // The window's size as the X server holds it; 0 x 0 when it cannot be read.
+    std::pair<int, int> Size(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_pDisplay, window, &attributes))
+            return {0, 0};
+        return {attributes.width, attributes.height};
+    }
+
 private:
     // The pointer moves to the point, then the button goes down and up; the release
     // carries uHeldMask, the button's own state bit where the server sets one.
@@ -461,6 +483,62 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// Without a window manager (a bare X server, as kiosks and game-mode sessions run)
+// full screen covers the display all the same, after Alt+Enter and at a start in
+// full screen, and the scene is laid out over all of it; the setting is kept.
+TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
+{
+    // The sample's normal layout stretched over 1280 x 1024: 1.25 across, 4/3 down.
+    const auto onScreen = [](const Probe& probe) {
+        return std::pair<int, int>{probe.iX * 5 / 4, probe.iY * 4 / 3};
+    };
+    const std::vector<Probe> vProbes(kProbes, kProbes + 3);
+    for (const bool bStartFullscreen : {false, true})
+    {
+        SCOPED_TRACE(bStartFullscreen ? "a start in full screen" : "Alt+Enter in the window");
+        const fs::path saveFolder = m_home / "data/Lanternfold Studio/BrimvaultSample";
+        fs::remove_all(m_home / "data");
+        if (bStartFullscreen)
+        {
+            fs::create_directories(saveFolder);
+            std::ofstream(saveFolder / "settings.json") << R"({"fullscreen": true})";
+        }
+        VirtualDisplay display(1280, 1024);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+        GameProcess game(m_home, m_home, display.GetName().c_str());
+        XView view(display.GetName());
+        ASSERT_TRUE(view.IsOpen());
+        Window window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        if (!bStartFullscreen)
+        {
+            ASSERT_TRUE(WaitFor([&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
+            WaitFor([&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
+            view.AltEnter();
+        }
+        const std::pair<int, int> screen{1280, 1024};
+        EXPECT_TRUE(WaitFor([&] { return view.Size(window) == screen; }))
+            << view.Size(window).first << " x " << view.Size(window).second;
+        XView::Shot shot;
+        const bool bShown = WaitFor([&] {
+            if (!view.Capture(window, shot))
+                return false;
+            for (const Probe& probe : vProbes)
+                if (!Near(shot.At(onScreen(probe).first, onScreen(probe).second), probe.colour))
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(bShown) << "the scene is laid out over the whole display";
+
+        view.RequestClose(window);
+        std::optional<int> exitCode;
+        ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); }));
+        EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+        EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
+                  std::string::npos);
+    }
 }
 
 // The start module of the configuration is loaded and its start code run; clicks on

@@ -4,6 +4,7 @@
 #include "host/desktop.h"
 
 #include "support/FileSandbox.h"
+#include "support/ProgramProcess.h"
 #include "support/StandInProgram.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,57 @@ TEST(DesktopWallpaper, EachDesktopsSettingToolGetsThePictureOrNotSupported)
         EXPECT_EQ(ReadWholeFile(sRecord), c.sRuns);
         EXPECT_EQ(sDetail.empty(), c.eResult == bvhost::WallpaperResult::Set);
     }
+}
+
+// A gsettings that waits until the test lets it go, then records its key; exits 1
+// for the key in BV_FAIL_KEY.
+constexpr const char* kHeldSettings = R"(#!/bin/sh
+i=0
+while [ ! -e "$BV_RECORD.go" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done
+printf '[%s]' "$3" >> "$BV_RECORD"
+[ "$3" != "$BV_FAIL_KEY" ]
+)";
+
+// The change answers at once; the tool's result waits until it has ended.
+TEST(DesktopWallpaper, AChangeRunsTheToolWhileTheCallerGoesOn)
+{
+    TempFolder temp;
+    const StandInProgram gsettings(temp.GetPath(), "gsettings", kHeldSettings);
+    const std::string sRecord = temp.GetPath() + "/record";
+    ScopedEnv record("BV_RECORD", sRecord);
+    struct Case {
+        const char* pDesktop;
+        const char* pFailKey;
+        bvhost::WallpaperResult eResult;
+        const char* pRuns;
+    };
+    const Case vCases[] = {
+        {"GNOME", "", bvhost::WallpaperResult::Set, "[picture-uri][picture-uri-dark]"},
+        {"MATE", "picture-filename", bvhost::WallpaperResult::Failed, "[picture-filename]"},
+    };
+    for (const Case& c : vCases) {
+        SCOPED_TRACE(c.pDesktop);
+        ScopedEnv desktop("XDG_CURRENT_DESKTOP", c.pDesktop);
+        ScopedEnv failKey("BV_FAIL_KEY", c.pFailKey);
+        fs::remove(sRecord);
+        fs::remove(sRecord + ".go");
+        const bvhost::WallpaperChange change("/tmp/picture.png");
+        bvhost::WallpaperResult eResult = bvhost::WallpaperResult::Set;
+        std::string sDetail;
+        EXPECT_FALSE(change.HasEnded(eResult, sDetail)) << "the tool waits to be let go";
+        WriteWholeFile(sRecord + ".go", "");
+        ASSERT_TRUE(WaitUntil([&] { return change.HasEnded(eResult, sDetail); }));
+        EXPECT_EQ(eResult, c.eResult);
+        EXPECT_EQ(sDetail.empty(), c.eResult == bvhost::WallpaperResult::Set) << sDetail;
+        EXPECT_EQ(ReadWholeFile(sRecord), c.pRuns);
+    }
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
+    const bvhost::WallpaperChange unsupported("/tmp/picture.png");
+    bvhost::WallpaperResult eResult = bvhost::WallpaperResult::Set;
+    std::string sDetail;
+    ASSERT_TRUE(unsupported.HasEnded(eResult, sDetail)) << "no tool to wait for";
+    EXPECT_EQ(eResult, bvhost::WallpaperResult::NotSupported);
+    EXPECT_EQ(sDetail, "KDE");
 }
 
 class DesktopSettings : public ::testing::Test {

@@ -580,9 +580,10 @@ TEST_F(WindowTest, AnotherProgramCanBringTheWindowForward)
     Window other;
     ASSERT_TRUE(other.Create({UniqueTitle("other"), 100, 100, false})) << other.LastError();
     ASSERT_TRUE(WaitForFocus({&m_window, &other}, m_window, false, [&] { other.ShowAndRaise(); }));
-    // The request is answered by the window's own pump.
+    // The window answers the request when its owner asks it to, not in its message pump.
     EXPECT_TRUE(WaitForFocus({&m_window, &other}, m_window, true, [&] {
         EXPECT_TRUE(bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle));
+        m_window.AnswerShowRequests();
     }));
 
     m_window.RequestClose();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ protected:
         return ReadWholeFile((Home() / "data/Lanternfold Studio/BrimvaultSample_scr/logfile.txt").string());
     }
     bool LogHas(const std::string& sText) const { return Log().find(sText) != std::string::npos; }
+    size_t LogCount(const std::string& sText) const
+    {
+        const std::string sLog = Log();
+        size_t uCount = 0;
+        for (size_t uAt = sLog.find(sText); uAt != std::string::npos; uAt = sLog.find(sText, uAt + 1))
+            ++uCount;
+        return uCount;
+    }
     fs::path Home() const { return fs::path(m_home.GetPath()); }
 
     TempFolder m_home;
@@ -79,6 +88,19 @@ public:
     void MovePointer(int iX, int iY)
     {
         XTestFakeMotionEvent(m_pDisplay, -1, iX, iY, CurrentTime);
+        XFlush(m_pDisplay);
+    }
+    // The pointer put straight at a point of the screen, as remote desktops, tablets
+    // and tools such as xdotool do: no device moved, so no raw motion is reported.
+    void JumpPointer(int iX, int iY)
+    {
+        XWarpPointer(m_pDisplay, 0, DefaultRootWindow(m_pDisplay), 0, 0, 0, 0, iX, iY);
+        XFlush(m_pDisplay);
+    }
+    void Click(unsigned uButton)
+    {
+        XTestFakeButtonEvent(m_pDisplay, uButton, True, CurrentTime);
+        XTestFakeButtonEvent(m_pDisplay, uButton, False, CurrentTime);
         XFlush(m_pDisplay);
     }
 
@@ -158,7 +180,7 @@ TEST_F(ScreensaverProgramTest, RunsItsModuleFullScreenAndEndsOnAKeyPress)
     const std::optional<int> exitCode = RepeatUntilEnded(saver, [&] { screen.PressKey(XK_space); });
     ASSERT_TRUE(exitCode.has_value()) << "a key press did not end the screensaver";
     EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
-    EXPECT_TRUE(LogHas("bG_Application::AfterInput: Quit")) << Log();
+    EXPECT_EQ(LogCount("bG_Application::AfterInput: Quit"), 1u) << "one quit for one key press\n" << Log();
     EXPECT_FALSE(LogHas("Handle_Script_Error")) << Log();
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
@@ -204,6 +226,41 @@ TEST_F(ScreensaverProgramTest, EndsWhenThePointerMovesAcrossTheScreen)
     ASSERT_TRUE(exitCode.has_value()) << "moving the pointer did not end the screensaver";
     EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
     EXPECT_TRUE(LogHas("bG_Application::AfterInput: Quit")) << Log();
+}
+
+// Pointers that jump (remote desktops, tablets, virtual machines) and the buttons that
+// make no input event of their own end it too, each once the grace time is over.
+TEST_F(ScreensaverProgramTest, EndsOnAPointerJumpAcrossTheScreenAndOnARightOrMiddleClick)
+{
+    struct Case
+    {
+        const char* pWhat;
+        std::function<void(Screen&, int)> act; // the user's action, the how-manieth time
+    };
+    const std::vector<Case> vCases = {
+        {"a jump across both axes", [](Screen& screen, int iStep) {
+             screen.JumpPointer(iStep % 2 ? 300 : 700, iStep % 2 ? 300 : 600);
+         }},
+        {"a right click", [](Screen& screen, int) { screen.Click(Button3); }},
+        {"a middle click", [](Screen& screen, int) { screen.Click(Button2); }},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        Screen screen;
+        ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+        TempFolder home;
+        ProgramProcess saver(kProgram, {"/s"}, home.GetPath(), home.GetPath(), screen.Name());
+        const fs::path log = fs::path(home.GetPath()) / "data/Lanternfold Studio/BrimvaultSample_scr/logfile.txt";
+        ASSERT_TRUE(WaitUntil([&] {
+            return ReadWholeFile(log.string()).find(kStartTrace) != std::string::npos || saver.TryWait();
+        })) << saver.ErrorOutput();
+        int iStep = 0;
+        const std::optional<int> exitCode = RepeatUntilEnded(saver, [&] { c.act(screen, ++iStep); });
+        ASSERT_TRUE(exitCode.has_value()) << "it did not end";
+        EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
+        EXPECT_NE(ReadWholeFile(log.string()).find("bG_Application::AfterInput: Quit"), std::string::npos);
+    }
 }
 
 TEST_F(ScreensaverProgramTest, SettingsAndPreviewStartNoScreensaver)
@@ -274,7 +331,9 @@ TEST_F(ScreensaverProgramTest, WithoutADisplayItEndsAndSaysWhy)
     ProgramProcess saver(kProgram, {"/s"}, Home(), Home(), nullptr);
     EXPECT_NE(saver.Wait(), 0);
     const std::string sErrors = saver.ErrorOutput();
-    EXPECT_NE(sErrors.find("could not open its window"), std::string::npos) << sErrors;
+    EXPECT_NE(sErrors.find("The screensaver could not open its window."), std::string::npos) << sErrors;
+    EXPECT_NE(sErrors.find("The screensaver will now close."), std::string::npos) << sErrors;
+    EXPECT_EQ(sErrors.find("The game"), std::string::npos) << sErrors;
     EXPECT_NE(sErrors.find("SDL_VIDEODRIVER"), std::string::npos) << sErrors;
     EXPECT_TRUE(LogHas("Error: Could not set the display mode")) << Log();
 }

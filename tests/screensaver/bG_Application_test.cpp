@@ -67,10 +67,11 @@ protected:
     }
     void CreateApp()
     {
-        m_pApp = std::make_unique<bG_Application>([this](int& riX, int& riY) {
-            riX = m_iPointerX;
-            riY = m_iPointerY;
-            return true;
+        m_pApp = std::make_unique<bG_Application>([this] {
+            bG_QuitWatch::PointerState state;
+            state.screen = bG_QuitWatch::Point{m_iPointerX, m_iPointerY};
+            state.uPresses = m_uPresses;
+            return state;
         });
     }
     void TearDown() override
@@ -121,6 +122,7 @@ protected:
     ScriptedScene m_scene;
     int m_iPointerX = 500;
     int m_iPointerY = 400;
+    uint32_t m_uPresses = 0;
     std::unique_ptr<bG_Application> m_pApp;
     bool m_bStarted = false;
 };
@@ -199,6 +201,34 @@ TEST_F(ScreensaverApplicationTest, QuitsOnTheFirstInputOnceTheFramesHaveRunForTh
     Press(bV_InputEvent::KeyDown);
     EXPECT_EQ(Engine().GetQuitCalls(), 1);
     EXPECT_NE(Log().find("bG_Application::AfterInput: Quit\n"), std::string::npos) << Log();
+}
+
+// A key press is three events (down, character, up); the screensaver ends, and says
+// so, once.
+TEST_F(ScreensaverApplicationTest, AKeyPressQuitsOnce)
+{
+    Start();
+    Frames(4);
+    Press(bV_InputEvent::KeyDown);
+    Press(bV_InputEvent::Char);
+    Press(bV_InputEvent::KeyUp);
+    Frames(1);
+    EXPECT_EQ(Engine().GetQuitCalls(), 1);
+    const std::string sLog = Log();
+    const size_t uFirst = sLog.find("bG_Application::AfterInput: Quit");
+    ASSERT_NE(uFirst, std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find("bG_Application::AfterInput: Quit", uFirst + 1), std::string::npos) << sLog;
+}
+
+// A right or middle click makes no input event; the frames' poll finds the press.
+TEST_F(ScreensaverApplicationTest, AClickOfAButtonWithoutAnEventQuitsAtTheNextFrame)
+{
+    Start();
+    Frames(5);
+    EXPECT_EQ(Engine().GetQuitCalls(), 0);
+    ++m_uPresses;
+    Frames(1);
+    EXPECT_EQ(Engine().GetQuitCalls(), 1);
 }
 
 TEST_F(ScreensaverApplicationTest, WatchesThePointerEveryFrameWithoutAnyInput)

@@ -4,27 +4,33 @@
 
 namespace
 {
-// A pointer the test moves; it cannot be read while bReadable is false.
+// A pointer the test moves and clicks; its position cannot be read while bReadable
+// is false.
 struct FakePointer
 {
     int iX = 300;
     int iY = 200;
     bool bReadable = true;
+    uint32_t uPresses = 7;
 
     bG_QuitWatch::PointerReader Reader()
     {
-        return [this](int& riX, int& riY) {
-            riX = iX;
-            riY = iY;
-            return bReadable;
+        return [this] {
+            bG_QuitWatch::PointerState state;
+            if (bReadable)
+                state.screen = bG_QuitWatch::Point{iX, iY};
+            state.uPresses = uPresses;
+            return state;
         };
     }
 };
 
-bV_InputEvent Event(int32_t iType)
+bV_InputEvent Event(int32_t iType, float fX = 0.0f, float fY = 0.0f)
 {
     bV_InputEvent event;
     event.type = iType;
+    event.x = fX;
+    event.y = fY;
     return event;
 }
 
@@ -97,5 +103,33 @@ TEST(QuitWatch, AnUnreadablePointerNeverCountsAsMovedButKeysStillEndIt)
         EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove)));
     }
     EXPECT_TRUE(watch.IsQuitEvent(Event(bV_InputEvent::KeyUp)));
+}
+
+// A pointer put straight at a new place shows in the events' positions while the
+// screen position may not change at all; the events count by the same rule.
+TEST(QuitWatch, AMoveEventAwayFromTheFirstEventPositionOnBothAxesEndsIt)
+{
+    FakePointer pointer;
+    bG_QuitWatch watch(pointer.Reader());
+    watch.Advance(0.5f);
+    EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove, 300.0f, 300.0f))) << "the first look";
+    EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove, 700.0f, 300.0f))) << "across only";
+    EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove, 300.0f, 600.0f))) << "down only";
+    EXPECT_TRUE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove, 700.0f, 600.0f)));
+}
+
+// Buttons that make no input event still end it: the watch counts their presses.
+TEST(QuitWatch, AButtonPressedAfterTheFirstLookEndsItWithTheNextEvent)
+{
+    FakePointer pointer;
+    bG_QuitWatch watch(pointer.Reader());
+    ++pointer.uPresses;
+    EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove))) << "during the grace time";
+    watch.Advance(0.5f);
+    ++pointer.uPresses;
+    EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove))) << "the first look takes the count";
+    EXPECT_FALSE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove))) << "nothing since";
+    ++pointer.uPresses;
+    EXPECT_TRUE(watch.IsQuitEvent(Event(bV_InputEvent::PointerMove)));
 }
 } // namespace

@@ -17,7 +17,7 @@ TestEngine::~TestEngine()
 
 bool TestEngine::SetDisplayMode(const bV_DisplayMode& mode)
 {
-    if (m_bFailDisplayMode)
+    if (m_bFailDisplayMode || (m_bFailFullscreen && mode.fullscreen))
         return false;
     return Brimvault::SetDisplayMode(mode);
 }

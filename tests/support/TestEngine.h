@@ -25,6 +25,8 @@ public:
     // Takes ownership; the engine owns it once CreateRender has installed it.
     void UseRender(bV_Render* pRender);
     void FailDisplayMode(bool bFail) { m_bFailDisplayMode = bFail; }
+    // Only full-screen modes fail: the display system has no full screen to give.
+    void FailFullscreen(bool bFail) { m_bFailFullscreen = bFail; }
     void SetPublisherName(const std::string& sName) { m_sPublisherName = sName; }
     void SetDesktopSize(float fWidth, float fHeight) { m_vDesktopSize = bV_Vec3(fWidth, fHeight, 0.0f); }
 
@@ -36,6 +38,7 @@ public:
 private:
     bV_Render* m_pNextRender = nullptr;
     bool m_bFailDisplayMode = false;
+    bool m_bFailFullscreen = false;
     int m_iMainLoopRuns = 0;
     int m_iReleaseRenderCalls = 0;
     int m_iQuitCalls = 0;

@@ -103,13 +103,22 @@ bool Brimvault::Start(bV_Application* pApp)
         pApp = m_pApplication;
     if (!pApp)
         return false;
-    const bV_DisplayMode mode = pApp->GetDisplayMode();
-    if (!SetDisplayMode(mode))
-    {
+    bV_DisplayMode mode = pApp->GetDisplayMode();
+    bool bSet = SetDisplayMode(mode);
+    if (!bSet)
         Log("Error: Could not set the display mode %d x %d (fullscreen = %d).", mode.width, mode.height,
             mode.fullscreen ? 1 : 0);
-        return false;
+    // Full screen that cannot be had leaves the program in its window rather than
+    // without one; the application learns the mode from IsFullscreen.
+    if (!bSet && mode.fullscreen)
+    {
+        mode = pApp->GetDisplayModeFor(false);
+        bSet = !mode.fullscreen && SetDisplayMode(mode);
+        if (bSet)
+            Log("Full screen could not be had: the window is %d x %d.", mode.width, mode.height);
     }
+    if (!bSet)
+        return false;
     CreateRender();
     SetApplication(pApp);
     TellAll(m_vApplicationListeners, [](bV_ApplicationListener* p) { p->AfterInit(); });

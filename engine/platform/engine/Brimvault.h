@@ -36,8 +36,9 @@ public:
 
     // Sets the application's display mode, creates the renderer, registers the
     // application and tells the application listeners. A null pApp means the
-    // current application. False when there is no application or the display mode
-    // could not be set (then no renderer is built).
+    // current application. A full-screen mode that cannot be set gives way to the
+    // application's window mode (logged). False when there is no application or no
+    // display mode could be set (then no renderer is built).
     virtual bool Start(bV_Application* pApp);
     virtual void Shutdown();
     // Start, main loop, Shutdown. Returns at once when Start fails.

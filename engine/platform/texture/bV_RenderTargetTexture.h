@@ -18,6 +18,8 @@ public:
     bool CreateFromPixels(const uint32_t* pPixels, int iWidth, int iHeight) override;
 
     const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int iFrame) const override;
+    // Content blends in with its colour times its alpha, over transparent black.
+    bool HasPremultipliedColour() const override { return true; }
 
     static void ReleaseAll();
 };

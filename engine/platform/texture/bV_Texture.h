@@ -45,6 +45,9 @@ public:
     // The device texture to bind for the frame; empty when there is none. Two frames
     // share a device draw when these compare equal.
     virtual const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int iFrame) const = 0;
+    // Whether the texels' colour is already multiplied by their alpha (what the
+    // renderer draws into a render target is); image textures hold straight colour.
+    virtual bool HasPremultipliedColour() const { return false; }
 
 protected:
     // The state's world matrix, preceded by its draw offset.

@@ -30,6 +30,11 @@ constexpr uint32_t kF4Key = 115;
 // The device type the log line reports: the hardware device (there is no other).
 constexpr int kHardwareDeviceType = 1;
 
+float SecondsOf(uint64_t uMs)
+{
+    return static_cast<float>(static_cast<double>(uMs) / 1000.0);
+}
+
 void PauseSoundsForFocus(bool bLost)
 {
     if (bV_SoundHub* pSounds = bV_SoundHub::Get())
@@ -77,7 +82,9 @@ bool Brimvault_Impl::Start(bV_Application* pApp)
         if (bHadApplication)
         {
             const std::string sWhy = m_sDisplayError.empty() ? std::string() : m_sDisplayError + "\n";
-            bvhost::ShowMessageBox({"Error", "The game could not open its window.\n" + sWhy + "The game will now close.",
+            const std::string sProgram = m_bScreensaverMode ? "The screensaver" : "The game";
+            bvhost::ShowMessageBox({"Error", sProgram + " could not open its window.\n" + sWhy + sProgram +
+                                                 " will now close.",
                                     bvhost::MessageBoxIcon::Error});
         }
         return false;
@@ -116,15 +123,24 @@ void Brimvault_Impl::Quit()
 
 bool Brimvault_Impl::SetDisplayMode(const bV_DisplayMode& mode)
 {
-    if (!CreateAppWindow(mode) || !CreateDevice(mode))
+    if (!CreateAppWindow(mode))
         return false;
+    if (!CreateDevice(mode))
+    {
+        // Another mode may be tried: it gets a window of its own.
+        m_pWindow.reset();
+        return false;
+    }
     bV_SoundHub_Impl::OpenOutput(); // without it the game runs silently
     return StoreDisplayMode(mode);
 }
 
+// A mode the window cannot take leaves everything as it was: the caller (a toggle)
+// learns it from the answer, and the listeners hear the mode still in use.
 bool Brimvault_Impl::ApplyDisplayMode(const bV_DisplayMode& mode)
 {
-    ApplyWindowStyle(mode);
+    if (!ApplyWindowStyle(mode))
+        return false;
     ResetDevice(mode);
     OnDeviceReset();
     if (bV_EngineScene* pScene = bV_EngineScene::Get())
@@ -192,11 +208,25 @@ gpu::Result Brimvault_Impl::MakeDevice(const gpu::PresentParams& params, std::un
     return gpu::CreateGlDevice(*m_pWindow, params, rpDevice, &sError);
 }
 
-void Brimvault_Impl::ApplyWindowStyle(const bV_DisplayMode& mode)
+bool Brimvault_Impl::ApplyWindowStyle(const bV_DisplayMode& mode)
 {
-    if (m_pWindow)
-        m_pWindow->Restyle(mode.fullscreen, mode.width, mode.height);
+    std::string sError;
+    if (m_pWindow && !RestyleWindow(mode, sError))
+    {
+        Log("Error: Could not switch to %s: %s. The display mode stays as it was.",
+            mode.fullscreen ? "full screen" : "a window", sError.c_str());
+        return false;
+    }
     SetupDwm(mode.fullscreen);
+    return true;
+}
+
+bool Brimvault_Impl::RestyleWindow(const bV_DisplayMode& mode, std::string& sError)
+{
+    if (m_pWindow->Restyle(mode.fullscreen, mode.width, mode.height))
+        return true;
+    sError = m_pWindow->LastError();
+    return false;
 }
 
 bool Brimvault_Impl::ResetDevice(const bV_DisplayMode& mode)
@@ -367,15 +397,39 @@ bool Brimvault_Impl::PumpMessages()
     return !m_bQuitPosted;
 }
 
+// Between frames the thread sleeps; what arrived meanwhile is pumped before the frame.
 void Brimvault_Impl::RunMainLoop()
 {
     while (PumpMessages())
-        RunFrame();
+        if (!RunFrame())
+            WaitUntilMs(FrameDueMs());
 }
 
 uint64_t Brimvault_Impl::NowMs()
 {
     return bvhost::NowMs();
+}
+
+void Brimvault_Impl::WaitUntilMs(uint64_t uMs)
+{
+    bvhost::WaitUntilMs(uMs);
+}
+
+void Brimvault_Impl::AnswerShowRequests()
+{
+    if (m_pWindow)
+        m_pWindow->AnswerShowRequests();
+}
+
+uint64_t Brimvault_Impl::FrameDueMs() const
+{
+    // The same test as RunFrame's, on whole milliseconds, so the wait ends exactly
+    // where the busy loop would have run the frame.
+    const uint64_t uLongest = m_uCheckedMs + kLongestWaitMs;
+    uint64_t uDue = std::max(m_uCheckedMs, m_uLastFrameMs);
+    while (uDue < uLongest && m_fTargetFrameTime > SecondsOf(uDue - m_uLastFrameMs))
+        ++uDue;
+    return uDue;
 }
 
 bool Brimvault_Impl::IsForeground()
@@ -420,10 +474,13 @@ void Brimvault_Impl::MeasureFrameRate(uint64_t uNow)
 bool Brimvault_Impl::RunFrame()
 {
     const uint64_t uNow = NowMs();
-    m_fElapsed = static_cast<float>(static_cast<double>(uNow - m_uLastFrameMs) / 1000.0);
+    m_uCheckedMs = uNow;
+    m_fElapsed = SecondsOf(uNow - m_uLastFrameMs);
     if (m_fTargetFrameTime > m_fElapsed)
         return false;
 
+    AnswerShowRequests();
+    ReportWallpaperChanges();
     WatchFocus();
     MeasureFrameRate(uNow);
     m_uLastFrameMs = uNow;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/math/bV_Rect.h"
 #include "host/desktop.h"
@@ -15,8 +16,10 @@
 
 // The engine on the host layer: it owns the one window and the drawing device,
 // turns the window's messages into input events (WndProc) and runs the main loop:
-// message pump, busy-waiting frame limiter, frame timing, the start-up focus watch,
-// device-loss handling and presentation.
+// message pump, frame limiter, frame timing, the start-up focus watch, device-loss
+// handling and presentation. The limiter sleeps until the frame is due rather than
+// spinning as the design does: Linux sleeps to the microsecond, so the frames come
+// as punctually without holding a processor between them.
 class bV_Cursor;
 class bV_Texture;
 
@@ -43,8 +46,12 @@ public:
     // working folder, '/' or backslash separated; copies go to <Documents>/<game name>.
     bV_Vec3 GetDesktopSize() override;
     bV_Vec3 GetLargestDisplayMode() override;
-    // Copies the image there and makes the copy the desktop wallpaper.
+    // Copies the image there and makes the copy the desktop wallpaper. The desktop's
+    // tool runs while the game goes on; a failure is logged once it has ended.
     void SetWallpaper(const std::string& sPath) override;
+    // Logs how the wallpaper changes that have ended since the last look went, and
+    // forgets them; the frame loop looks once a frame.
+    void ReportWallpaperChanges();
     // sPath is <folder>/<file>: the folder replaces an earlier copy of it and the
     // copied file's path becomes the user setting "SCRNSAVE.EXE".
     void SetScreensaver(const std::string& sPath) override;
@@ -80,7 +87,8 @@ public:
     static bV_Rect WindowRectOn(const bV_DisplayMode& mode, int iDesktopWidth, int iDesktopHeight);
     bool CreateAppWindow(const bV_DisplayMode& mode);
     bool CreateDevice(const bV_DisplayMode& mode);
-    void ApplyWindowStyle(const bV_DisplayMode& mode);
+    // False, logged, when the window cannot take the mode; it then stays as it was.
+    bool ApplyWindowStyle(const bV_DisplayMode& mode);
     bool ResetDevice(const bV_DisplayMode& mode);
     // The window procedure: what each host message means to the engine.
     void WndProc(const bvhost::Message& message);
@@ -99,6 +107,8 @@ public:
     // watch deactivates a window without the focus only within its first seconds.
     static constexpr uint64_t kFpsWindowMs = 250;
     static constexpr uint64_t kFocusWatchEndMs = 2000;
+    // The loop pumps the messages at least this often while no frame is due.
+    static constexpr uint64_t kLongestWaitMs = 100;
 
 protected:
     // The loop's two halves. PumpMessages hands every queued message to WndProc and
@@ -106,11 +116,20 @@ protected:
     // frame time has passed since the last one, and answers whether it did.
     bool PumpMessages();
     bool RunFrame();
+    // The first millisecond at which RunFrame runs the next frame, at most
+    // kLongestWaitMs after RunFrame last looked at the clock.
+    uint64_t FrameDueMs() const;
 
-    // Host services a test may replace: the millisecond clock, whether this window
-    // has the system's focus, and the making of the device.
+    // Host services a test may replace: the millisecond clock and the wait for a
+    // moment on it, whether this window has the system's focus, the answer to other
+    // programs' requests to show the window, and the making of the device.
     virtual uint64_t NowMs();
+    virtual void WaitUntilMs(uint64_t uMs);
     virtual bool IsForeground();
+    virtual void AnswerShowRequests();
+    // Puts the window into the mode (full screen or a window of its size); false,
+    // with the reason, when the display system refuses.
+    virtual bool RestyleWindow(const bV_DisplayMode& mode, std::string& sError);
     virtual bvhost::gpu::Result MakeDevice(const bvhost::gpu::PresentParams& params,
                                            std::unique_ptr<bvhost::gpu::Device>& rpDevice, std::string& sError);
 
@@ -133,6 +152,8 @@ private:
     std::unique_ptr<bvhost::Window> m_pWindow;
     std::unique_ptr<bvhost::gpu::Device> m_pDevice;
     uint64_t m_uLastFrameMs = 0;
+    // When RunFrame last looked whether a frame was due.
+    uint64_t m_uCheckedMs = 0;
     float m_fElapsed = 0.0f;
     int m_iFpsFrameCount = 0;
     float m_fMeasuredFps = 0.0f;
@@ -144,6 +165,13 @@ private:
     bool m_bScreensaverMode = false;
     // Why the window or the device could not be made, for the player.
     std::string m_sDisplayError;
+    // Wallpaper changes whose tool may still run, with the picture each sets.
+    struct PendingWallpaper
+    {
+        std::string sImage;
+        std::unique_ptr<bvhost::WallpaperChange> pChange;
+    };
+    std::vector<PendingWallpaper> m_vWallpaperChanges;
     // The last picture of the scene taken for the desktop's window previews.
     bV_BitmapData m_bitmapData;
     bvhost::TaskbarPictures m_taskbarPictures;

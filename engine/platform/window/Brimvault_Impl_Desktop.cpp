@@ -111,17 +111,29 @@ void Brimvault_Impl::SetWallpaper(const std::string& sPath)
         Log("Error: SetWallpaper: the copy \"%s\" is not a file", sCopy.c_str());
         return;
     }
-    std::string sDetail;
-    switch (bvhost::SetDesktopWallpaper(sCopy, sDetail))
+    // The desktop's tool may take its time: the frames go on, and its failure is
+    // logged in the frame after it has ended.
+    m_vWallpaperChanges.push_back({sCopy, std::make_unique<bvhost::WallpaperChange>(sCopy)});
+    ReportWallpaperChanges();
+}
+
+void Brimvault_Impl::ReportWallpaperChanges()
+{
+    auto it = m_vWallpaperChanges.begin();
+    while (it != m_vWallpaperChanges.end())
     {
-    case bvhost::WallpaperResult::Set:
-        break;
-    case bvhost::WallpaperResult::NotSupported:
-        Log("Error: SetWallpaper: setting the wallpaper is not supported on this desktop (%s)", sDetail.c_str());
-        break;
-    case bvhost::WallpaperResult::Failed:
-        Log("Error: SetWallpaper: the desktop did not take \"%s\": %s", sCopy.c_str(), sDetail.c_str());
-        break;
+        bvhost::WallpaperResult eResult = bvhost::WallpaperResult::Failed;
+        std::string sDetail;
+        if (!it->pChange->HasEnded(eResult, sDetail))
+        {
+            ++it;
+            continue;
+        }
+        if (eResult == bvhost::WallpaperResult::NotSupported)
+            Log("Error: SetWallpaper: setting the wallpaper is not supported on this desktop (%s)", sDetail.c_str());
+        else if (eResult == bvhost::WallpaperResult::Failed)
+            Log("Error: SetWallpaper: the desktop did not take \"%s\": %s", it->sImage.c_str(), sDetail.c_str());
+        it = m_vWallpaperChanges.erase(it);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <tinyxml2.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "core/files/bV_FileManager.h"
@@ -62,14 +64,31 @@ const char* AttributeOr(const tinyxml2::XMLElement* pElement, const char* sName,
     return sValue ? sValue : sFallback;
 }
 
-// Moves the root's children, in order, under the storage root.
-void ParkChildren(bV_Object* pRoot)
+// The top objects that loading deleted, by name: the module's name, and the script
+// functions already told.
+struct DeletedTopObject
+{
+    std::string sModule;
+    std::set<std::string> vTold;
+};
+
+std::map<std::string, DeletedTopObject>& DeletedTopObjects()
+{
+    static std::map<std::string, DeletedTopObject> s_deleted;
+    return s_deleted;
+}
+
+// Moves the root's children, in order, under the storage root; the root itself goes
+// with the module.
+void ParkChildren(const bV_Module& module)
 {
     bV_SceneManager* pManager = bV_SceneManager::Get();
+    bV_Object* pRoot = module.GetRoot();
     if (!pRoot || !pManager)
         return;
     while (bV_Object* pChild = pRoot->GetChild(0))
         pManager->GetStorage()->AddChild(pChild);
+    DeletedTopObjects()[pRoot->GetName()] = DeletedTopObject{module.GetName(), {}};
 }
 } // namespace
 
@@ -148,7 +167,7 @@ bV_Object* bV_Module::BuildObject(const tinyxml2::XMLElement* pElement)
 void LoadModule(const std::string& sPath)
 {
     const bV_Module module(sPath);
-    ParkChildren(module.GetRoot());
+    ParkChildren(module);
     if (bV_ScriptHub* pHub = bV_ScriptHub::Get())
         pHub->LoadLuaModule(module.GetLuaCode(), module.GetName());
 }
@@ -158,7 +177,17 @@ void LoadModuleInstance(bV_DataScriptFunction& rOut, const std::string& sPath, b
 {
     const bV_Module module(sPath, sInstancePrefix);
     if (bAttach)
-        ParkChildren(module.GetRoot());
+        ParkChildren(module);
     if (bV_ScriptHub* pHub = bV_ScriptHub::Get())
         rOut = pHub->LoadLuaModuleToTable(module.GetLuaCode(), module.GetName());
+}
+
+void ExplainDeletedTopObject(const char* sFunction, const std::string& sName)
+{
+    const auto it = DeletedTopObjects().find(sName);
+    if (it == DeletedTopObjects().end() || !it->second.vTold.insert(sFunction).second)
+        return;
+    Log("Error: %s: '%s' was the top object of the module %s, which only wraps the module's objects: loading parked "
+        "its children in bv_storage and deleted it; attach the children, or wrap the scene in one more object",
+        sFunction, sName.c_str(), it->second.sModule.c_str());
 }

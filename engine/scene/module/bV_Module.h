@@ -60,3 +60,8 @@ void LoadModule(const std::string& sPath);
 // rOut instead of set as a global.
 void LoadModuleInstance(bV_DataScriptFunction& rOut, const std::string& sPath, bool bAttach,
                         const std::string& sInstancePrefix);
+
+// A script naming a module's top object (attaching the scene it seems to hold) finds
+// nothing, since loading deleted it: when no live object has sName but a module's top
+// object had, logs that, once for each script function, with what to do instead.
+void ExplainDeletedTopObject(const char* sFunction, const std::string& sName);

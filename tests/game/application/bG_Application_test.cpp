@@ -210,6 +210,25 @@ TEST_F(GameApplicationTest, StartsUpRunsItsFirstLevelAndShutsDownInTheGamesOrder
     EXPECT_EQ(GetProfileManager(), nullptr);
 }
 
+// Full screen asked for by the settings but not to be had: the game runs in its
+// window, laid out for it, and the settings keep the window.
+TEST_F(GameApplicationTest, AFullScreenThatCannotBeHadStartsTheGameInItsWindow)
+{
+    App(); // names the save folder
+    m_services.WriteSave("settings.json", R"({"fullscreen": true})");
+    m_pApp.reset();
+    Engine().FailFullscreen(true);
+    Start();
+    EXPECT_FALSE(Engine().IsFullscreen());
+    EXPECT_EQ(Engine().GetWidth(), 1366);
+    EXPECT_FLOAT_EQ(App().GetRoot()->GetScaleX(), 1.0f) << "placed for the window";
+    EXPECT_TRUE(LogHas("Full screen could not be had: the window is 1366 x 768."))
+        << ::testing::PrintToString(m_services.LogLines());
+    Shutdown();
+    EXPECT_NE(m_services.ReadSave("settings.json").find("\"fullscreen\" : false"), std::string::npos)
+        << m_services.ReadSave("settings.json");
+}
+
 TEST_F(GameApplicationTest, TheRootIsPlacedForTheModeAndTheFirstLevelStartsInTheFirstFrame)
 {
     Start();

@@ -391,3 +391,92 @@ TEST(BakeOnDevice, BakesIntoARenderTargetAndAgainAfterADeviceReset)
     }
     SetTextureDevice(nullptr);
 }
+
+// Translucent content baked into a picture looks as it does drawn straight onto the
+// screen: over the same background, the two show the same pixels.
+TEST(BakeOnDevice, TranslucentContentLooksTheSameBakedAndUnbaked)
+{
+    gputest::DeviceHost host = gputest::MakeHost(gputest::Backend::Gl, kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(host.pDevice);
+    SetTextureDevice(host.pDevice.get());
+    const auto screenPixel = [&host](int iX, int iY) -> uint32_t {
+        std::unique_ptr<bvhost::gpu::Surface> pSurface;
+        if (host.pDevice->CreateOffscreenSurface(kScreenWidth, kScreenHeight, pSurface) != bvhost::gpu::Result::Ok ||
+            host.pDevice->GetRenderTargetData(nullptr, *pSurface) != bvhost::gpu::Result::Ok)
+            return 0xDEADBEEF;
+        return pSurface->GetPixel(iX, iY);
+    };
+    const auto alpha = [](float fAlpha) {
+        bV_DataTable table;
+        table.SetFloat("alp", fAlpha);
+        return table;
+    };
+    struct Layer
+    {
+        float fB, fG, fR;
+        float fAlpha;
+    };
+    struct Case
+    {
+        const char* pWhat;
+        float fContentAlpha;   // the content object's own alpha, over its layers'
+        std::vector<Layer> vLayers;
+        float fContainerAlpha; // the baking container's, and the unbaked content's parent's
+    };
+    const std::vector<Case> vCases = {
+        {"red at half alpha", 1.0f, {{0, 0, 1, 0.5f}}, 1.0f},
+        {"red at half alpha over opaque green", 1.0f, {{0, 1, 0, 1.0f}, {0, 0, 1, 0.5f}}, 1.0f},
+        {"two translucent layers", 1.0f, {{0, 1, 0, 0.4f}, {0, 0, 1, 0.5f}}, 1.0f},
+        {"a translucent layer in translucent content", 0.5f, {{1, 1, 0, 0.6f}}, 1.0f},
+        {"a translucent layer in a fading container", 1.0f, {{0, 0, 1, 0.6f}}, 0.5f},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        TestEngine engine;
+        engine.SetDisplayMode(bV_DisplayMode{false, kScreenWidth, kScreenHeight, ""});
+        auto* pRender = new bV_Render_Impl(host.pDevice.get());
+        pRender->Init(kScreenWidth, kScreenHeight);
+        engine.UseRender(pRender);
+        engine.CreateRender();
+        ScriptedScene scene;
+        bV_Object* pOrigin = scene.Scene().GetOrigin();
+        auto* pBackground = new Patch("background", MakeColourTexture(kScreenWidth, kScreenHeight, 0.8f, 0.4f, 0.2f));
+        pBackground->SetPos(kScreenWidth / 2.0f, kScreenHeight / 2.0f, 0.0f);
+        pOrigin->AddChild(pBackground);
+        const auto makeContent = [&c, &alpha]() {
+            auto* pContent = new bV_Object("content");
+            pContent->SetProperties(alpha(c.fContentAlpha));
+            for (const Layer& layer : c.vLayers)
+            {
+                auto* pLayer = new Patch("layer", MakeColourTexture(16, 16, layer.fB, layer.fG, layer.fR));
+                pLayer->SetProperties(alpha(layer.fAlpha));
+                pContent->AddChild(pLayer);
+            }
+            return pContent;
+        };
+        auto* pContainer = new bG_BakeContainer();
+        pContainer->SetPos(80.0f, 120.0f, 0.0f);
+        pContainer->SetProperties(Properties({{"bake", 1}}));
+        pContainer->SetProperties(alpha(c.fContainerAlpha));
+        pContainer->AddChild(makeContent());
+        pOrigin->AddChild(pContainer);
+        auto* pUnbaked = new bV_Object("unbaked");
+        pUnbaked->SetPos(240.0f, 120.0f, 0.0f);
+        pUnbaked->SetProperties(alpha(c.fContainerAlpha));
+        pUnbaked->AddChild(makeContent());
+        pOrigin->AddChild(pUnbaked);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            engine.Update(kFrame);
+            engine.Render();
+        }
+        const uint32_t uBaked = screenPixel(80, 120);
+        const uint32_t uUnbaked = screenPixel(240, 120);
+        for (int iShift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>((uBaked >> iShift) & 0xFF), static_cast<int>((uUnbaked >> iShift) & 0xFF), 2)
+                << std::hex << "baked " << uBaked << ", unbaked " << uUnbaked;
+    }
+    SetTextureDevice(nullptr);
+}

@@ -12,6 +12,7 @@
 #include "platform/window/Brimvault_Impl.h"
 #include "support/FileSandbox.h"
 #include "support/LogCapture.h"
+#include "support/ProgramProcess.h"
 #include "support/StandInProgram.h"
 
 namespace
@@ -21,6 +22,11 @@ namespace fs = std::filesystem;
 class DesktopEngine : public Brimvault_Impl
 {
 public:
+    using Brimvault_Impl::RunFrame;
+    // Every look at the clock finds a frame due.
+    uint64_t NowMs() override { return m_uNow += 20; }
+    uint64_t m_uNow = 1000;
+
     void UseGameName(const std::string& sName) { m_sGameName = sName; }
     void UseNames(const std::string& sPublisher, const std::string& sGame)
     {
@@ -142,8 +148,9 @@ TEST_F(DesktopServices, TheWallpaperIsTheCopyInDocumentsAndOnlyAFileThatArrived)
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
     m_engine.SetWallpaper("assets\\wallpapers\\sea.jpg");
     const std::string sUri = "'file://" + Documents() + "/Test%20Game/sea.jpg'";
-    EXPECT_EQ(ReadWholeFile(sRecord), "[set][org.gnome.desktop.background][picture-uri][" + sUri + "]\n" +
-                                          "[set][org.gnome.desktop.background][picture-uri-dark][" + sUri + "]\n");
+    const std::string sBoth = "[set][org.gnome.desktop.background][picture-uri][" + sUri + "]\n" +
+                              "[set][org.gnome.desktop.background][picture-uri-dark][" + sUri + "]\n";
+    EXPECT_TRUE(WaitUntil([&] { return ReadWholeFile(sRecord) == sBoth; })) << ReadWholeFile(sRecord);
     EXPECT_EQ(ReadWholeFile(GameDocs() + "/sea.jpg"), "sea");
 
     // A missing file and a folder make no wallpaper.
@@ -161,6 +168,38 @@ TEST_F(DesktopServices, TheWallpaperIsTheCopyInDocumentsAndOnlyAFileThatArrived)
     m_engine.SetWallpaper("wall.png");
     EXPECT_TRUE(Logged("not supported on this desktop (KDE)")) << m_log.Text();
     EXPECT_EQ(ReadWholeFile(GameDocs() + "/wall.png"), "wall v1") << "the copy is made all the same";
+}
+
+// A gsettings that waits until the test lets it go, then records its run and fails.
+constexpr const char* kHeldSettings = R"(#!/bin/sh
+i=0
+while [ ! -e "$BV_RECORD.go" ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done
+printf '[%s]' "$3" >> "$BV_RECORD"
+exit 1
+)";
+
+// The game goes on while the desktop's tool runs; its failure is logged in a frame
+// after it has ended.
+TEST_F(DesktopServices, TheWallpaperToolRunsWhileTheFramesGoOnAndItsFailureIsLoggedWhenItEnds)
+{
+    const StandInProgram gsettings(m_bin.GetPath(), "gsettings", kHeldSettings);
+    const std::string sRecord = m_bin.GetPath() + "/record";
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "MATE");
+    m_engine.SetWallpaper("wall.png");
+    EXPECT_FALSE(fs::exists(sRecord)) << "SetWallpaper returned before the tool ended";
+    m_engine.RunFrame();
+    EXPECT_FALSE(Logged("SetWallpaper")) << m_log.Text();
+
+    WriteWholeFile(sRecord + ".go", "");
+    EXPECT_TRUE(WaitUntil([&] {
+        m_engine.RunFrame();
+        return Logged("Error: SetWallpaper: the desktop did not take \"" + GameDocs() +
+                      "/wall.png\": gsettings failed");
+    })) << m_log.Text();
+    EXPECT_EQ(ReadWholeFile(sRecord), "[picture-filename]");
+    m_log.Clear();
+    m_engine.RunFrame();
+    EXPECT_FALSE(Logged("SetWallpaper")) << "told once";
 }
 
 TEST_F(DesktopServices, TheScreensaverFolderReplacesTheEarlierCopyAndItsFileIsRecorded)

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,11 @@
 #include "support/ImageFiles.h"
 #include "support/MessageBoxCapture.h"
 
+// Last: Xlib (also through SDL's window-system header) defines macros (None, Status,
+// Bool) that other headers may use as names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 using bvhost::MakePointParam;
 using bvhost::Message;
 using bvhost::MessageKind;
@@ -51,12 +57,32 @@ public:
     using Brimvault_Impl::PumpMessages;
     using Brimvault_Impl::RunFrame;
 
-    uint64_t NowMs() override { return m_uNow; }
+    // Each reading of the clock lets m_uMsPerClockRead pass: the loop's own turns take time.
+    uint64_t NowMs() override
+    {
+        ++m_iClockReads;
+        const uint64_t uNow = m_uNow;
+        m_uNow += m_uMsPerClockRead;
+        return uNow;
+    }
+    void WaitUntilMs(uint64_t uMs) override
+    {
+        m_vWaits.push_back(uMs);
+        m_uNow = std::max(m_uNow, uMs);
+    }
+    void AnswerShowRequests() override { ++m_iShowRequestChecks; }
+    bool RestyleWindow(const bV_DisplayMode& mode, std::string& sError) override
+    {
+        if (!m_bFailRestyle)
+            return Brimvault_Impl::RestyleWindow(mode, sError);
+        sError = "refused by the test";
+        return false;
+    }
     bool IsForeground() override { return m_bForeground; }
     gpu::Result MakeDevice(const gpu::PresentParams& params, std::unique_ptr<gpu::Device>& rpDevice,
                            std::string& sError) override
     {
-        if (m_bFailDevice)
+        if (m_bFailDevice || (m_bFailFullscreenDevice && params.fullscreen))
         {
             sError = "refused by the test";
             return gpu::Result::NotAvailable;
@@ -81,8 +107,14 @@ public:
     }
 
     uint64_t m_uNow = kStartMs;
+    uint64_t m_uMsPerClockRead = 0;
+    int m_iClockReads = 0;
+    std::vector<uint64_t> m_vWaits;
+    int m_iShowRequestChecks = 0;
     bool m_bForeground = true;
     bool m_bFailDevice = false;
+    bool m_bFailRestyle = false;
+    bool m_bFailFullscreenDevice = false;
     gpu::RecordingDevice* m_pRecording = nullptr;
 };
 
@@ -112,7 +144,7 @@ public:
     }
     void AfterProcess(const bV_FrameInfo&) override
     {
-        if (m_bQuitInFrame)
+        if (m_bQuitInFrame || static_cast<int>(m_vFrames.size()) == m_iQuitAfterFrames)
             Brimvault::GetEngine()->Quit();
     }
     bool BeforeDraw(bV_Render* pRender) override
@@ -123,10 +155,11 @@ public:
         return true;
     }
     bool CanChangeDisplayMode(bool) override { return m_bAllowToggle; }
+    void OnDisplayModeToggled(bool bFullscreen) override { m_vToggles.push_back(bFullscreen); }
     void OnDeviceReset() override { ++m_iResets; }
     void OnActivate() override { ++m_iActivations; }
     void OnDeactivate() override { ++m_iDeactivations; }
-    bV_DisplayMode GetDisplayMode() override { return bV_DisplayMode{false, 640, 480, m_sTitle}; }
+    bV_DisplayMode GetDisplayMode() override { return GetDisplayModeFor(m_bStartFullscreen); }
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override
     {
         return bFullscreen ? bV_DisplayMode{true, 800, 600, m_sTitle} : bV_DisplayMode{false, 640, 480, m_sTitle};
@@ -141,6 +174,7 @@ public:
     std::string m_sTitle = "Brimvault window test " + std::to_string(getpid());
     std::vector<bV_InputEvent> m_vEvents;
     std::vector<bV_FrameInfo> m_vFrames;
+    std::vector<bool> m_vToggles;
     int m_iDraws = 0;
     std::shared_ptr<bV_Texture> m_pSprite; // drawn every frame when set
     int m_iResets = 0;
@@ -149,6 +183,8 @@ public:
     int m_iAltEnterMessages = 0;
     bool m_bAllowToggle = true;
     bool m_bQuitInFrame = false;
+    int m_iQuitAfterFrames = -1;
+    bool m_bStartFullscreen = false;
 };
 
 class PlatformEngineTest : public ::testing::Test
@@ -419,6 +455,70 @@ TEST_F(PlatformEngineTest, AltEnterTogglesTellsEveryoneAndResetsOnlyOnSuccess)
     }
 }
 
+// The window's size as the X server holds it, not as SDL believes it to be.
+std::pair<int, int> XWindowSize(SDL_Window* pWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindowAttributes attributes{};
+    if (!SDL_GetWindowWMInfo(pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {0, 0};
+    XSync(info.info.x11.display, False);
+    XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes);
+    return {attributes.width, attributes.height};
+}
+
+// There is no window manager on the test's display to answer a request for full
+// screen: the window covers the display all the same.
+TEST_F(PlatformEngineTest, FullScreenCoversTheDisplayWithoutAWindowManager)
+{
+    const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
+    SDL_Window* pWindow = bvhost::SdlWindowOf(*m_engine.GetWindow());
+    EXPECT_EQ(XWindowSize(pWindow), (std::pair<int, int>{640, 480}));
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    ASSERT_TRUE(m_engine.IsFullscreen());
+    EXPECT_EQ(XWindowSize(pWindow), (std::pair<int, int>{desktop.iWidth, desktop.iHeight}));
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    ASSERT_FALSE(m_engine.IsFullscreen());
+    EXPECT_EQ(XWindowSize(pWindow), (std::pair<int, int>{640, 480}));
+}
+
+// A full screen that cannot be had leaves the window, the device and the engine's
+// mode as they were, and the listeners hear the mode still in use.
+TEST_F(PlatformEngineTest, AFullScreenTheWindowCannotTakeKeepsTheWindow)
+{
+    m_engine.m_bFailRestyle = true;
+    m_app.m_iResets = 0;
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    EXPECT_FALSE(m_engine.IsFullscreen());
+    EXPECT_FALSE(m_engine.GetWindow()->IsFullscreen());
+    EXPECT_EQ(m_engine.GetWidth(), 640);
+    EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), 640);
+    EXPECT_FALSE(m_engine.GetDevice()->GetPresentParams().fullscreen);
+    EXPECT_EQ(m_app.m_iResets, 0);
+    EXPECT_EQ(m_app.m_vToggles, (std::vector<bool>{false}));
+}
+
+// A start in full screen that the display system cannot give opens the application's
+// window instead, and says so.
+TEST(PlatformEngineStart, AFullScreenThatCannotBeHadOpensTheWindow)
+{
+    MessageBoxCapture boxes;
+    Recorder app;
+    app.m_bStartFullscreen = true;
+    LoopEngine engine;
+    engine.m_bFailFullscreenDevice = true;
+    ASSERT_TRUE(engine.Start(&app));
+    EXPECT_FALSE(engine.IsFullscreen());
+    EXPECT_EQ(engine.GetWidth(), 640);
+    ASSERT_NE(engine.GetWindow(), nullptr);
+    EXPECT_FALSE(engine.GetWindow()->IsFullscreen());
+    EXPECT_EQ(XWindowSize(bvhost::SdlWindowOf(*engine.GetWindow())), (std::pair<int, int>{640, 480}));
+    EXPECT_FALSE(engine.GetDevice()->GetPresentParams().fullscreen);
+    EXPECT_TRUE(boxes.GetBoxes().empty());
+    engine.Shutdown();
+}
+
 SDL_Event KeyDownEvent(SDL_Keycode sym, SDL_Scancode scancode, Uint16 uMods)
 {
     SDL_Event event{};
@@ -512,6 +612,44 @@ TEST_F(PlatformEngineTest, TheLimiterWaitsForTheTargetFrameTimeAndClampsDt)
     EXPECT_EQ(m_sounds.m_iUpdates, 2);
     EXPECT_EQ(m_app.m_iDraws, 2);
     EXPECT_EQ(m_engine.m_pRecording->GetPresentCount(), 2);
+}
+
+// Between frames the loop sleeps until the next frame is due, instead of turning
+// (pumping messages and reading the clock) all the while; the frames come exactly
+// as often as before, and the requests of other programs to show the window are
+// looked for once a frame.
+TEST_F(PlatformEngineTest, BetweenFramesTheLoopSleepsUntilTheFrameIsDue)
+{
+    m_app.m_vFrames.clear();
+    m_app.m_iQuitAfterFrames = 10;
+    m_engine.m_uMsPerClockRead = 1;
+    m_engine.m_iClockReads = 0;
+    m_engine.RunMainLoop();
+
+    ASSERT_EQ(m_app.m_vFrames.size(), 10u);
+    for (const bV_FrameInfo& frame : m_app.m_vFrames)
+        EXPECT_FLOAT_EQ(frame.realDt, 0.017f) << "the first millisecond past 1/60 s";
+    EXPECT_LE(m_engine.m_iClockReads, 2 * 10 + 1) << "the loop turned while no frame was due";
+    EXPECT_GE(m_engine.m_vWaits.size(), 9u);
+    for (size_t i = 1; i < m_engine.m_vWaits.size(); ++i)
+        EXPECT_EQ(m_engine.m_vWaits[i] - m_engine.m_vWaits[i - 1], 17u) << "each wait ends when its frame is due";
+    EXPECT_EQ(m_engine.m_iShowRequestChecks, 10);
+}
+
+// A target frame time beyond reach still lets the loop pump the messages now and again.
+TEST_F(PlatformEngineTest, ALongFrameTimeIsWaitedForInShortStretches)
+{
+    m_engine.SetTargetFPS(0.5f);
+    m_engine.FrameAfter(2000);
+    m_app.m_vFrames.clear();
+    m_engine.m_vWaits.clear();
+    m_app.m_iQuitAfterFrames = 1;
+    m_engine.RunMainLoop();
+    ASSERT_EQ(m_app.m_vFrames.size(), 1u);
+    EXPECT_FLOAT_EQ(m_app.m_vFrames[0].realDt, 2.0f);
+    ASSERT_EQ(m_engine.m_vWaits.size(), 20u);
+    for (size_t i = 0; i < m_engine.m_vWaits.size(); ++i)
+        EXPECT_EQ(m_engine.m_vWaits[i], kStartMs + 2000 + (i + 1) * Brimvault_Impl::kLongestWaitMs);
 }
 
 TEST_F(PlatformEngineTest, TheClockIsSixtyFourBitsWide)

@@ -193,6 +193,37 @@ TEST_F(ModuleTest, BrokenModuleFilesAreLoggedAndLoadNothing)
     EXPECT_TRUE(m_assets.LogContains("Error: module assets/by_path try to compile - lua error:"));
 }
 
+// A module whose top object holds the scene itself: loading keeps only what is inside
+// it, so a script that names the top object to attach it (or to do anything else with
+// it) finds nothing, and the scene stays in storage, neither drawn nor updated. The
+// script is told why, once per name and function, and an object of that name made
+// later is found as any other.
+TEST_F(ModuleTest, NamingAModulesTopObjectLogsThatOnlyItsChildrenWereLoaded)
+{
+    m_assets.WriteAsset("assets/cove.xml", "<module name='cove'><objs><obj name='cove_scene'>"
+                                           "<obj name='sand'/><obj name='tide'/></obj></objs></module>");
+    m_assets.WriteAsset("assets/cove.lua", "function public.Start() bv.obj.Attach('cove_scene', 'bv_origin') end");
+    LoadModule("assets/cove");
+    m_scripts.Run("cove.Start()");
+    m_scripts.Run("cove.Start()");
+
+    EXPECT_EQ(m_scripts.Scene().GetOrigin()->CountChildren(false), 0);
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"sand", "tide"}));
+    EXPECT_EQ(m_assets.LogCount("Error: bv.obj.Attach: 'cove_scene' was the top object of the module cove, which "
+                                "only wraps the module's objects: loading parked its children in bv_storage and "
+                                "deleted it; attach the children, or wrap the scene in one more object"),
+              1);
+
+    m_scripts.Run("bv.obj.Get('cove_scene')");
+    EXPECT_EQ(m_assets.LogCount("Error: bv.obj.Get: 'cove_scene' was the top object of the module cove"), 1);
+
+    m_assets.ClearLog();
+    m_scripts.Run("bv.obj.Create('cove_scene', 'obj')");
+    m_scripts.Run("bv.obj.Attach('cove_scene', 'bv_origin')");
+    EXPECT_EQ(m_scripts.Scene().GetOrigin()->CountChildren(false), 1);
+    EXPECT_FALSE(m_assets.LogContains("top object")) << "an object of the name exists now";
+}
+
 // The wrapper is registered by its name while the module's script runs, so the script
 // can delete it (by that name, or meaning a live object of the same name): the loader
 // sees that it is gone instead of deleting it again, and the rest loads as usual.

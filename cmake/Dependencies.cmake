@@ -9,6 +9,8 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis)
 pkg_check_modules(THEORADEC REQUIRED IMPORTED_TARGET theoradec)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+# The audio output keeps ALSA's own error reports (SDL's usual output) off standard error.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)

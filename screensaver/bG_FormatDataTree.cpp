@@ -22,7 +22,7 @@ std::string FormatDataTree(const bV_Data* pValue, int iDepth, char cSeparator, c
         {
             sText += sPrefix + sKey + " = ";
             if (pItem->GetType() == Data_String)
-                sText += "'" + pItem->ToString() + "'";
+                sText.append(1, '\'').append(pItem->ToString()).append(1, '\'');
             sText += cSeparator;
             if (IsContainer(pItem.get()))
                 sText += FormatDataTree(pItem.get(), iDepth + 1, cSeparator, cIndent);

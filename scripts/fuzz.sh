@@ -6,6 +6,7 @@
 #   bash scripts/fuzz.sh <harness> <seconds> [opts]    fuzzes one harness for that long
 #   bash scripts/fuzz.sh replay                        runs every harness once over its
 #                                                      committed corpus (fuzz/corpus/<harness>)
+#   bash scripts/fuzz.sh build                         only builds every harness
 #
 # A run starts from the committed corpus and keeps what it finds in
 # build/fuzz/work/<harness>; a crash, leak, hang or allocation past the limit is written
@@ -38,13 +39,17 @@ case "${1:-}" in
   list)
     harnesses
     ;;
+  build)
+    configure
+    cmake --build "$build" -j "${BV_JOBS:-$(nproc)}"
+    ;;
   replay)
     configure
     cmake --build "$build" -j "${BV_JOBS:-$(nproc)}"
     ctest --test-dir "$build" --output-on-failure -L fuzz -j "${BV_JOBS:-$(nproc)}"
     ;;
   "" | -h | --help)
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
     ;;
   *)
     name=$1

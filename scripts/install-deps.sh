@@ -15,7 +15,7 @@ packages=(
   locales
   # engine libraries
   liblua5.1-0-dev zlib1g-dev libzip-dev libpng-dev libjpeg-dev libfreetype-dev
-  libtinyxml2-dev libogg-dev libtheora-dev libvorbis-dev libsdl2-dev
+  libtinyxml2-dev libogg-dev libtheora-dev libvorbis-dev libsdl2-dev libasound2-dev
   libgl-dev libgl1-mesa-dri
   # a display for the window and GL tests, and the archive tool a test compares with
   xvfb xauth zip
@@ -44,5 +44,24 @@ fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager run (an unattended upgrade, a second build) may hold apt's
+# locks for a while: wait for them, up to ten minutes, instead of failing at once.
+lock_wait=600
+# apt-get update does not wait for the package lists' lock itself (DPkg::Lock::Timeout
+# covers only dpkg's lock), so it is tried again while another run holds that lock.
+update_lists() {
+  local output
+  for ((waited = 0; waited <= lock_wait; waited += 5)); do
+    output=$(LC_ALL=C $SUDO apt-get update -qq 2>&1) && return 0
+    if ! grep -q "Could not get lock" <<<"$output"; then
+      echo "$output" >&2
+      return 1
+    fi
+    [ "$waited" -gt 0 ] || echo "install-deps.sh: waiting for another package manager run to end" >&2
+    sleep 5
+  done
+  echo "$output" >&2
+  return 1
+}
+update_lists
+$SUDO apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"

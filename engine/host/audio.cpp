@@ -1,6 +1,7 @@
 #include "host/audio.h"
 
 #include <SDL.h>
+#include <alsa/error.h>
 
 #include <algorithm>
 #include <atomic>
@@ -102,6 +103,11 @@ void DecodeLoop(Player& player)
     }
 }
 
+// ALSA, which SDL tries for an output, reports every step of a failed search for a
+// sound card on standard error; the player learns of a missing output from the
+// log's one line instead.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 std::shared_ptr<Stream> Find(Handle handle)
 {
     if (!g_pPlayer || handle == 0)
@@ -160,6 +166,7 @@ bool Init(int iDevice, int iFrequency)
         g_sLastError = "the audio output is already open";
         return false;
     }
+    snd_lib_error_set_handler(IgnoreAlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         g_sLastError = SDL_GetError();
         return false;

@@ -52,7 +52,7 @@ class GameProcess
 public:
     GameProcess(const fs::path& home, const fs::path& workingFolder, const char* pDisplay,
                 const char* pVideoDriver = nullptr, const char* pMixFile = nullptr)
-        : m_errFile(home / "stderr.txt")
+        : m_errFile(home / "stderr.txt"), m_logFile(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt")
     {
         m_pid = fork();
         if (m_pid != 0)
@@ -97,20 +97,30 @@ public:
     // The exit code, or -1 when the program did not end by itself.
     int Wait()
     {
-        int iStatus = 0;
-        waitpid(m_pid, &iStatus, 0);
-        m_bReaped = true;
-        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        if (!m_bReaped)
+            Reap(0);
+        return m_iExitCode;
     }
 
     // Wait without blocking: empty while the program runs.
     std::optional<int> TryWait()
     {
-        int iStatus = 0;
-        if (waitpid(m_pid, &iStatus, WNOHANG) != m_pid)
-            return std::nullopt;
-        m_bReaped = true;
-        return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        if (!m_bReaped)
+            Reap(WNOHANG);
+        return m_bReaped ? std::optional<int>(m_iExitCode) : std::nullopt;
+    }
+
+    // Whether the program has ended or its log shows a script error: what a test
+    // waits for it to do will not come.
+    bool HasFailed()
+    {
+        if (TryWait())
+            return true;
+        std::ifstream in(m_logFile);
+        for (std::string sLine; std::getline(in, sLine);)
+            if (sLine.find("lua error") != std::string::npos)
+                return true;
+        return false;
     }
 
     std::string ErrorOutput() const
@@ -122,9 +132,20 @@ public:
     }
 
 private:
+    void Reap(int iOptions)
+    {
+        int iStatus = 0;
+        if (waitpid(m_pid, &iStatus, iOptions) != m_pid)
+            return;
+        m_bReaped = true;
+        m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    }
+
     fs::path m_errFile;
+    fs::path m_logFile;
     pid_t m_pid = -1;
     bool m_bReaped = false;
+    int m_iExitCode = -1;
 };
 
 class GameProgramTest : public ::testing::Test
@@ -149,18 +170,22 @@ protected:
     std::unique_ptr<ScopedEnv> m_pRuntime;
 };
 
-// Waits for a condition that the program reaches on its own; the limit only keeps a
-// broken build from hanging the suite.
+// Waits for a condition that the game reaches on its own. It is not reached once the
+// game has ended or failed a script (checked once more then); the limit only keeps
+// a broken build from hanging the suite.
 template <typename Condition>
-bool WaitFor(Condition condition)
+bool WaitFor(GameProcess& game, Condition condition)
 {
-    for (int i = 0; i < 1200; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;
+        if (game.HasFailed())
+            return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return condition();
 }
 
 // Whether the game playing under home has begun its run: its window is open and its
@@ -219,6 +244,8 @@ public:
     using Shot = XPicture;
 
     bool Capture(Window window, Shot& rShot) { return CaptureXWindow(m_pDisplay, window, rShot); }
+    // The top left corner of the client area only, 128 pixels square.
+    bool CaptureCorner(Window window, Shot& rShot) { return CaptureXWindowPart(m_pDisplay, window, 0, 0, 128, 128, rShot); }
 
     // What a window manager sends when the user presses the close button.
     void RequestClose(Window window)
@@ -381,7 +408,7 @@ struct Probe
 };
 const Probe kProbes[] = {
     {"night sky at the top left", 20, 20, {43, 31, 128}},
-    {"moon at the top right", 800, 150, {235, 230, 200}},
+    {"sky at the right, beside the moon", 1000, 130, {60, 40, 123}},
     {"hill at the bottom left", 100, 740, {40, 70, 45}},
     {"diamond (frame 0)", 200, 690, {40, 184, 220}},
     {"coin (frame 1)", 360, 690, {230, 202, 40}},
@@ -414,7 +441,7 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
-    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
     EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 
     // A second start finds the first one's window and ends without opening another.
@@ -435,7 +462,7 @@ TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
     GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
     std::optional<int> firstCode;
     std::optional<int> secondCode;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitFor(first, [&] {
         firstCode = first.TryWait();
         secondCode = second.TryWait();
         return firstCode || secondCode;
@@ -443,7 +470,7 @@ TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
     ASSERT_FALSE(firstCode && secondCode) << "neither runs\n" << first.ErrorOutput() << second.ErrorOutput();
     GameProcess& running = firstCode ? second : first;
     EXPECT_EQ(firstCode ? *firstCode : *secondCode, 0);
-    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || running.TryWait(); })) << running.ErrorOutput();
+    ASSERT_TRUE(WaitFor(running, [&] { return HasBegunItsRun(m_home) || running.TryWait(); })) << running.ErrorOutput();
     EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
     EXPECT_FALSE(running.TryWait().has_value()) << "the copy that took the claim runs on";
 
@@ -462,13 +489,13 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
     ASSERT_TRUE(view.IsOpen());
 
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     EXPECT_EQ(view.Title(window), kTitle);
 
     // The first frames may not be on screen yet; the scene does not change where it
     // is probed, so the first capture that shows it is the one compared.
     XView::Shot shot;
-    WaitFor([&] { return view.Capture(window, shot) && ShowsTheScene(shot); });
+    WaitFor(game, [&] { return view.Capture(window, shot) && ShowsTheScene(shot); });
     ASSERT_EQ(shot.iWidth, 1024) << game.ErrorOutput();
     ASSERT_EQ(shot.iHeight, 768);
     for (const Probe& probe : kProbes)
@@ -481,7 +508,7 @@ TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -511,18 +538,18 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
         XView view(display.GetName());
         ASSERT_TRUE(view.IsOpen());
         Window window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
         if (!bStartFullscreen)
         {
-            ASSERT_TRUE(WaitFor([&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
-            WaitFor([&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
+            ASSERT_TRUE(WaitFor(game, [&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
+            WaitFor(game, [&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
             view.AltEnter();
         }
         const std::pair<int, int> screen{1280, 1024};
-        EXPECT_TRUE(WaitFor([&] { return view.Size(window) == screen; }))
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Size(window) == screen; }))
             << view.Size(window).first << " x " << view.Size(window).second;
         XView::Shot shot;
-        const bool bShown = WaitFor([&] {
+        const bool bShown = WaitFor(game, [&] {
             if (!view.Capture(window, shot))
                 return false;
             for (const Probe& probe : vProbes)
@@ -534,7 +561,7 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
 
         view.RequestClose(window);
         std::optional<int> exitCode;
-        ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); }));
+        ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); }));
         EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
         EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
                   std::string::npos);
@@ -551,7 +578,7 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
 
     const fs::path logFile = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt";
     const auto logHas = [&logFile](const std::string& sLine) {
@@ -561,26 +588,26 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
     // The configuration's start point came as the first level.
     EXPECT_TRUE(logHas("bG_Application::StartNewLevel m_bPause = 0, sModuleName = assets/levels/harbour/mod_harbour, "
                        "sTrigerName = mod_harbour.Init()"));
 
     view.Click(window, 360, 690); // the coin
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: coin clicked 1 time(s)"); }));
     view.Click(window, 600, 690); // the hill between the star and the ring: nothing
     view.Click(window, 680, 690); // the hill through the ring's hole: nothing
     view.Click(window, 840, 690); // the button
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: clicks so far: coin=1"); }));
     // The lantern plays its gust, whose end trigger brings the calm flicker back.
     view.Click(window, 96, 540);
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
     // The player's settings are kept for the next start.
     std::ifstream settings(logFile.parent_path() / "settings.json");
@@ -658,11 +685,11 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     XView::Shot before;
-    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return view.Capture(window, before) && ShowsTheScene(before); })) << game.ErrorOutput();
     // The level takes clicks once it has loaded.
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }));
 
     // Centred under the items, its text 22 pixels high.
     const int iLeft = 230, iTop = 726, iRight = 794, iBottom = 766;
@@ -676,7 +703,7 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
     // The game draws its own pointer; it moves off the probes and the status line.
     view.MovePointer(window, 960, 420);
     XView::Shot after;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         return view.Capture(window, after) && ChangedPixels(before, after, iLeft, iTop, iRight, iBottom) > 200;
     })) << "the status line did not change";
     EXPECT_GT(WhitePixels(after, iLeft, iTop, iRight, iBottom), 100);
@@ -684,7 +711,7 @@ TEST_F(GameProgramTest, AClickOnAnItemRewritesTheStatusLine)
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -699,8 +726,8 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
 
     // The key lies dimmed on the hill; its slot in the panel is still empty.
@@ -716,42 +743,46 @@ TEST_F(GameProgramTest, AHiddenThingFoundFliesToThePanelAndTheSignLeadsToTheCove
     view.Click(window, iKeyX, iKeyY);
     // The game draws its own pointer; it moves off the key's place, the slot and the probes.
     view.MovePointer(window, 500, 250);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: found the hidden_key"); }));
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the hidden_key is in the panel (1 of 4)"); }))
         << game.ErrorOutput();
     XView::Shot after;
-    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
+    EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, after) && Near(after.At(iSlotX, iSlotY), brass); }))
         << "the slot shows " << after.At(iSlotX, iSlotY).r << ", " << after.At(iSlotX, iSlotY).g << ", "
         << after.At(iSlotX, iSlotY).b;
     EXPECT_FALSE(Near(after.At(iKeyX, iKeyY), keyOnTheHill)) << "the key is still on the hill";
     EXPECT_TRUE(ShowsTheScene(after));
 
     // The sign: the overlay darkens the screen while one level goes and the next comes
-    // (0.4 s of frames each way), darker than either level is.
+    // (0.4 s of frames each way), darker than either level is. Only the sky in the top
+    // left corner is read, often enough to see it on a busy machine too.
+    XView::Shot harbour;
+    ASSERT_TRUE(view.CaptureCorner(window, harbour));
     view.Click(window, 984, 515);
     int iDarkest = 255;
     const auto look = [&] {
         XView::Shot during;
-        if (view.Capture(window, during))
+        if (view.CaptureCorner(window, during))
             iDarkest = std::min(iDarkest, MeanBrightness(during));
     };
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitFor(game, [&] {
         look();
         return LogHasLine(m_home, "mod_cove: the cove is open") && CountLogLines(m_home, "int_loading: ready") == 2;
     })) << game.ErrorOutput();
     for (int i = 0; i < 10; ++i) // the cove uncovering itself
         look();
     EXPECT_TRUE(LogHasLine(m_home, "mod_harbour: off to the cove"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Once the overlay has gone, the cove is as bright as it will be.
     XView::Shot cove;
-    ASSERT_TRUE(view.Capture(window, cove));
-    EXPECT_LT(iDarkest, std::min(MeanBrightness(after), MeanBrightness(cove)) * 2 / 3)
-        << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(after)
+    EXPECT_TRUE(WaitFor(game, [&] {
+        return view.CaptureCorner(window, cove) &&
+               iDarkest < std::min(MeanBrightness(harbour), MeanBrightness(cove)) * 2 / 3;
+    })) << "the loading overlay was never seen: darkest " << iDarkest << ", harbour " << MeanBrightness(harbour)
         << ", cove " << MeanBrightness(cove);
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -768,8 +799,8 @@ TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
 
     view.MovePointer(window, 500, 250); // the game's drawn pointer, off the probes
@@ -778,17 +809,17 @@ TEST_F(GameProgramTest, WithTheCheaterProfileTabHighlightsWhatTakesClicks)
     ASSERT_TRUE(view.Capture(window, shot));
     ASSERT_TRUE(Near(shot.At(200, 690), diamond));
     view.PressKey(window, XK_Tab);
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         return view.Capture(window, shot) && shot.At(200, 690).r > diamond.r + 30 &&
                std::abs(shot.At(200, 690).g - diamond.g) <= kTolerance;
     })) << "the diamond shows " << shot.At(200, 690).r << ", " << shot.At(200, 690).g << ", " << shot.At(200, 690).b;
     EXPECT_TRUE(Near(shot.At(20, 20), {43, 31, 128})) << "the sky takes no clicks";
     view.PressKey(window, XK_Tab);
-    EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && Near(shot.At(200, 690), diamond); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -803,7 +834,7 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
 
     const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
     const auto logHas = [&saveFolder](const std::string& sStart) {
@@ -813,13 +844,13 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the keeper answered mod_harbour: the lantern is lit"); }))
         << game.ErrorOutput();
 
     view.Click(window, 960, 640); // the bobbing lantern
-    EXPECT_TRUE(WaitFor([&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_keeper: the lantern rang at 960, 640"); }));
     const fs::path shot = saveFolder / "harbour_evening.jpg";
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         std::ifstream in(shot, std::ios::binary);
         unsigned char aHead[2] = {};
         in.read(reinterpret_cast<char*>(aHead), 2);
@@ -829,7 +860,7 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
@@ -926,7 +957,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 {
     GameProcess game(m_home, m_home, nullptr);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game runs without a display";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game runs without a display";
     EXPECT_NE(*exitCode, 0);
     const std::string sErrors = game.ErrorOutput();
     EXPECT_NE(sErrors.find("The game could not open its window."), std::string::npos) << sErrors;
@@ -938,7 +969,7 @@ TEST_F(GameProgramTest, WithoutADisplayTheGameEndsAndSaysWhy)
 TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 {
     GameProcess game(m_home, m_home, nullptr, "offscreen");
-    ASSERT_TRUE(WaitFor([&] { return HasBegunItsRun(m_home) || game.TryWait(); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return HasBegunItsRun(m_home) || game.TryWait(); })) << game.ErrorOutput();
     ASSERT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
@@ -947,37 +978,39 @@ TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
 // The start module begins the background music with a fade-in of a second, and it
 // goes on while the game runs. On a display of its own: the window keeps the focus
 // there, which the music needs (losing the focus pauses it). How soon the module
-// starts depends on how busy the machine is, so the loudest half second is what counts.
+// starts depends on how busy the machine is, so the loudest half second is what counts,
+// once it has come.
 TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
 {
     VirtualDisplay display(1280, 1024);
     ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
     const fs::path mixFile = m_home / "mix.raw";
     GameProcess game(m_home, m_home, display.GetName().c_str(), nullptr, mixFile.c_str());
-    ASSERT_TRUE(WaitFor([] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
+    ASSERT_TRUE(WaitFor(game, [] { return bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle); }))
         << game.ErrorOutput();
     // The level starts the music as it loads; a busy machine may take a while to load it.
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // The loudest half second of what the output has played so far.
+    const auto loudest = [&mixFile] {
+        std::ifstream mix(mixFile, std::ios::binary);
+        std::vector<float> vMix(44100 * 2 * 8);
+        mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
+        vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
+        constexpr std::size_t kHalfSecond = 44100; // stereo samples
+        double dLoudest = 0.0;
+        for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
+        {
+            double dSum = 0.0;
+            for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
+                dSum += static_cast<double>(vMix[i]) * vMix[i];
+            dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
+        }
+        return dLoudest;
+    };
+    EXPECT_TRUE(WaitFor(game, [&] { return loudest() > 0.03; })) << "music is heard: " << loudest();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
-
-    std::ifstream mix(mixFile, std::ios::binary);
-    std::vector<float> vMix(44100 * 2 * 8);
-    mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
-    vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
-    constexpr std::size_t kHalfSecond = 44100;  // stereo samples
-    ASSERT_GE(vMix.size(), 4 * kHalfSecond) << "the output ran for less than two seconds";
-    double dLoudest = 0.0;
-    for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
-    {
-        double dSum = 0.0;
-        for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
-            dSum += static_cast<double>(vMix[i]) * vMix[i];
-        dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
-    }
-    EXPECT_GT(dLoudest, 0.03) << "music is heard";
 }
 
 TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
@@ -1022,65 +1055,65 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     // Lines that come again and again (a page shown, a level ready): the n-th one.
-    const auto waitForLine = [this](const std::string& sLine, int iTimes = 1) {
-        return WaitFor([&] { return CountLogLines(m_home, sLine) >= iTimes; });
+    const auto waitForLine = [this](GameProcess& game, const std::string& sLine, int iTimes = 1) {
+        return WaitFor(game, [&] { return CountLogLines(m_home, sLine) >= iTimes; });
     };
     const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
     {
         GameProcess game(m_home, m_home, display.GetName().c_str());
         Window window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, sHarbourReady)) << game.ErrorOutput();
 
         // The menu first: a new player, named in the name field, then back to the harbour.
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine("mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
         // A page takes clicks once it is shown, in the frame after the click.
         view.Click(window, 512, 314); // Players
-        ASSERT_TRUE(waitForLine("mod_menu: showing menu_profiles"));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_profiles"));
         for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
             view.PressKey(window, key);
-        EXPECT_TRUE(waitForLine("mod_menu: the player is anna"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is anna"));
         view.Click(window, 640, 522); // New player, with nothing typed: named by number
-        EXPECT_TRUE(waitForLine("mod_menu: the player is Player 1"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is Player 1"));
         view.Click(window, 512, 262); // the first row: anna again
-        EXPECT_TRUE(waitForLine("mod_menu: the player is anna", 2));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is anna", 2));
         view.Click(window, 632, 596); // Back
-        ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 2));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 2));
         view.Click(window, 512, 250); // Play
-        ASSERT_TRUE(waitForLine(sHarbourReady, 2)) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, sHarbourReady, 2)) << game.ErrorOutput();
 
         // The star of the toolbar sends a hint to the first thing hidden on the hill.
         view.Click(window, 934, 34);
-        EXPECT_TRUE(waitForLine("mod_toolbar: the hint shows the hidden_key at 620, 612"));
+        EXPECT_TRUE(waitForLine(game, "mod_toolbar: the hint shows the hidden_key at 620, 612"));
         view.Click(window, 934, 34);
-        EXPECT_TRUE(waitForLine("mod_toolbar: the hint is still recharging"));
+        EXPECT_TRUE(waitForLine(game, "mod_toolbar: the hint is still recharging"));
 
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks", 2));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
+        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks", 2));
         view.Click(window, 512, 378); // Settings
-        EXPECT_TRUE(waitForLine("mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
         view.Click(window, 720, 296); // more music
-        EXPECT_TRUE(waitForLine("mod_menu: soundtrack volume 0.8"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: soundtrack volume 0.8"));
         view.Click(window, 560, 424); // less brightness
-        EXPECT_TRUE(waitForLine("mod_menu: brightness 0.9"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: brightness 0.9"));
         view.Click(window, 512, 616); // Back, which saves the settings
-        EXPECT_TRUE(waitForLine("mod_menu: settings saved"));
-        ASSERT_TRUE(waitForLine("mod_menu: showing menu_main", 4));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: settings saved"));
+        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 4));
 
         view.Click(window, 512, 442); // Strategy guide
-        EXPECT_TRUE(waitForLine("mod_menu: guide page 1 of 3: The harbour"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 1 of 3: The harbour"));
         view.Click(window, 632, 546); // Next
-        EXPECT_TRUE(waitForLine("mod_menu: guide page 2 of 3: The harbour"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 2 of 3: The harbour"));
         view.Click(window, 632, 546);
-        EXPECT_TRUE(waitForLine("mod_menu: guide page 3 of 3: The cove"));
+        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 3 of 3: The cove"));
         view.MovePointer(window, 900, 700);
         // The cove's picture: its moon above the water, dimmed a tenth by the brightness.
         const XView::Rgb moon = {218, 213, 184};
         XView::Shot shot;
-        EXPECT_TRUE(WaitFor([&] { return view.Capture(window, shot) && Near(shot.At(400, 335), moon); }))
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && Near(shot.At(400, 335), moon); }))
             << shot.At(400, 335).r << ", " << shot.At(400, 335).g << ", " << shot.At(400, 335).b;
 
         view.RequestClose(window);
@@ -1098,13 +1131,13 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     fs::remove(saveFolder / "logfile.txt");
     GameProcess game(m_home, m_home, display.GetName().c_str());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(waitForLine(sHarbourReady)) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(waitForLine(game, sHarbourReady)) << game.ErrorOutput();
     view.Click(window, 990, 34);
-    EXPECT_TRUE(waitForLine("mod_menu: the menu is open for anna (hints used: 1)"));
-    ASSERT_TRUE(waitForLine("mod_menu: the menu takes clicks"));
+    EXPECT_TRUE(waitForLine(game, "mod_menu: the menu is open for anna (hints used: 1)"));
+    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
     view.Click(window, 512, 378); // Settings
-    EXPECT_TRUE(waitForLine("mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
+    EXPECT_TRUE(waitForLine(game, "mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
     view.RequestClose(window);
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
@@ -1120,8 +1153,8 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
     // Around the title's box, 280 wide at x 800, and its golden letters.
     const int iLeft = 650, iTop = 245, iRight = 950, iBottom = 280;
@@ -1133,29 +1166,148 @@ TEST_F(GameProgramTest, TheSatchelGreetsAGuestByNameSpeaksRussianAndScrollsItsRo
         return iGolden;
     };
     XView::Shot before;
-    ASSERT_TRUE(WaitFor([&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
+    ASSERT_TRUE(WaitFor(game, [&] { return view.Capture(window, before) && ShowsTheScene(before) && goldenPixels(before) > 200; }))
         << "the satchel's title is not shown";
     view.Click(window, 800, 296);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
     view.MovePointer(window, 500, 250);
     XView::Shot russian;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitFor(game, [&] {
         return view.Capture(window, russian) && ChangedPixels(before, russian, iLeft, iTop, iRight, iBottom) > 200;
     })) << "the title changed its language";
     EXPECT_GT(goldenPixels(russian), 200);
 
     for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
         view.PressKey(window, key);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the keeper's guest is anna"); }));
 
     view.WheelDown(window, 800, 350);
-    EXPECT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
+    EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the satchel's row shows from cell 1"); }));
     EXPECT_TRUE(ShowsTheScene(russian));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
-    ASSERT_TRUE(WaitFor([&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+// The moon video's subtitles appear under the title and go again, each in turn, and
+// in Russian once the satchel speaks it.
+TEST_F(GameProgramTest, TheMoonsSubtitlesShowUnderTheTitleInTheSatchelsLanguage)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+        << game.ErrorOutput();
+    view.MovePointer(window, 500, 600); // the game's drawn pointer, off the subtitle's line
+
+    // The white of a subtitle's letters on the line under the title.
+    const int iLeft = 262, iTop = 92, iRight = 762, iBottom = 122;
+    const auto shown = [&](XView::Shot& shot) {
+        return view.Capture(window, shot) && WhitePixels(shot, iLeft, iTop, iRight, iBottom) > 250;
+    };
+    const auto gone = [&] {
+        XView::Shot shot;
+        return view.Capture(window, shot) && WhitePixels(shot, iLeft, iTop, iRight, iBottom) < 40;
+    };
+    // Subtitles differ where one has white letters and the other has none.
+    const auto differ = [&](const XView::Shot& a, const XView::Shot& b) {
+        int iDiffering = 0;
+        for (int y = iTop; y < iBottom; ++y)
+            for (int x = iLeft; x < iRight; ++x)
+                iDiffering += Near(a.At(x, y), {255, 255, 255}) != Near(b.At(x, y), {255, 255, 255}) ? 1 : 0;
+        return iDiffering > 200;
+    };
+    XView::Shot first, second, russian;
+    ASSERT_TRUE(WaitFor(game, [&] { return shown(first); })) << "no subtitle shown";
+    ASSERT_TRUE(WaitFor(game, gone)) << "the subtitle stays";
+    ASSERT_TRUE(WaitFor(game, [&] { return shown(second) && differ(first, second); })) << "the next subtitle";
+
+    view.Click(window, 800, 296); // the satchel's language
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_satchel: the satchel speaks ru"); }));
+    view.MovePointer(window, 500, 600);
+    EXPECT_TRUE(WaitFor(game, [&] { return shown(russian) && differ(first, russian) && differ(second, russian); }))
+        << "no subtitle in Russian";
+
+    view.RequestClose(window);
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
+    EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+}
+
+// Once the four things hidden on the hill are found, the level says so on screen and
+// leads on: to the next level, the cove, or to the menu.
+TEST_F(GameProgramTest, WithEverythingFoundTheLevelIsCompleteAndLeadsOn)
+{
+    struct Case
+    {
+        const char* pButton;
+        int iY;
+        const char* pArrived;
+    };
+    const Case aCases[] = {
+        {"Next level", 406, "mod_cove: the cove is open"},
+        {"Menu", 468, "mod_menu: the menu takes clicks"},
+    };
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pButton);
+        fs::remove_all(m_home / "data");
+        GameProcess game(m_home, m_home, display.GetName().c_str());
+        Window window = 0;
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
+            << game.ErrorOutput();
+
+        // Golden pixels on the board's title line, in the middle of the screen, where
+        // "Level complete" lies between x 350 and 675 (its string-table id would run
+        // wider), and outside that.
+        const auto titlePixels = [](const XView::Shot& shot) {
+            std::pair<int, int> golden;
+            for (int y = 280; y < 314; ++y)
+                for (int x = 300; x < 724; ++x)
+                    if (Near(shot.At(x, y), {255, 217, 115}))
+                        ++(x > 350 && x < 675 ? golden.first : golden.second);
+            return golden;
+        };
+        XView::Shot shot;
+        ASSERT_TRUE(view.Capture(window, shot));
+        EXPECT_LT(titlePixels(shot).first, 20) << "the board is there before anything is found";
+
+        // The key, the shell, the anchor and the bottle, each where it lies on the hill.
+        const std::pair<int, int> aThings[] = {{626, 612}, {292, 620}, {440, 628}, {902, 640}};
+        for (int i = 0; i < 4; ++i)
+        {
+            view.Click(window, aThings[i].first, aThings[i].second);
+            const std::string sArrived = "(" + std::to_string(i + 1) + " of 4)";
+            ASSERT_TRUE(WaitFor(game, [&] {
+                std::ifstream in(m_home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt");
+                for (std::string sLine; std::getline(in, sLine);)
+                    if (sLine.find(sArrived) != std::string::npos)
+                        return true;
+                return false;
+            })) << "thing " << i + 1 << " was not found";
+        }
+        ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "int_complete: the level is complete"); }));
+        view.MovePointer(window, 900, 700);
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Capture(window, shot) && titlePixels(shot).first > 200; }))
+            << "the board's title is not shown";
+        EXPECT_EQ(titlePixels(shot).second, 0) << "the title is its text, not its id";
+
+        view.Click(window, 512, c.iY);
+        EXPECT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, c.pArrived); })) << game.ErrorOutput();
+
+        view.RequestClose(window);
+        EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    }
 }
 
 // A save folder that cannot be written keeps nothing of the game, its log included:
@@ -1168,7 +1320,7 @@ void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::stri
     GameProcess game(home, home, display.GetName().c_str());
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
-    ASSERT_TRUE(WaitFor([&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
     ASSERT_NE(view.FindGameWindow(), 0u) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
@@ -1210,7 +1362,7 @@ TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
     long long llSum = 0;
     for (const unsigned char c : sGame)
         llSum += c;
-    char aHeader[17];
+    char aHeader[24]; // room for any long long, though the sum takes 16 digits
     std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
     const std::string sSaved = aHeader + sGame;
     std::ofstream(saveFolder / "profile_list.json") << sList;
@@ -1222,18 +1374,18 @@ TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
-    ASSERT_TRUE(WaitFor([&] { return CountLogLines(m_home, sHarbourReady) == 1; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return CountLogLines(m_home, sHarbourReady) == 1; })) << game.ErrorOutput();
 
     // The sign under the panel, in both levels; the cove takes it once it has uncovered.
     view.Click(window, 984, 515);
-    ASSERT_TRUE(WaitFor([&] { return LogHasLine(m_home, "mod_cove: the cove is open"); })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_cove: the cove is open"); })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] {
         view.Click(window, 984, 515);
         return LogHasLine(m_home, "mod_cove: back to the harbour");
     })) << game.ErrorOutput();
-    ASSERT_TRUE(WaitFor([&] { return CountLogLines(m_home, sHarbourReady) == 2; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitFor(game, [&] { return CountLogLines(m_home, sHarbourReady) == 2; })) << game.ErrorOutput();
     EXPECT_EQ(ReadWholeFile((saveFolder / "p_000000.json").string()), sSaved) << "left as the cove found them";
 
     view.RequestClose(window);

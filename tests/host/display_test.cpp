@@ -3,6 +3,9 @@
 
 #include "host/system.h"
 #include "support/DesktopTools.h"
+#include "support/VirtualDisplay.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -48,9 +51,14 @@ TEST(SystemDisplay, DesktopModeIsThePrimaryScreenBeforeAnyWindow)
 }
 
 // The screensaver's quit watch reads the pointer this way; here the pointer moves as
-// a user's mouse would move it (XTest), with no window of the program's own.
+// a user's mouse would move it (XTest), with no window of the program's own. On a
+// display of its own: the pointer is one for the whole display, which other tests
+// move too.
 TEST(SystemDisplay, PointerPositionFollowsThePointerOnTheScreen)
 {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the display of its own needs a process of its own, as CTest starts it";
+    ASSERT_TRUE(UsePrivateDisplay(1024, 768));
     Display* pDisplay = XOpenDisplay(nullptr);
     ASSERT_NE(pDisplay, nullptr) << "run under a display (xvfb-run)";
     const int aPoints[][2] = {{123, 45}, {7, 301}, {640, 301}};

@@ -2,6 +2,7 @@
 
 #include "host/window.h"
 #include "host/window_cursor.h"
+#include "support/VirtualDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -40,8 +41,12 @@ TEST(SystemCursors, EveryKindIsOneSharedHandleOfItsOwn)
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(bvhost::kSystemCursorCount));
 }
 
+// On a display of its own: the pointer is one for the whole display.
 TEST(SystemCursors, TheDisplayShowsTheChosenShapeOrNoPointer)
 {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "the display of its own needs a process of its own, as CTest starts it";
+    ASSERT_TRUE(UsePrivateDisplay(320, 240));
     bvhost::Window window;
     ASSERT_TRUE(MakeWindow(window)) << window.LastError();
 

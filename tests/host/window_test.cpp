@@ -504,6 +504,21 @@ TEST_F(WindowTest, EventsOfOneWindowNeverReachAnother)
     ExpectMessages(Feed({}), {{MessageKind::KeyDown, 'Q', kDownFirst}}, "routed");
 }
 
+// Pumps until the window's client area has the size; the display server answers
+// a restyle in its own time, so this waits (a bounded number of rounds).
+bool WaitForClientSize(Window& window, int iWantedWidth, int iWantedHeight)
+{
+    int iWidth = 0, iHeight = 0;
+    for (int iRound = 0; iRound < 3000; ++iRound) {
+        window.GetClientSize(iWidth, iHeight);
+        if (iWidth == iWantedWidth && iHeight == iWantedHeight)
+            return true;
+        Drain(window);
+        SDL_Delay(10);
+    }
+    return false;
+}
+
 TEST_F(WindowTest, RestyleKeepsTheWindowAndItsGlContext)
 {
     SDL_Window* pNative = bvhost::SdlWindowOf(m_window);
@@ -511,11 +526,8 @@ TEST_F(WindowTest, RestyleKeepsTheWindowAndItsGlContext)
     ASSERT_NE(pContext, nullptr) << SDL_GetError();
 
     ASSERT_TRUE(m_window.Restyle(false, 500, 400)) << m_window.LastError();
-    Settle(m_window);
+    EXPECT_TRUE(WaitForClientSize(m_window, 500, 400));
     int iWidth = 0, iHeight = 0;
-    m_window.GetClientSize(iWidth, iHeight);
-    EXPECT_EQ(iWidth, 500);
-    EXPECT_EQ(iHeight, 400);
 
     ASSERT_TRUE(m_window.Restyle(true, 640, 480)) << m_window.LastError();
     Settle(m_window);
@@ -526,12 +538,9 @@ TEST_F(WindowTest, RestyleKeepsTheWindowAndItsGlContext)
     EXPECT_EQ(iHeight, 480);
 
     ASSERT_TRUE(m_window.Restyle(false, kWidth, kHeight)) << m_window.LastError();
-    Settle(m_window);
+    EXPECT_TRUE(WaitForClientSize(m_window, kWidth, kHeight));
     EXPECT_FALSE(m_window.IsFullscreen());
     EXPECT_FALSE(SDL_GetWindowFlags(pNative) & SDL_WINDOW_FULLSCREEN);
-    m_window.GetClientSize(iWidth, iHeight);
-    EXPECT_EQ(iWidth, kWidth);
-    EXPECT_EQ(iHeight, kHeight);
 
     EXPECT_EQ(bvhost::SdlWindowOf(m_window), pNative);
     EXPECT_EQ(SDL_GL_MakeCurrent(pNative, pContext), 0) << SDL_GetError();
@@ -592,24 +601,26 @@ TEST_F(WindowTest, AnotherProgramCanBringTheWindowForward)
     EXPECT_FALSE(bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle));
 }
 
-// Reads a property of the window as the desktop sees it.
-std::string XPropertyOf(Window& window, const char* pProperty, const char* pFormat)
+// Reads a property of the window as the desktop sees it, once it begins with sExpected.
+std::string XPropertyOf(Window& window, const char* pProperty, const char* pFormat, const std::string& sExpected)
 {
-    return XProperty(SDL_GetWindowTitle(bvhost::SdlWindowOf(window)), pProperty, pFormat);
+    return XProperty(SDL_GetWindowTitle(bvhost::SdlWindowOf(window)), pProperty, pFormat, sExpected);
 }
 
 TEST_F(WindowTest, DesktopSeesTheClassNameAndIcon)
 {
     if (!HasXprop())
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
-    EXPECT_NE(XPropertyOf(m_window, "WM_CLASS", "8s").find("\"Brimvault\""), std::string::npos) << XPropertyOf(m_window, "WM_CLASS", "8s");
+    // The instance name, then the class name.
+    const std::string sClass = XPropertyOf(m_window, "WM_CLASS", "8s", "WM_CLASS = \"");
+    EXPECT_NE(sClass.find(", \"Brimvault\"\n"), std::string::npos) << sClass;
 
     std::vector<std::uint32_t> vIcon(16 * 8, 0xFF112233u);
     ASSERT_TRUE(m_window.SetIcon(vIcon.data(), 16, 8));
-    Settle(m_window);
-    const std::string sIcon = XPropertyOf(m_window, "_NET_WM_ICON", "32c");
     // Width, height, then the pixels as 32-bit ARGB numbers (0xFF112233).
-    EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 16, 8, 4279312947, 4279312947", 0), 0u) << sIcon;
+    const std::string sExpected = "_NET_WM_ICON = 16, 8, 4279312947, 4279312947";
+    const std::string sIcon = XPropertyOf(m_window, "_NET_WM_ICON", "32c", sExpected);
+    EXPECT_EQ(sIcon.rfind(sExpected, 0), 0u) << sIcon;
 
     EXPECT_FALSE(m_window.SetIcon(nullptr, 16, 8));
     EXPECT_FALSE(m_window.SetIcon(vIcon.data(), 0, 8));

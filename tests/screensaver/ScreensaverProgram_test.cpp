@@ -165,7 +165,8 @@ TEST_F(ScreensaverProgramTest, RunsItsModuleFullScreenAndEndsOnAKeyPress)
     ASSERT_TRUE(LogHas(kStartTrace)) << saver.ErrorOutput() << Log();
 
     int iWidth = 0, iHeight = 0;
-    ASSERT_TRUE(WaitUntil([&] { return screen.EngineWindowSize(iWidth, iHeight); }));
+    ASSERT_TRUE(WaitUntil([&] { return screen.EngineWindowSize(iWidth, iHeight) || saver.TryWait(); }))
+        << saver.ErrorOutput();
     EXPECT_EQ(iWidth, 1280);
     EXPECT_EQ(iHeight, 1024);
     EXPECT_TRUE(LogHas("GetApplicationInfo: Display mode:  1280x  1024, fullscreen =  1, widescreen = 0")) << Log();

@@ -1,7 +1,9 @@
 #include "support/DesktopTools.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 std::string CommandOutput(const std::string& sCommand)
 {
@@ -21,8 +23,17 @@ bool HasXprop()
     return std::system("command -v xprop >/dev/null 2>&1") == 0;
 }
 
-std::string XProperty(const std::string& sWindowName, const std::string& sProperty, const std::string& sFormat)
+std::string XProperty(const std::string& sWindowName, const std::string& sProperty, const std::string& sFormat,
+                      const std::string& sExpected)
 {
-    return CommandOutput("xprop -name '" + sWindowName + "' -notype -f " + sProperty + " " + sFormat + " " +
-                         sProperty + " 2>/dev/null");
+    const std::string sCommand =
+        "xprop -name '" + sWindowName + "' -notype -f " + sProperty + " " + sFormat + " " + sProperty + " 2>/dev/null";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string sOutput = CommandOutput(sCommand);
+    while (sOutput.rfind(sExpected, 0) != 0 && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sOutput = CommandOutput(sCommand);
+    }
+    return sOutput;
 }

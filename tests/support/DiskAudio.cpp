@@ -1,8 +1,11 @@
 #include "support/DiskAudio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 DiskAudio::DiskAudio()
     : m_sPath(m_folder.GetPath() + "/mix.raw"), m_driver("SDL_AUDIODRIVER", "disk"),
@@ -16,6 +19,41 @@ std::vector<float> DiskAudio::ReadMix() const
     std::vector<float> vMix(sBytes.size() / sizeof(float) / 2 * 2);
     std::memcpy(vMix.data(), sBytes.data(), vMix.size() * sizeof(float));
     return vMix;
+}
+
+bool DiskAudio::WaitForFrames(std::size_t uFrames) const
+{
+    constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+    constexpr auto kLimit = std::chrono::seconds(60);
+    const auto written = [this]
+    {
+        std::error_code error;
+        const std::uintmax_t uBytes = std::filesystem::file_size(m_sPath, error);
+        return error ? std::size_t{0} : static_cast<std::size_t>(uBytes / kFrameBytes);
+    };
+    const std::size_t uTarget = written() + uFrames;
+    const auto end = std::chrono::steady_clock::now() + kLimit;
+    while (written() < uTarget)
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::vector<float> Audible(const std::vector<float>& vMix)
+{
+    std::vector<float> vAudible;
+    for (std::size_t i = 0; i + 1 < vMix.size(); i += 2)
+        if (vMix[i] != 0.0f || vMix[i + 1] != 0.0f)
+            vAudible.insert(vAudible.end(), {vMix[i], vMix[i + 1]});
+    return vAudible;
+}
+
+Span Whole(const std::vector<float>& vMix)
+{
+    return Span{0, vMix.size() / 2};
 }
 
 std::vector<Span> SoundingSpans(const std::vector<float>& vMix, std::size_t uMinGap)

@@ -15,6 +15,10 @@ public:
     DiskAudio();
     // The frames written; read after the output has closed.
     std::vector<float> ReadMix() const;
+    // Waits until the open output has written at least uFrames frames more than it
+    // had at the call: the output runs on a thread of SDL's own, at its own pace.
+    // False when that does not happen within a bound far beyond any machine's load.
+    bool WaitForFrames(std::size_t uFrames) const;
 
 private:
     TempFolder m_folder;
@@ -35,6 +39,13 @@ struct Span
 // writes exact zeros where nothing plays), split where at least uMinGap silent
 // frames lie between.
 std::vector<Span> SoundingSpans(const std::vector<float>& vMix, std::size_t uMinGap = 32);
+// What was heard, without the silences between: the frames in which a channel is
+// not exactly 0, in order. A decoding thread that fell behind on a busy machine
+// leaves silent stretches in the output, but the sound it then plays goes on where
+// it left off.
+std::vector<float> Audible(const std::vector<float>& vMix);
+// The whole of a mix as one span.
+Span Whole(const std::vector<float>& vMix);
 // Root mean square of one channel over the span.
 double Rms(const std::vector<float>& vMix, Span span, int iChannel);
 // The frequency of a steady tone of some loudness in the left channel, from its

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -45,7 +47,9 @@ VirtualDisplay::VirtualDisplay(int iWidth, int iHeight)
         const int iNull = open("/dev/null", O_WRONLY);
         dup2(iNull, STDOUT_FILENO);
         dup2(iNull, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp",
+        // -noreset: a program that connects while the test's own connection is down
+        // finds the server, not one resetting.
+        execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -65,4 +69,10 @@ VirtualDisplay::~VirtualDisplay()
         return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+}
+
+bool UsePrivateDisplay(int iWidth, int iHeight)
+{
+    static const std::unique_ptr<VirtualDisplay> s_pDisplay = std::make_unique<VirtualDisplay>(iWidth, iHeight);
+    return s_pDisplay->IsRunning() && setenv("DISPLAY", s_pDisplay->GetName().c_str(), 1) == 0;
 }

@@ -25,3 +25,9 @@ private:
     pid_t m_pid = -1;
     std::string m_sName;
 };
+
+// Points this process at a private X server for the rest of its life (started at
+// the first call, ended at exit), before anything in it has opened the display: a
+// test that reads state of the whole display (the pointer, the focus) then sees
+// no other test's windows. False when no server could be started.
+bool UsePrivateDisplay(int iWidth, int iHeight);

@@ -42,11 +42,23 @@ bool CaptureXWindow(_XDisplay* pDisplay, unsigned long uWindow, XPicture& rPictu
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(pDisplay, uWindow, &attributes) || attributes.map_state != IsViewable)
         return false;
-    XImage* pImage = XGetImage(pDisplay, uWindow, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    return CaptureXWindowPart(pDisplay, uWindow, 0, 0, attributes.width, attributes.height, rPicture);
+}
+
+bool CaptureXWindowPart(_XDisplay* pDisplay, unsigned long uWindow, int iLeft, int iTop, int iWidth, int iHeight,
+                        XPicture& rPicture)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(pDisplay, uWindow, &attributes) || attributes.map_state != IsViewable ||
+        iLeft < 0 || iTop < 0 || iWidth <= 0 || iHeight <= 0 || iLeft + iWidth > attributes.width ||
+        iTop + iHeight > attributes.height)
+        return false;
+    XImage* pImage = XGetImage(pDisplay, uWindow, iLeft, iTop, static_cast<unsigned>(iWidth),
+                               static_cast<unsigned>(iHeight), AllPlanes, ZPixmap);
     if (!pImage)
         return false;
-    rPicture.iWidth = attributes.width;
-    rPicture.iHeight = attributes.height;
+    rPicture.iWidth = iWidth;
+    rPicture.iHeight = iHeight;
     rPicture.vPixels.assign(static_cast<size_t>(rPicture.iWidth) * rPicture.iHeight, XRgb{});
     for (int y = 0; y < rPicture.iHeight; ++y)
         for (int x = 0; x < rPicture.iWidth; ++x)

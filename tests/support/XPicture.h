@@ -28,6 +28,10 @@ struct XPicture
 
 // False when the window is not viewable or cannot be read.
 bool CaptureXWindow(_XDisplay* pDisplay, unsigned long uWindow, XPicture& rPicture);
+// Only the rectangle at (iLeft, iTop) of the client area: far less to read, so that a
+// busy machine still sees pictures that last only a few frames.
+bool CaptureXWindowPart(_XDisplay* pDisplay, unsigned long uWindow, int iLeft, int iTop, int iWidth, int iHeight,
+                        XPicture& rPicture);
 // The same for a window of this process made with SDL on X11, once the server has
 // handled everything sent to it so far (a buffer swap included).
 bool CaptureSdlWindow(SDL_Window* pWindow, XPicture& rPicture);

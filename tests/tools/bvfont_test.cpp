@@ -12,6 +12,19 @@
 
 namespace
 {
+// Paths in single quotes, as the shell takes them, one after the other.
+std::string Quoted(const std::string& sPath)
+{
+    return '\'' + sPath + '\'';
+}
+std::string Quoted(const std::string& sFirst, const std::string& sSecond)
+{
+    std::string sBoth = Quoted(sFirst);
+    sBoth += ' ';
+    sBoth += Quoted(sSecond);
+    return sBoth;
+}
+
 class FontToolTest : public ::testing::Test
 {
 protected:
@@ -35,7 +48,7 @@ TEST_F(FontToolTest, TheFileHoldsTheFontScrambledWithTheKeySetting)
     for (TestFace eFace : {TestFace::Sans, TestFace::Cjk})
     {
         const std::string sSource = SourceFontPath(eFace);
-        ASSERT_EQ(Make("'" + sSource + "' '" + Work("out.bvfnt") + "'"), 0) << sSource;
+        ASSERT_EQ(Make(Quoted(sSource, Work("out.bvfnt"))), 0) << sSource;
         const std::vector<uint8_t> vFont = Bytes(ReadWholeFile(sSource));
         const std::vector<uint8_t> vFile = Bytes(ReadWholeFile(Work("out.bvfnt")));
         EXPECT_EQ(vFile.size(), vFont.size() + vFont.size() / kFontKeyLength) << sSource;
@@ -44,7 +57,7 @@ TEST_F(FontToolTest, TheFileHoldsTheFontScrambledWithTheKeySetting)
         EXPECT_TRUE(UnscrambleFont(vFile.data(), vFile.size()) == vFont) << sSource;
     }
     // Runs give the same file (the build's test fonts came from the same tool).
-    ASSERT_EQ(Make("'" + SourceFontPath(TestFace::Sans) + "' '" + Work("again.bvfnt") + "'"), 0);
+    ASSERT_EQ(Make(Quoted(SourceFontPath(TestFace::Sans), Work("again.bvfnt"))), 0);
     EXPECT_TRUE(Bytes(ReadWholeFile(Work("again.bvfnt"))) == EngineFontFile(TestFace::Sans));
 }
 
@@ -54,12 +67,12 @@ TEST_F(FontToolTest, RefusesWhatIsNoWholeFontAndKeepsTheOldFile)
     m_sandbox.WriteWorkFile("cut.ttf", sFont.substr(0, sFont.size() * 9 / 10));
     m_sandbox.WriteWorkFile("words.ttf", "These words are no font.");
     m_sandbox.WriteWorkFile("old.bvfnt", "old");
-    const std::string sOut = "'" + Work("old.bvfnt") + "'";
-    EXPECT_EQ(Make("'" + Work("cut.ttf") + "' " + sOut), 1);
-    EXPECT_EQ(Make("'" + Work("words.ttf") + "' " + sOut), 1);
-    EXPECT_EQ(Make("'" + Work("none.ttf") + "' " + sOut), 1);
-    EXPECT_EQ(Make("'" + SourceFontPath(TestFace::Sans) + "' '" + Work("no/such/folder.bvfnt") + "'"), 1);
-    EXPECT_EQ(Make("'" + SourceFontPath(TestFace::Sans) + "'"), 2);
+    const std::string sOut = Quoted(Work("old.bvfnt"));
+    EXPECT_EQ(Make(Quoted(Work("cut.ttf")) + " " + sOut), 1);
+    EXPECT_EQ(Make(Quoted(Work("words.ttf")) + " " + sOut), 1);
+    EXPECT_EQ(Make(Quoted(Work("none.ttf")) + " " + sOut), 1);
+    EXPECT_EQ(Make(Quoted(SourceFontPath(TestFace::Sans), Work("no/such/folder.bvfnt"))), 1);
+    EXPECT_EQ(Make(Quoted(SourceFontPath(TestFace::Sans))), 2);
     EXPECT_EQ(Make(""), 2);
     EXPECT_EQ(ReadWholeFile(Work("old.bvfnt")), "old");
     EXPECT_TRUE(ReadWholeFile(Work("old.bvfnt.part")).empty());

@@ -15,6 +15,19 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Paths in single quotes, as the shell takes them, one after the other.
+std::string Quoted(const std::string& sPath)
+{
+    return '\'' + sPath + '\'';
+}
+std::string Quoted(const std::string& sFirst, const std::string& sSecond)
+{
+    std::string sBoth = Quoted(sFirst);
+    sBoth += ' ';
+    sBoth += Quoted(sSecond);
+    return sBoth;
+}
+
 class PackerTest : public ::testing::Test
 {
 protected:
@@ -44,7 +57,7 @@ TEST_F(PackerTest, EveryFileBecomesALowerCaseEncryptedEntryUnderAssets)
     const std::string sLevel(20000, 'L');
     m_sandbox.WriteWorkFile("pack/Text/Note.TXT", "packed note");
     m_sandbox.WriteWorkFile("pack/data/levels/Level1.json", sLevel);
-    ASSERT_EQ(Pack("'" + Source() + "' '" + Archive() + "'"), 0);
+    ASSERT_EQ(Pack(Quoted(Source(), Archive())), 0);
 
     bV_DataProviderArchive provider("assets/data", bv_settings::kArchivePassword);
     ASSERT_TRUE(provider.IsOpen());
@@ -75,14 +88,14 @@ TEST_F(PackerTest, EveryFileBecomesALowerCaseEncryptedEntryUnderAssets)
 TEST_F(PackerTest, RefusesBadArgumentsAndNameCollisionsAndKeepsTheOldArchive)
 {
     m_sandbox.WriteWorkFile("pack/a.txt", "first");
-    ASSERT_EQ(Pack("'" + Source() + "' '" + Archive() + "'"), 0);
+    ASSERT_EQ(Pack(Quoted(Source(), Archive())), 0);
     const std::string sBefore = ReadWholeFile(Archive());
 
     // Two files that differ only by case would share one entry.
     m_sandbox.WriteWorkFile("pack/A.txt", "second");
-    EXPECT_EQ(Pack("'" + Source() + "' '" + Archive() + "'"), 1);
-    EXPECT_EQ(Pack("'" + Source() + "/a.txt' '" + Archive() + "'"), 1);  // not a folder
-    EXPECT_EQ(Pack("'" + Source() + "'"), 2);                            // no archive named
+    EXPECT_EQ(Pack(Quoted(Source(), Archive())), 1);
+    EXPECT_EQ(Pack(Quoted(Source() + "/a.txt", Archive())), 1);  // not a folder
+    EXPECT_EQ(Pack(Quoted(Source())), 2);                            // no archive named
     EXPECT_EQ(ReadWholeFile(Archive()), sBefore);
 }
 }

@@ -10,6 +10,7 @@ local SLOTS = {
     cove_bottle = "cove_slot_bottle",
 }
 local found = {}
+local arrived = 0
 
 function public.Init()
     -- Leaving a level saves the player's game data as they are then: without them
@@ -39,6 +40,12 @@ function public.OnHiddenPressed(thing)
         end_trig = function()
             bv.obj.Delete(thing)
             bv.dbg.Trace("mod_cove: the " .. thing .. " is in the panel")
+            arrived = arrived + 1
+            -- The last level: the board leads on to the menu only.
+            if arrived == 3 then
+                bv.mod.Load("assets/shared/interface/int_complete")
+                int_complete.Show("bg_interface_internal")
+            end
         end,
     })
 end

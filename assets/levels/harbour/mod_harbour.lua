@@ -28,6 +28,16 @@ local SLOTS = {
 local found = {}
 local foundCount = 0
 
+-- The moon video's subtitles name string-table ids; one is shown under the title until
+-- the video withdraws it.
+local function ShowSubtitle(name, subtitle)
+    if subtitle.show == 1 then
+        bv.obj.Set("harbour_subtitle", {text = subtitle.text_id, visible = true})
+    else
+        bv.obj.Set("harbour_subtitle", {visible = false})
+    end
+end
+
 -- The configuration's start code: the scene goes into the level's zoom view, the
 -- texts and the panel into its interface.
 function public.Init()
@@ -46,6 +56,17 @@ function public.Init()
         harbour_cursors_loaded = true
     end
     UseCursor(POINTER)
+    -- Listeners outlive the level: subscribed once a run, however often the harbour
+    -- is entered again.
+    if not harbour_subtitles_listening then
+        bv.msg.Subscribe("Command_ShowSubtitles", ShowSubtitle)
+        harbour_subtitles_listening = true
+    end
+    -- The keeper's satchel hangs in the sky at the right of the scene and moves with
+    -- it, so that it never covers the hill; its language table, which the subtitles
+    -- share, is in place before the video's first subtitle.
+    bv.mod.Load("assets/levels/harbour/mod_satchel")
+    mod_satchel.Init("harbour_scene")
     bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
 end
 
@@ -64,9 +85,6 @@ function public.OnReady()
         harbour_listening = true
     end
     bv.msg.Send("Command_Keeper_Call", {caller = "mod_harbour"})
-    -- The keeper's satchel hangs under the moon.
-    bv.mod.Load("assets/levels/harbour/mod_satchel")
-    mod_satchel.Init("bg_interface_internal")
 end
 
 -- A hidden thing found: it flies to its slot, which shows it once it is there.
@@ -92,6 +110,8 @@ function public.OnHiddenArrived(thing)
     bv.dbg.Trace("mod_harbour: the " .. thing .. " is in the panel (" .. foundCount .. " of 4)")
     if foundCount == 4 then
         bv.dbg.Trace("mod_harbour: everything hidden on the hill is found")
+        bv.mod.Load("assets/shared/interface/int_complete")
+        int_complete.Show("bg_interface_internal", "assets/levels/cove/mod_cove", "mod_cove.Init()")
     end
 end
 

@@ -73,13 +73,15 @@ TEST_F(ArchiveProviderTest, ReadsEncryptedEntriesOfAnyCase)
                                  { { "assets/strings/en.xml", "<strings/>" },
                                    { "assets/big.bin", sBig },
                                    { "assets/empty.txt", "" },
-                                   { "assets/Upper.txt", "stored in upper case" } },
+                                   { "assets/Upper.txt", "stored in upper case" },
+                                   { "assets/az.txt", "the edge letters" } },
                                  bv_settings::kArchivePassword));
     bV_DataProviderArchive provider("assets\\data", bv_settings::kArchivePassword);
     ASSERT_TRUE(provider.IsOpen());
 
     EXPECT_EQ(ReadEntry(provider, "assets/strings/en.xml"), "<strings/>");
     EXPECT_EQ(ReadEntry(provider, "ASSETS/Strings/EN.xml"), "<strings/>");
+    EXPECT_EQ(ReadEntry(provider, "ASSETS/AZ.TXT"), "the edge letters") << "A and Z are letters too";
     EXPECT_EQ(ReadEntry(provider, "assets/big.bin"), sBig);
     EXPECT_EQ(ReadEntry(provider, "assets/empty.txt"), "");
     EXPECT_EQ(ReadEntry(provider, "assets/none.txt", false), "stale");

@@ -194,7 +194,7 @@ TEST_F(JsonParser, AFailureDeepInsideFailsTheWholeParseWithOneLine)
 
 TEST_F(JsonParser, ErrorTokensAreCutTo500Characters)
 {
-    const std::string sLong = "{" + std::string(800, ' ') + "\"" + std::string(600, 'k') + "\" 1}";
+    const std::string sLong = std::string("{") + std::string(800, ' ') + "\"" + std::string(600, 'k') + "\" 1}";
     EXPECT_EQ(Parse(sLong), nullptr);
     const auto vLines = m_log.Lines();
     ASSERT_EQ(vLines.size(), 1u);

@@ -287,7 +287,7 @@ void Fill(bV_DataTable& table, std::mt19937& random, int iDepth)
     std::uniform_real_distribution<double> real(-1e6, 1e6);
     for (int i = 0; i < 12; ++i)
     {
-        const std::string sKey = "k" + std::to_string(random() % 1000);
+        const std::string sKey = std::string("k") + std::to_string(random() % 1000);
         switch (kind(random))
         {
         case 0: table.SetInt(sKey, static_cast<int32_t>(random())); break;

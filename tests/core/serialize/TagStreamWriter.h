@@ -13,6 +13,11 @@
 class TagStreamWriter
 {
 public:
+    // Room for a typical stream up front. It also keeps GCC 12's optimiser from
+    // warning that the first byte goes into an empty vector's storage (a false
+    // overflow report for push_back into a vector just made).
+    TagStreamWriter() { m_vBytes.reserve(256); }
+
     // Stream version, tag presence, tag length and tag text.
     TagStreamWriter& Header(uint8_t uVersion, const std::string& sTag)
     {

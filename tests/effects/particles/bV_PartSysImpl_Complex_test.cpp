@@ -322,7 +322,9 @@ TEST_F(ComplexParticles, ParticlesAndEmittersThatMultiplyAreBoundedAndLoggedOnce
         m_device.Assets().ClearLog();
         Step(0.1f, c.iFrames);
         if (c.iParticles >= 0)
+        {
             EXPECT_EQ(ps.GetParticleCount(), c.iParticles) << c.sWhat;
+        }
         EXPECT_LE(ps.GetParticleCount(), 65536) << c.sWhat;
         EXPECT_EQ(ps.GetEmitters().size(), c.uEmitters) << c.sWhat;
         EXPECT_EQ(m_device.Assets().LogCount(c.sLog), 1) << c.sWhat;

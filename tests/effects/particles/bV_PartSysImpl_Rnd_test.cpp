@@ -108,6 +108,12 @@ TEST(RndEmission, ALoopingEmitterGoesOnAndTheDelayGatesEmissionSteps)
         Emit("playing='1' loop='1' lifetime='1'", Const("part_count", 10) + Const("part_lifetime", 100), Visible()));
     Step(*pLooping, 64 * 3);
     EXPECT_EQ(pLooping->GetParticleCount(), 30);
+    // A loop's overshoot counts toward the next loop: with steps that do not divide the
+    // life, the fourth step wraps with 0.2 s over, and the seventh wraps again.
+    auto pUneven = RndFromXml(
+        Emit("playing='1' loop='1' lifetime='1'", Const("part_count", 1) + Const("part_lifetime", 100), Visible()));
+    Step(*pUneven, 7, 0.3f);
+    EXPECT_EQ(pUneven->GetParticleCount(), 3) << "one particle a loop";
 
     // Every 32nd frame is an emission step, which adds one frame's share of 6400 per 10 s.
     auto pDelayed = RndFromXml(Emit("playing='1' loop='1' lifetime='10'",

@@ -235,6 +235,8 @@ TEST_F(TeskParticles, ParticlesMoveByTheirSpeedsAndFactorsPerFrame)
         {"course 1 turns the picture with grotate", {{"course", "1"}, {"grotate", "90"}}, kFrame, 1,
          [](auto& p) { return p.angle; }, -kPi / 2},
         {"alpha speed", {{"alpha_speed", "-0.25"}}, kFrame, 2, [](auto& p) { return p.alpha; }, 0.5f},
+        {"alpha is held within 0..1 at every update", {{"alpha", "1.5"}, {"alpha_speed", "-0.25"}}, kFrame, 2,
+         [](auto& p) { return p.alpha; }, 0.75f},
         {"alpha_mode 1 fades out over the life", {{"alpha_mode", "1"}, {"lifetime", "60"}}, kFrame, 30,
          [](auto& p) { return p.alpha; }, 0.5f},
         {"alpha_peak 50 rises to the start alpha", {{"alpha_peak", "50"}, {"lifetime", "100"}}, 0.17f, 3,

@@ -308,7 +308,9 @@ TEST_F(ProfileManagerTest, AProfileFileThatIsMissingDamagedOrWithoutAProfileIsNo
         // The damaged file stays as it was, for the player or support to look at, until
         // the game next saves this profile.
         if (c.sFile)
+        {
             EXPECT_EQ(m_services.ReadSave("p_000000.json"), c.sFile);
+        }
     }
 }
 

@@ -80,7 +80,7 @@ int AlphaDifferences(const Rendered& rRendered, const AlphaMap& rExpected, std::
     for (int y = 0; y < rExpected.Height(); ++y)
         for (int x = 0; x < rExpected.Width(); ++x)
             if (rRendered.Alpha(x, y) != rExpected.At(x, y) && iDifferent++ == 0)
-                rWhere = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                rWhere = std::string("(") + std::to_string(x) + ", " + std::to_string(y) + "): " +
                          std::to_string(rRendered.Alpha(x, y)) + " drawn, " + std::to_string(rExpected.At(x, y)) +
                          " expected";
     return iDifferent;

@@ -30,7 +30,7 @@ bool SameRect(const bV_Rect& a, const bV_Rect& b)
 
 std::string Text(const bV_Rect& r)
 {
-    return "{" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
+    return std::string("{") + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
            std::to_string(r.h) + "}";
 }
 

@@ -104,15 +104,11 @@ protected:
         Post(MessageKind::Activate);
         Post(MessageKind::Deactivate);
     }
-    // The window's icon as the X server holds it, once it has arrived there.
-    std::string Icon()
+    // The window's icon as the X server holds it, once it begins with sExpected.
+    std::string Icon(const std::string& sExpected)
     {
-        for (int i = 0; i < 5; ++i)
-        {
-            SDL_PumpEvents();
-            SDL_Delay(10);
-        }
-        return XProperty(m_sTitle, "_NET_WM_ICON", "32c");
+        SDL_PumpEvents();
+        return XProperty(m_sTitle, "_NET_WM_ICON", "32c", sExpected);
     }
     bool Logged(const std::string& sLine) const
     {
@@ -164,9 +160,11 @@ TEST_F(TaskbarPictures, LosingTheFocusInFullScreenMakesTheSceneTheTaskbarPicture
 
     if (!HasXprop())
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
-    EXPECT_EQ(Icon().rfind("_NET_WM_ICON = 256, 192, 4294901760, 4294901760", 0), 0u);
+    const std::string sPicture = "_NET_WM_ICON = 256, 192, 4294901760, 4294901760";
+    EXPECT_EQ(Icon(sPicture).rfind(sPicture, 0), 0u);
     m_engine.ApplyDisplayMode(Windowed());
-    EXPECT_EQ(Icon().rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << "a window wears the game's icon";
+    const std::string sGameIcon = "_NET_WM_ICON = 2, 1, 4279312947, 2151961958";
+    EXPECT_EQ(Icon(sGameIcon).rfind(sGameIcon, 0), 0u) << "a window wears the game's icon";
 }
 
 TEST_F(TaskbarPictures, InAWindowOrAsTheScreensaverNoPictureIsTaken)

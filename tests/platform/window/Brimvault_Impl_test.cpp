@@ -848,14 +848,11 @@ TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
     LoopEngine engine;
     const std::string sTitle = "Brimvault icon test " + std::to_string(getpid());
     ASSERT_TRUE(engine.CreateAppWindow(bV_DisplayMode{false, 64, 48, sTitle}));
-    for (int i = 0; i < 5; ++i) // lets the property reach the display server
-    {
-        engine.PumpMessages();
-        SDL_Delay(10);
-    }
+    engine.PumpMessages();
     // The icon as the desktop reads it: width, height, then ARGB numbers.
-    const std::string sIcon = XProperty(sTitle, "_NET_WM_ICON", "32c");
-    EXPECT_EQ(sIcon.rfind("_NET_WM_ICON = 2, 1, 4279312947, 2151961958", 0), 0u) << sIcon;
+    const std::string sExpected = "_NET_WM_ICON = 2, 1, 4279312947, 2151961958";
+    const std::string sIcon = XProperty(sTitle, "_NET_WM_ICON", "32c", sExpected);
+    EXPECT_EQ(sIcon.rfind(sExpected, 0), 0u) << sIcon;
 }
 
 cpu_set_t ThreadAffinity()

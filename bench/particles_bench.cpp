@@ -28,7 +28,7 @@ const char* const kFountain = R"(
   <pos_x><p t='0' v='%X%'/></pos_x><pos_y><p t='0' v='600'/></pos_y>
   <scope_x><p t='0' v='40'/></scope_x><scope_y><p t='0' v='10'/></scope_y>
   <direction><p t='0' v='1.57'/></direction><spread><p t='0' v='0.8'/></spread>
-  <part_count><p t='0' v='5000'/></part_count><part_lifetime delta='0.1'><p t='0' v='1'/></part_lifetime>
+  <part_count><p t='0' v='%RATE%'/></part_count><part_lifetime delta='0.1'><p t='0' v='1'/></part_lifetime>
   <particles>
     <speed_x><p t='0' v='300'/><p t='1' v='150'/></speed_x>
     <speed_y><p t='0' v='300'/><p t='1' v='150'/></speed_y>
@@ -43,19 +43,21 @@ const char* const kFountain = R"(
   </particles>
 </emit>)";
 
-std::string Fountain(const std::string& sName, const std::string& sX)
+std::string Fountain(const std::string& sName, const std::string& sX, int iPerSecond)
 {
     std::string sText = kFountain;
     sText.replace(sText.find("%NAME%"), 6, sName);
     sText.replace(sText.find("%X%"), 3, sX);
+    sText.replace(sText.find("%RATE%"), 6, std::to_string(iPerSecond));
     return sText;
 }
 
-// A running system at its steady count, with an 8x8 generated texture.
-std::unique_ptr<bV_PartSysImpl_Rnd> MakeFountains()
+// A running system at its steady count (iLive particles), with an 8x8 generated texture.
+std::unique_ptr<bV_PartSysImpl_Rnd> MakeFountains(int iLive = 10000)
 {
     std::srand(1);
-    const std::string sXml = "<ps type='rnd' ver='1.3'>" + Fountain("left", "350") + Fountain("right", "670") + "</ps>";
+    const std::string sXml = "<ps type='rnd' ver='1.3'>" + Fountain("left", "350", iLive / 2) +
+                             Fountain("right", "670", iLive / 2) + "</ps>";
     tinyxml2::XMLDocument document;
     document.Parse(sXml.c_str());
     auto pSystem = std::make_unique<bV_PartSysImpl_Rnd>(false);
@@ -78,11 +80,11 @@ BENCHMARK(BM_RndSimulate10k)->Unit(benchmark::kMicrosecond);
 // The fountains stepped and drawn once an iteration into rRender, presented on
 // pPresent when there is one. The resource hub serves the emitters' texture "spark",
 // an 8x8 generated picture.
-void RunFountainFrames(benchmark::State& state, bV_Render& rRender, bvhost::gpu::Device* pPresent)
+void RunFountainFrames(benchmark::State& state, bV_Render& rRender, bvhost::gpu::Device* pPresent, int iLive = 10000)
 {
     ScopedResHub resources;
     resources.Hub().Add("spark", CreatePlainTexture(8, 8));
-    auto pSystem = MakeFountains();
+    auto pSystem = MakeFountains(iLive);
     pSystem->LoadGraphic();
     rRender.Init(kScreenW, kScreenH);
     const bV_RenderState root;
@@ -101,16 +103,28 @@ void BM_RndSimulateAndBatch10k(benchmark::State& state)
 }
 BENCHMARK(BM_RndSimulateAndBatch10k)->Unit(benchmark::kMicrosecond);
 
-// Whole frames on the GL device: step, clear, 10,000 quads, present.
-void BM_RndFrameGl10k(benchmark::State& state)
+// Whole frames on the GL device: step, clear, the live particles' quads, present.
+void RunGlFountains(benchmark::State& state, int iLive)
 {
     GlWindow window;
     if (!window.Open(state, "particles bench"))
         return;
     const ScopedTextureDevice textures(window.Device());
     bV_Render_Impl render(window.Device());
-    RunFountainFrames(state, render, window.Device());
+    RunFountainFrames(state, render, window.Device(), iLive);
     CountFramesPerSecond(state);
 }
+
+void BM_RndFrameGl10k(benchmark::State& state)
+{
+    RunGlFountains(state, 10000);
+}
 BENCHMARK(BM_RndFrameGl10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with fountains five times as strong: about 50,000 alive.
+void BM_RndFrameGl50k(benchmark::State& state)
+{
+    RunGlFountains(state, 50000);
+}
+BENCHMARK(BM_RndFrameGl50k)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -1,7 +1,8 @@
 // The scene's per-frame walks over a tree of 10,000 plain objects (100 groups of 99
 // children under the drawn root), without a device: the renderer draws nothing, so
 // the figures are the walks themselves (sorting, render states, matrices). Beside
-// them, loading a module of 1,000 objects from its XML and Lua files.
+// them, loading a module of 1,000 objects from its XML and Lua files, and making and
+// deleting a family of many children from Lua.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "scene/factory/bV_ObjectFactory.h"
 #include "scene/module/bV_Module.h"
 #include "scene/object/bV_Object.h"
+#include "scene/script/bV_EngineScriptFunctions.h"
 #include "support/BenchFolder.h"
 #include "support/BenchFrames.h"
 #include "support/BenchScene.h"
@@ -97,4 +99,24 @@ void BM_LoadModule(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadModule)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A family made and deleted from Lua: N children, each made, given a random pos_z and
+// attached under one parent, then the parent deleted. Set-up time must grow with N
+// log N at worst; one iteration each, as the largest took most of a minute.
+void BM_FamilyMakeAndDelete(benchmark::State& state)
+{
+    RegisterObjectType("obj", [] { return new bV_Object(); });
+    BenchScene bench;
+    RegisterEngineScriptFunctions();
+    const bV_DataScriptFunction run = bV_ScriptHub::Get()->CompileFunction(
+        "math.randomseed(1) bv.obj.Create('family', 'obj') bv.obj.Attach('family', 'bv_origin') "
+        "for i = 1, " + std::to_string(state.range(0)) + " do local sName = 'member' .. i "
+        "bv.obj.Create(sName, 'obj') bv.obj.Set(sName, {pos_z = math.random()}) "
+        "bv.obj.Attach(sName, 'family') end bv.obj.Delete('family')");
+    for (auto _ : state)
+        bV_ScriptHub::Get()->Execute(run, nullptr);
+    if (bench.Scene().GetOrigin()->CountChildren(true) != 0 || bench.Scene().GetStorage()->CountChildren(true) != 0)
+        state.SkipWithError("the family was not deleted whole");
+}
+BENCHMARK(BM_FamilyMakeAndDelete)->Arg(5000)->Arg(40000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 } // namespace

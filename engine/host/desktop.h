@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bvhost {
@@ -52,7 +53,8 @@ WallpaperResult SetDesktopWallpaper(const std::string& sImage, std::string& sDet
 // SetDesktopWallpaper with the tool run on a thread of its own, so that a slow tool
 // holds up nobody: the change starts when made (on a desktop without a known tool
 // it has ended at once), and its result waits until asked for. A change dropped
-// before its tool has ended lets the tool finish unobserved.
+// before its tool has ended waits for the tool, so that no thread outlives its owner
+// (at the program's end, the checks that run then would find it still running).
 class WallpaperChange {
 public:
     explicit WallpaperChange(const std::string& sImage);
@@ -68,6 +70,7 @@ public:
 
 private:
     std::shared_ptr<State> m_pState;
+    std::thread m_thread;
 };
 
 // The per-user settings of the desktop that programs read and write by key and

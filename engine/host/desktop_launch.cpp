@@ -247,14 +247,18 @@ WallpaperChange::WallpaperChange(const std::string& sImage) : m_pState(std::make
         return;
     }
     try {
-        std::thread([pState = m_pState, pTool, sImage] { pState->Run(*pTool, sImage); }).detach();
+        m_thread = std::thread([pState = m_pState, tool = *pTool, sImage] { pState->Run(tool, sImage); });
     } catch (const std::system_error&) {
         // Without a thread the change is made here, late rather than never.
         m_pState->Run(*pTool, sImage);
     }
 }
 
-WallpaperChange::~WallpaperChange() = default;
+WallpaperChange::~WallpaperChange()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 bool WallpaperChange::HasEnded(WallpaperResult& rResult, std::string& sDetail) const
 {

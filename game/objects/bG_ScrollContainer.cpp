@@ -102,14 +102,15 @@ int bG_ScrollContainer::MaxPos() const
     // A viewport whose size a script made no number shows no whole cell.
     const float fShown = ViewSize() / m_fCellSize;
     const int iShown = fShown > 0.0f ? static_cast<int>(std::min(fShown, kMostCells)) : 0;
-    return std::max(static_cast<int>(m_vChildren.size()) - iShown, 0);
+    return std::max(static_cast<int>(m_children.Size()) - iShown, 0);
 }
 
 void bG_ScrollContainer::Layout()
 {
     if (!m_bDragEnabled)
         return;
-    const int iCount = static_cast<int>(m_vChildren.size());
+    const std::span<bV_Object* const> children = Children();
+    const int iCount = static_cast<int>(children.size());
     const float fSize = ViewSize();
     const float fStart = ViewStart();
     m_fOffset += m_fPending;
@@ -122,7 +123,7 @@ void bG_ScrollContainer::Layout()
                             : (fSize - fTotal) / 2.0f + fStart + m_fCellSize / 2.0f + m_fOffset;
     for (int i = 0; i < iCount; ++i)
     {
-        bV_Object* pChild = m_vChildren[static_cast<size_t>(i)];
+        bV_Object* pChild = children[static_cast<size_t>(i)];
         const float fTarget = static_cast<float>(i) * m_fCellSize + fBase;
         const float fNow = m_bHorizontal ? pChild->GetPosX() : pChild->GetPosY();
         const float fPos = m_bFirstLayout ? fTarget : fNow + (fTarget - fNow) / 2.0f;

@@ -161,6 +161,16 @@ void bV_Mat4::TranslateBy(const bV_Vec2& vOffset)
 void bV_Mat4::Compose(float fX, float fY, float fAngle, float fSx, float fSy)
 {
     SetIdentity();
+    // Unturned, scale then move is the scale on the diagonal and the move in the last
+    // row, which is what the products give for finite values, without them.
+    if (fAngle == 0.0f && std::isfinite(fX) && std::isfinite(fY) && std::isfinite(fSx) && std::isfinite(fSy))
+    {
+        m[0] = fSx;
+        m[5] = fSy;
+        m[12] = fX;
+        m[13] = fY;
+        return;
+    }
     Scale(fSx, fSy);
     Rotate(fAngle);
     Translate(fX, fY);

@@ -219,7 +219,7 @@ void bV_Animation::RebindTaggedChildren()
     if (!m_pImpl)
         return;
     ClearBindings();
-    for (bV_Object* pChild : m_vChildren)
+    for (bV_Object* pChild : Children())
         BindTaggedChild(pChild);
 }
 

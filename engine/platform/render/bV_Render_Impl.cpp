@@ -350,14 +350,22 @@ bool bV_Render_Impl::FillVertexBuffer(const bV_VertexList& rVertices)
                                                        m_uVertexBufferSize, uCount * kVertexBytes));
     if (!pOut)
         return false;
+    // A sprite's vertices share one colour: it is packed once for a run of them.
+    float aLastColour[4] = {};
+    std::uint32_t uColour = ToDeviceColour(0.0f, 0.0f, 0.0f, 0.0f);
     for (std::size_t i = 0; i < uCount; ++i)
     {
         const float* v = rVertices.GetVertex(i);
+        if (std::memcmp(v + 4, aLastColour, sizeof(aLastColour)) != 0)
+        {
+            std::memcpy(aLastColour, v + 4, sizeof(aLastColour));
+            uColour = ToDeviceColour(v[4], v[5], v[6], v[7]);
+        }
         gpu::Vertex& rOut = pOut[i];
         rOut.x = v[0];
         rOut.y = v[1];
         rOut.z = 0.0f;
-        rOut.color = ToDeviceColour(v[4], v[5], v[6], v[7]);
+        rOut.color = uColour;
         rOut.u = v[2];
         rOut.v = v[3];
     }

@@ -6,6 +6,7 @@
 #include "core/math/bV_MathUtil.h"
 #include "core/script/bV_ScriptHub.h"
 #include "scene/object/bV_ObjectRef.h"
+#include "scene/object/bV_ObjectWalk.h"
 #include "scene/object/bV_ObjectRegistry.h"
 #include "scene/object/bV_WalkGuard.h"
 
@@ -85,9 +86,10 @@ void bV_Object::AddChild(bV_Object* pChild)
         return;
     pChild->Detach();
     pChild->m_pParent = this;
-    m_vChildren.push_back(pChild);
+    // Siblings whose z changed take their places first, as in a sort of the whole list.
+    m_children.Sort();
+    m_children.Insert(pChild);
     SetObjectRegistryEntry(pChild->m_sName, pChild);
-    SortChildren();
     if (m_bGraphicsLoaded)
         pChild->LoadGraphicRecursive();
     else
@@ -96,10 +98,13 @@ void bV_Object::AddChild(bV_Object* pChild)
 
 void bV_Object::SortChildren()
 {
-    const auto byZ = [](const bV_Object* pA, const bV_Object* pB) { return pA->m_fPosZ < pB->m_fPosZ; };
-    // Most frames nothing moved in z; checking first spares the sort's buffer.
-    if (!std::is_sorted(m_vChildren.begin(), m_vChildren.end(), byZ))
-        std::stable_sort(m_vChildren.begin(), m_vChildren.end(), byZ);
+    m_children.Sort();
+}
+
+void bV_Object::NoteNewPosZ()
+{
+    if (m_pParent)
+        m_pParent->m_children.MarkMoved(this);
 }
 
 bV_Object* bV_Object::RemoveChildAt(int iIndex)
@@ -110,16 +115,15 @@ bV_Object* bV_Object::RemoveChildAt(int iIndex)
 
 bV_Object* bV_Object::RemoveChild(bV_Object* pChild, bool bRecursive)
 {
-    const auto it = std::find(m_vChildren.begin(), m_vChildren.end(), pChild);
-    if (it != m_vChildren.end())
+    if (pChild && pChild->m_pParent == this)
     {
-        m_vChildren.erase(it);
+        m_children.Remove(pChild);
         pChild->m_pParent = nullptr;
         return pChild;
     }
     if (!bRecursive)
         return nullptr;
-    for (bV_Object* pOwn : m_vChildren)
+    for (bV_Object* pOwn : Children())
         if (bV_Object* pFound = pOwn->RemoveChild(pChild, true))
             return pFound;
     return nullptr;
@@ -134,7 +138,7 @@ bV_Object* bV_Object::RemoveChildByName(const std::string& sName, bool bRecursiv
 // One child at a time from the front: a child's destructor may delete its siblings.
 void bV_Object::DeleteChildren()
 {
-    while (!m_vChildren.empty())
+    while (!m_children.Empty())
         delete RemoveChildAt(0);
 }
 
@@ -146,19 +150,17 @@ void bV_Object::Detach()
 
 bV_Object* bV_Object::GetChild(int iIndex)
 {
-    if (iIndex < 0 || iIndex >= static_cast<int>(m_vChildren.size()))
-        return nullptr;
-    return m_vChildren[static_cast<size_t>(iIndex)];
+    return iIndex < 0 ? nullptr : m_children.At(static_cast<size_t>(iIndex));
 }
 
 bV_Object* bV_Object::FindChild(const std::string& sName, bool bRecursive)
 {
-    for (bV_Object* pChild : m_vChildren)
+    for (bV_Object* pChild : Children())
         if (pChild->m_sName == sName)
             return pChild;
     if (!bRecursive)
         return nullptr;
-    for (bV_Object* pChild : m_vChildren)
+    for (bV_Object* pChild : Children())
         if (bV_Object* pFound = pChild->FindChild(sName, true))
             return pFound;
     return nullptr;
@@ -171,9 +173,9 @@ bV_Object* bV_Object::GetParent()
 
 int bV_Object::CountChildren(bool bRecursive)
 {
-    int iCount = static_cast<int>(m_vChildren.size());
+    int iCount = static_cast<int>(m_children.Size());
     if (bRecursive)
-        for (bV_Object* pChild : m_vChildren)
+        for (bV_Object* pChild : Children())
             iCount += pChild->CountChildren(true);
     return iCount;
 }
@@ -210,10 +212,8 @@ bool bV_Object::IsPointInside(float fX, float fY, const bV_RenderState& state)
 
 void bV_Object::RefreshGraphics(bool bRecursive)
 {
-    if (!bRecursive)
-        return;
-    for (bV_Object* pChild : m_vChildren)
-        pChild->RefreshGraphics(true);
+    if (bRecursive)
+        ForEachLiveChild([](bV_Object* pChild) { pChild->RefreshGraphics(true); });
 }
 
 void bV_Object::Reset()
@@ -285,6 +285,7 @@ void bV_Object::SetPos(float fX, float fY, float fZ)
     m_fPosX = fX;
     m_fPosY = fY;
     m_fPosZ = fZ;
+    NoteNewPosZ();
     m_bLocalDirty = true;
 }
 
@@ -303,6 +304,7 @@ void bV_Object::SetPosY(float fY)
 void bV_Object::SetPosZ(float fZ)
 {
     m_fPosZ = fZ;
+    NoteNewPosZ();
     m_bLocalDirty = true;
 }
 
@@ -369,18 +371,18 @@ void bV_Object::LoadGraphicRecursive()
 {
     if (m_bGraphicsLock || m_bGraphicsLoaded)
         return;
-    for (bV_Object* pChild : m_vChildren)
-        pChild->LoadGraphicRecursive();
-    LoadGraphic();
+    if (ForEachLiveChild([](bV_Object* pChild) { pChild->LoadGraphicRecursive(); }))
+        LoadGraphic();
 }
 
 void bV_Object::UnloadGraphicRecursive()
 {
     if (m_bGraphicsLock || !m_bGraphicsLoaded)
         return;
+    const bV_WalkGuard guard(this);
     UnloadGraphic();
-    for (bV_Object* pChild : m_vChildren)
-        pChild->UnloadGraphicRecursive();
+    if (guard.IsAlive())
+        ForEachLiveChild([](bV_Object* pChild) { pChild->UnloadGraphicRecursive(); });
 }
 
 void bV_Object::LogInfoTree(bool bSkip, int iDepth)
@@ -390,7 +392,7 @@ void bV_Object::LogInfoTree(bool bSkip, int iDepth)
         for (int i = 0; i < iDepth; ++i)
             sIndent += "  ";
     LogInfo(bSkip, sIndent);
-    for (bV_Object* pChild : m_vChildren)
+    for (bV_Object* pChild : Children())
         pChild->LogInfoTree(bSkip, iDepth + 1);
 }
 

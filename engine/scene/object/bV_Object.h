@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/values/bV_Data.h"
 #include "platform/render/bV_Drawable.h"
 #include "platform/window/bV_InputEvent.h"
+#include "scene/object/bV_ChildList.h"
 #include "scene/object/bV_ObjectEvent.h"
 #include "scene/tween/bV_ObjectAnimation.h"
 
@@ -186,11 +188,17 @@ public:
 
 protected:
     bool IsAncestorOf(const bV_Object* pObject) const;
-    // Runs step on every child in list order; see the definition for what a step may change.
+    // The children in list order, for reading only: nothing called over it may add,
+    // remove or delete objects.
+    std::span<bV_Object* const> Children() { return m_children.Items(); }
+    // Runs step on every child in list order; false when this object is gone after a
+    // step. See the definition for what a step may change.
     template <typename Step>
-    void ForEachLiveChild(Step step);
+    bool ForEachLiveChild(Step step);
     // Restores the children's ascending pos_z order, keeping equal ones in list order.
     void SortChildren();
+    // The children's order learns of a new pos_z at the next sort.
+    void NoteNewPosZ();
     void ResetAnimationOffsets();
     void ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Tween::Values& values);
     void FinishAnimations();
@@ -199,8 +207,10 @@ protected:
     // The fields every frame reads come first, those of the update pass, then those
     // of drawing and picking, so that a walk over many objects touches few cache
     // lines of each.
-    std::vector<bV_Object*> m_vChildren;
     bV_Object* m_pParent = nullptr;
+    // Kept by the parent's list; its walks read it.
+    bV_SiblingPlace m_place;
+    bV_ChildList m_children;
     bool m_bActive = true;
     bool m_bInput = true;
     bool m_bVisible = true;
@@ -256,4 +266,6 @@ protected:
     std::string m_sAnimTag;
     std::array<bV_DataScriptFunction, kObjectEventCount> m_aHandlers;
     std::unique_ptr<bV_DataTable> m_pUserData;
+
+    friend class bV_ChildList;
 };

@@ -2,9 +2,8 @@
 // animations, the render state it hands down, drawing and picking.
 //
 // Whatever a pass calls (an object's own step, a script run from it) may delete
-// objects, the walking one included. Child lists are walked over the live list (the
-// pick over a copy that is checked once anything was deleted), and a walk stops as
-// soon as its own object is gone.
+// objects, the walking one included. Child lists are walked over the live list, and
+// a walk stops as soon as its own object is gone.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "core/script/bV_ScriptHub.h"
 #include "platform/render/bV_Render.h"
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectWalk.h"
 #include "scene/object/bV_WalkGuard.h"
 
 namespace
@@ -30,31 +30,6 @@ bV_Rect CropRectOnScreen(const bV_Rect& crop, const bV_Mat4& mWorld)
                    std::sqrt(m[0] * m[0] + m[1] * m[1]) * crop.w, std::sqrt(m[4] * m[4] + m[5] * m[5]) * crop.h);
 }
 } // namespace
-
-// By index over the live list. When a child's turn took it or earlier siblings out
-// of the list, the walk goes on behind where the child now is, or at the place it
-// left, where its next sibling has moved up; so no sibling is skipped.
-template <typename Step>
-void bV_Object::ForEachLiveChild(Step step)
-{
-    const bV_WalkGuard guard(this);
-    size_t i = 0;
-    while (i < m_vChildren.size())
-    {
-        bV_Object* pChild = m_vChildren[i];
-        step(pChild);
-        if (!guard.IsAlive())
-            return;
-        if (i < m_vChildren.size() && m_vChildren[i] == pChild)
-        {
-            ++i;
-            continue;
-        }
-        const auto it = std::find(m_vChildren.begin(), m_vChildren.end(), pChild);
-        if (it != m_vChildren.end())
-            i = static_cast<size_t>(it - m_vChildren.begin()) + 1;
-    }
-}
 
 void bV_Object::Update(const bV_FrameInfo& frameInfo)
 {
@@ -311,23 +286,31 @@ bV_Object* bV_Object::Pick(const bV_InputEvent& event, bV_Object* pPicked, const
     return !pPicked && bHit ? this : pPicked;
 }
 
-// Front to back over a copy of the list; every child is asked, the first hit stays.
+// Front to back over the live list; every child is asked, the first hit stays. A child
+// added during the pick is not asked (it was not there when the pointer came); one
+// removed is not asked either.
 bV_Object* bV_Object::PickChildren(const bV_InputEvent& event, bV_Object* pPicked, const bV_RenderState& state)
 {
-    const std::vector<bV_Object*> vChildren = m_vChildren;
-    const uint64_t uDeletions = bV_WalkGuard::GetDeletionCount();
+    if (m_children.Empty())
+        return pPicked;
     const bV_WalkGuard guard(this);
-    for (auto it = vChildren.rbegin(); it != vChildren.rend(); ++it)
+    m_children.Settle();
+    const int64_t iAddedFrom = m_children.NextSeq();
+    uint64_t uLayout = m_children.Layout();
+    for (size_t i = m_children.SlotCount(); i > m_children.First();)
     {
-        if (bV_WalkGuard::GetDeletionCount() != uDeletions)
-        {
-            // A child no longer in the list may be freed: it is skipped.
-            if (!guard.IsAlive())
-                return pPicked;
-            if (std::find(m_vChildren.begin(), m_vChildren.end(), *it) == m_vChildren.end())
-                continue;
-        }
-        pPicked = (*it)->Pick(event, pPicked, state);
+        bV_Object* pChild = m_children.Slot(--i);
+        if (!pChild || pChild->m_place.iSeq >= iAddedFrom)
+            continue;
+        const bV_SiblingPlace key = pChild->m_place;
+        pPicked = pChild->Pick(event, pPicked, state);
+        if (!guard.IsAlive())
+            return pPicked;
+        if (m_children.Layout() == uLayout && m_children.Settled())
+            continue;
+        m_children.Settle();
+        uLayout = m_children.Layout();
+        i = m_children.Before(key);
     }
     return pPicked;
 }

@@ -62,7 +62,8 @@ void bV_Object::SetProperties(const bV_DataTable& table)
         SetName(sName);
     ReadFloat(table, "pos_x", m_fPosX);
     ReadFloat(table, "pos_y", m_fPosY);
-    ReadFloat(table, "pos_z", m_fPosZ);
+    if (table.GetFloat("pos_z", m_fPosZ))
+        NoteNewPosZ();
     ReadFloat(table, "ang", m_fAngle);
     ReadFloat(table, "scale_x", m_fScaleX);
     ReadFloat(table, "scale_y", m_fScaleY);

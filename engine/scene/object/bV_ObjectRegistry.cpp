@@ -1,12 +1,13 @@
 #include "scene/object/bV_ObjectRegistry.h"
 
-#include <map>
+#include <unordered_map>
 
 namespace
 {
-std::map<std::string, bV_Object*>& Entries()
+// Hashed: every object made, named or deleted asks it, and scenes hold tens of thousands.
+std::unordered_map<std::string, bV_Object*>& Entries()
 {
-    static std::map<std::string, bV_Object*> s_mEntries;
+    static std::unordered_map<std::string, bV_Object*> s_mEntries;
     return s_mEntries;
 }
 } // namespace
@@ -19,5 +20,8 @@ bV_Object* FindObjectByName(const std::string& sName)
 
 void SetObjectRegistryEntry(const std::string& sName, bV_Object* pObject)
 {
-    Entries()[sName] = pObject;
+    if (pObject)
+        Entries()[sName] = pObject;
+    else
+        Entries().erase(sName);
 }

@@ -28,9 +28,12 @@ public:
     }
 };
 
-// Each run: its arguments, NUL-terminated, then a mark that it ran.
+// Each run: its arguments, NUL-terminated, then a mark that it ran. The arguments file
+// is replaced whole, so a reader never sees one run's half-written file (the wallpaper
+// tool runs once per key while the test reads).
 constexpr const char* kRecordingTool = R"(#!/bin/sh
-printf '%s\0' "$@" > "$BV_RECORD.args"
+printf '%s\0' "$@" > "$BV_RECORD.args.$$"
+mv "$BV_RECORD.args.$$" "$BV_RECORD.args"
 touch "$BV_RECORD"
 )";
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -265,6 +266,93 @@ TEST_F(RenderOnDevice, LargeBatchGrowsTheVertexBufferAndDraws)
                  {{100, 80, {0, 255, 0}}, {119, 99, {0, 255, 0}}, {120, 99, kBlack}, {10, 10, {0, 0, 255}},
                   {29, 29, {0, 0, 255}}, {30, 30, kBlack}},
                  0, "big and small batch");
+}
+
+// Sprites drawn as the renderer batches them (the placing matrix made by Compose, one
+// colour packed per sprite, the vertices streamed into the kept buffer of a larger
+// earlier frame) give exactly the pixels of the same quads made the long way (the
+// matrix multiplied out step by step, every vertex given on its own) and drawn one by
+// one by a fresh renderer.
+TEST_F(RenderOnDevice, BatchedSpritesDrawThePixelsOfTheQuadsMadeTheLongWay)
+{
+    struct Sprite
+    {
+        float x, y, angle, sx, sy, r, g, b, a;
+    };
+    std::vector<Sprite> vSprites;
+    for (int i = 0; i < 60; ++i)
+    {
+        const float f = static_cast<float>(i);
+        vSprites.push_back({7.3f + 2.31f * f, 11.7f + 1.73f * static_cast<float>(i % 17) * 5.0f,
+                            i % 5 == 0 ? 0.3f * f : 0.0f, 1.0f + 0.1f * static_cast<float>(i % 7),
+                            i % 3 == 0 ? -1.75f : 1.25f, (i % 4) / 3.0f, (i % 7) / 6.0f, 0.5f + (i % 3) / 4.0f,
+                            0.35f + (i % 5) / 8.0f});
+    }
+    const std::shared_ptr<bV_Texture> pTexture = MakeColourTexture(8, 8, 1, 1, 1);
+    const auto stateOf = [](const Sprite& s) {
+        bV_RenderState state;
+        state.worldMatrix.Compose(s.x, s.y, s.angle, s.sx, s.sy);
+        state.colorR = s.r;
+        state.colorG = s.g;
+        state.colorB = s.b;
+        state.alpha = s.a;
+        return state;
+    };
+    const auto frame = [&](bV_Render_Impl& render, const std::function<void()>& draw) {
+        render.BeginFrame();
+        render.BeginDraw();
+        draw();
+        render.EndDraw();
+        render.EndFrame();
+        return ReadBack();
+    };
+
+    // A larger frame first, so that the sprites' frame reuses its buffer.
+    frame(*m_pRender, [&] {
+        for (int i = 0; i < 3; ++i)
+            for (const Sprite& s : vSprites)
+                m_pRender->DrawTexture(pTexture, stateOf(s));
+    });
+    const auto pBatched = frame(*m_pRender, [&] {
+        for (const Sprite& s : vSprites)
+            m_pRender->DrawTexture(pTexture, stateOf(s));
+    });
+
+    bV_Render_Impl reference(m_host.pDevice.get());
+    reference.Init(kW, kH);
+    const auto pLongWay = frame(reference, [&] {
+        for (const Sprite& s : vSprites)
+        {
+            bV_Mat4 m;
+            m.SetIdentity();
+            m.Scale(s.sx, s.sy);
+            m.Rotate(s.angle);
+            m.Translate(s.x, s.y);
+            const bV_Rect rect = pTexture->GetFrameRect(0);
+            const bV_Rect uv = pTexture->GetFrameUV(0);
+            bV_VertexList quad;
+            const float aCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
+            for (const auto& c : aCorners)
+            {
+                const bV_Vec3 p =
+                    m.Transform(bV_Vec3(rect.x + c[0] * rect.w, rect.y + c[1] * rect.h, 0.0f));
+                quad.AddVertex(p.x, p.y, uv.x + c[0] * uv.w, uv.y + c[1] * uv.h, s.r, s.g, s.b, s.a);
+            }
+            reference.DrawVertexList(pTexture, quad, bV_RenderState());
+            reference.Flush();
+        }
+    });
+
+    int iDifferent = 0;
+    int iCovered = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+        {
+            iDifferent += pBatched->GetPixel(x, y) != pLongWay->GetPixel(x, y) ? 1 : 0;
+            iCovered += (pLongWay->GetPixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+        }
+    EXPECT_EQ(iDifferent, 0);
+    EXPECT_GT(iCovered, kW * kH / 10) << "the sprites must cover enough of the frame to tell";
 }
 
 TEST_F(RenderOnDevice, RenderToTextureDrawsTheWholeTargetThenReturnsToTheScreen)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -444,6 +445,7 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         Parent,
         NextSibling,
         EarlierSibling,
+        EarlierSiblingAndSelf,
         Everything
     };
     enum Walk
@@ -466,6 +468,8 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         {"draw deletes the next sibling", Draw, NextSibling},
         {"pick deletes itself", Pick, Self},              {"pick deletes its parent", Pick, Parent},
         {"pick deletes an earlier sibling", Pick, EarlierSibling},
+        {"update deletes an earlier sibling and itself", Update, EarlierSiblingAndSelf},
+        {"draw deletes an earlier sibling and itself", Draw, EarlierSiblingAndSelf},
         {"pick deletes the whole scene", Pick, Everything},
     };
     for (const Case& c : cases)
@@ -497,6 +501,10 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
             case EarlierSibling:
                 delete pFirst;
                 break;
+            case EarlierSiblingAndSelf:
+                delete pFirst;
+                delete pActor;
+                break;
             case Everything:
                 Origin()->DeleteChildren();
                 break;
@@ -520,6 +528,15 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
             ASSERT_FALSE(vTrail.empty());
             EXPECT_EQ(vTrail.back(), std::string("after.") + sStep);
         }
+        // The sibling behind the actor in the walk's order is reached when it lives.
+        const bool bPick = c.walk == Pick;
+        const bool bBehindLives = c.victim == Self || c.victim == EarlierSiblingAndSelf ||
+                                  (c.victim == EarlierSibling && !bPick);
+        const std::string sBehind = std::string(bPick ? "first." : "last.") + sStep;
+        if (bBehindLives)
+        {
+            EXPECT_TRUE(std::find(vTrail.begin(), vTrail.end(), sBehind) != vTrail.end()) << "skipped " << sBehind;
+        }
         if (c.walk == Pick)
         {
             bV_Object* pHovered = bV_Object::GetHoveredObject();
@@ -530,4 +547,30 @@ TEST_F(ObjectFrameTest, ObjectsDeletedDuringAWalkAreNeverTouchedAgain)
         }
         Origin()->DeleteChildren();
     }
+}
+
+// The pick asks the children that were there when the pointer came, front to back;
+// a child attached during it, in front or behind, waits for the next event.
+TEST_F(ObjectFrameTest, AChildAttachedDuringThePickIsNotAskedInIt)
+{
+    std::vector<std::string> vTrail;
+    bV_Object* pParent = AddProbe(*Origin(), "parent", 0, 0);
+    AddProbe(*pParent, "back", 0, 0, &vTrail)->SetPosZ(-1.0f);
+    Probe* pActor = AddProbe(*pParent, "actor", 0, 0, &vTrail);
+    AddProbe(*pParent, "front", 0, 0, &vTrail)->SetPosZ(1.0f);
+    m_scripts.Scene().Update(bV_FrameInfo());
+    pActor->onPick = [&] {
+        AddProbe(*pParent, "new_behind", 0, 0, &vTrail)->SetPosZ(-2.0f);
+        AddProbe(*pParent, "new_between", 0, 0, &vTrail);
+        AddProbe(*pParent, "new_front", 0, 0, &vTrail)->SetPosZ(2.0f);
+    };
+    vTrail.clear();
+    PickAt(bV_InputEvent::PointerMove, 0, 0);
+    EXPECT_EQ(vTrail, (std::vector<std::string>{"front.pick", "actor.pick", "back.pick"}));
+    pActor->onPick = nullptr;
+    m_scripts.Scene().Update(bV_FrameInfo());
+    vTrail.clear();
+    PickAt(bV_InputEvent::PointerMove, 0, 0);
+    EXPECT_EQ(vTrail, (std::vector<std::string>{"new_front.pick", "front.pick", "new_between.pick", "actor.pick",
+                                                "back.pick", "new_behind.pick"}));
 }

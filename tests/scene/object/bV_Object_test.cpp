@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,11 +39,13 @@ public:
     {
         m_vCalls.push_back("load");
         bV_Object::LoadGraphic();
+        RunOnce();
     }
     void UnloadGraphic() override
     {
         m_vCalls.push_back("unload");
         bV_Object::UnloadGraphic();
+        RunOnce();
     }
     void LoadRes() override
     {
@@ -54,6 +58,19 @@ public:
         bV_Object::UnloadRes();
     }
     std::vector<std::string> m_vCalls;
+    // Run from the next load or unload, as content reached from there (a message's
+    // listener) would run.
+    std::function<void()> onGraphic;
+
+private:
+    void RunOnce()
+    {
+        if (!onGraphic)
+            return;
+        const std::function<void()> action = std::move(onGraphic);
+        onGraphic = nullptr;
+        action();
+    }
 };
 } // namespace
 
@@ -75,6 +92,71 @@ TEST(ObjectTreeTest, ChildrenStayInAscendingZWithEqualZInTheOrderTheyCame)
     EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"d", "b", "c", "a"}));
     parent.Update(bV_FrameInfo());
     EXPECT_EQ(ChildNames(parent), (std::vector<std::string>{"d", "b", "a", "c"}));
+}
+
+// The order is defined as that of a list to which a child is appended and which is
+// then sorted stably by pos_z, and sorted again at every update; a pos_z changed in
+// between counts from the next sort. Random additions, re-additions, moves to another
+// parent, deletions and z changes (many equal) are checked against such a list.
+TEST(ObjectTreeTest, SiblingOrderIsThatOfAStableSortOfTheListThroughAnyChanges)
+{
+    bV_Object parent("parent");
+    bV_Object elsewhere("elsewhere");
+    std::vector<bV_Object*> vModel;
+    std::vector<bV_Object*> vPool;
+    std::mt19937 random(7);
+    const auto pick = [&random](size_t uCount) { return std::uniform_int_distribution<size_t>(0, uCount - 1)(random); };
+    const auto byZ = [](const bV_Object* pA, const bV_Object* pB) { return pA->GetPosZ() < pB->GetPosZ(); };
+    const auto leave = [&vModel](bV_Object* pChild) { std::erase(vModel, pChild); };
+    for (int i = 0; i < 40; ++i)
+        vPool.push_back(MakeChild(elsewhere, "c" + std::to_string(i), static_cast<float>(i % 4)));
+    for (int iStep = 0; iStep < 3000; ++iStep)
+    {
+        bV_Object* pChild = vPool[pick(vPool.size())];
+        switch (pick(7))
+        {
+        case 0:
+        case 1: // added, or added again
+            leave(pChild);
+            parent.AddChild(pChild);
+            vModel.push_back(pChild);
+            std::stable_sort(vModel.begin(), vModel.end(), byZ);
+            break;
+        case 2: // moved to another parent
+            leave(pChild);
+            elsewhere.AddChild(pChild);
+            break;
+        case 3:
+            pChild->SetPosZ(static_cast<float>(pick(5)) - 1.0f);
+            break;
+        case 4:
+        {
+            bV_DataTable table;
+            table.SetFloat("pos_z", static_cast<float>(pick(5)) - 1.0f);
+            pChild->SetProperties(table);
+            break;
+        }
+        case 5:
+            parent.Update(bV_FrameInfo());
+            std::stable_sort(vModel.begin(), vModel.end(), byZ);
+            break;
+        default: // deleted and replaced by a new one elsewhere
+            if (pChild->GetParent() == &parent)
+            {
+                leave(pChild);
+                const std::string sName = pChild->GetName();
+                delete pChild;
+                std::replace(vPool.begin(), vPool.end(), pChild, MakeChild(elsewhere, sName, 0.0f));
+            }
+            break;
+        }
+        ASSERT_EQ(parent.CountChildren(false), static_cast<int>(vModel.size())) << "step " << iStep;
+        // Reading the order now and then lets changes pile up in between.
+        if (pick(4) != 0)
+            continue;
+        for (size_t i = 0; i < vModel.size(); ++i)
+            ASSERT_EQ(parent.GetChild(static_cast<int>(i)), vModel[i]) << "step " << iStep << ", child " << i;
+    }
 }
 
 TEST(ObjectTreeTest, AddChildRefusesNullItselfAndItsAncestors)
@@ -315,6 +397,60 @@ TEST(ObjectResourceTest, GraphicsFollowTheParentUnlessLocked)
     pBox->SetGraphicsLock(false);
     pBox->LoadGraphicRecursive();
     EXPECT_TRUE(pInner->IsGraphicsLoaded());
+}
+
+// Loading or unloading a container's graphics walks its children; a child's own load
+// or unload may run content that deletes or attaches objects. The walk touches nothing
+// freed, reaches every child that is still there and leaves the subtree alike.
+TEST(ObjectResourceTest, TheGraphicsWalkSurvivesContentThatChangesTheChildren)
+{
+    struct Entry
+    {
+        const char* name;
+        const char* setup; // Lua run before the box's graphics change
+        const char* call;
+        bool loaded;
+    };
+    const Entry entries[] = {
+        {"bv.obj.UnloadGraphic", "", "bv.obj.UnloadGraphic('box')", false},
+        {"bv.obj.Detach", "", "bv.obj.Detach('box')", false},
+        {"bv.obj.LoadGraphic", "bv.obj.Detach('box')", "bv.obj.LoadGraphic('box')", true},
+        {"bv.obj.Attach", "bv.obj.Detach('box')", "bv.obj.Attach('box', 'bv_origin')", true},
+    };
+    const std::pair<const char*, const char*> actions[] = {
+        {"deletes an earlier sibling", "bv.obj.Delete('a')"},
+        {"deletes a later sibling", "bv.obj.Delete('b')"},
+        {"deletes an earlier sibling and itself", "bv.obj.Delete('a') bv.obj.Delete('actor')"},
+        {"deletes the container", "bv.obj.Delete('box')"},
+        {"attaches new children",
+         "for i = 1, 40 do bv.obj.Create('new' .. i, 'obj') bv.obj.Set('new' .. i, {pos_z = 5}) "
+         "bv.obj.Attach('new' .. i, 'box') end"},
+    };
+    for (const Entry& entry : entries)
+        for (const auto& [sAction, sCode] : actions)
+        {
+            SCOPED_TRACE(std::string(entry.name) + ", a child's graphics " + sAction);
+            ScriptedScene scripts;
+            bV_Object* pOrigin = scripts.Scene().GetOrigin();
+            auto* pBox = new bV_Object("box");
+            pOrigin->AddChild(pBox);
+            MakeChild(*pBox, "a", -1.0f);
+            auto* pActor = new GraphicsSpy("actor");
+            pBox->AddChild(pActor);
+            MakeChild(*pBox, "b", 1.0f);
+            MakeChild(*pBox, "c", 2.0f);
+            if (*entry.setup)
+                scripts.Run(entry.setup);
+            pActor->onGraphic = [&scripts, sLua = std::string(sCode)] { scripts.Run(sLua); };
+            scripts.Run(entry.call);
+
+            bV_Object* pLeft = FindObjectByName("box");
+            if (!pLeft)
+                continue;
+            EXPECT_EQ(pLeft->IsGraphicsLoaded(), entry.loaded);
+            for (int i = 0; i < pLeft->CountChildren(false); ++i)
+                EXPECT_EQ(pLeft->GetChild(i)->IsGraphicsLoaded(), entry.loaded) << pLeft->GetChild(i)->GetName();
+        }
 }
 
 TEST(ObjectLifetimeTest, DeletingAnObjectReleasesEveryPointerToIt)

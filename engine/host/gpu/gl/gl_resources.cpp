@@ -126,13 +126,10 @@ void GlBuffer<Interface>::Upload(std::uint32_t uOffset, std::uint32_t uSize)
         return;
     }
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_uBuffer);
-    if (uOffset == 0 && uSize == this->GetSize()) {
-        // A whole new content: fresh storage, so no earlier draw still reading
-        // the old one has to be waited for.
-        glBufferData(GL_COPY_WRITE_BUFFER, uSize, this->GetShadow().GetData(), GL_STREAM_DRAW);
-    } else {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, uOffset, uSize, this->GetShadow().GetData() + uOffset);
-    }
+    // Into the storage made with the buffer, which keeps its size: fresh storage for
+    // every upload (orphaning) made Mesa's software driver allocate and fault in
+    // megabytes each frame, and it reads a draw's vertices before the draw returns.
+    glBufferSubData(GL_COPY_WRITE_BUFFER, uOffset, uSize, this->GetShadow().GetData() + uOffset);
 }
 
 template class GlBuffer<VertexBuffer>;

@@ -54,7 +54,7 @@ protected:
         }
     }
 
-    // How the spec'd fitting comes out when every measure renders a texture: the x-scale,
+    // How the fitting comes out when every measure renders a texture: the x-scale,
     // the font size and the string shown.
     struct Fitted
     {

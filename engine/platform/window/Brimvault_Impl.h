@@ -18,8 +18,8 @@
 // turns the window's messages into input events (WndProc) and runs the main loop:
 // message pump, frame limiter, frame timing, the start-up focus watch, device-loss
 // handling and presentation. The limiter sleeps until the frame is due rather than
-// spinning as the design does: Linux sleeps to the microsecond, so the frames come
-// as punctually without holding a processor between them.
+// spinning: the system sleeps to the microsecond, so the frames come on time without
+// holding a processor between them.
 class bV_Cursor;
 class bV_Texture;
 

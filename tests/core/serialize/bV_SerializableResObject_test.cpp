@@ -18,7 +18,7 @@ bool ReadGroup(bV_SerializableResObjectGroup& group, const TagStreamWriter& stre
 }
 }
 
-TEST(bV_SerializableResObjectGroup, ReadsTheDocumentedExampleBytes)
+TEST(bV_SerializableResObjectGroup, ReadsAReferenceFromItsExactBytes)
 {
     // One reference with index 3 and the name a.png: list id, u16 count 1, index field,
     // name field, the reference's end marker, the group's end marker.

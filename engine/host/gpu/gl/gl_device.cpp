@@ -454,7 +454,8 @@ Result GlDevice::DoPresent()
 }
 
 // The window shows row 0 at the bottom: the back buffer goes over turned round,
-// stretched to the window as the original device stretches it.
+// stretched to fill the whole window whatever its size, so the picture always
+// covers it.
 void GlDevice::CopyOffscreenToWindow(SDL_Window* pWindow)
 {
     int iDrawableWidth = 0;

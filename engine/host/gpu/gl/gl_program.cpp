@@ -6,7 +6,7 @@ namespace bvhost::gpu {
 
 namespace {
 
-// Positions follow the original device: clip = (x, y, z, 1) × M with M in row-vector
+// The device's positions: clip = (x, y, z, 1) × M with M in row-vector
 // form (uploaded as it is, GL reads it as the transpose, so M^T × v gives the same),
 // depth 0..1, and pixel centres on whole coordinates. GL's centres sit half a pixel
 // further, so every vertex moves by half a pixel. The device's own frame buffers keep

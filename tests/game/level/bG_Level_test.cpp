@@ -356,6 +356,7 @@ TEST_F(LevelTest, ScriptsRunWhileTheLevelIsBuiltCanNeitherDeleteMoveNorRenameIt)
         "bv.obj.Detach('bg_level')",
         "bv.obj.Attach('bg_level', 'hill_items')",
         "bv.obj.Set('bg_level', {name = 'bg_level_old'})",
+        "bv.obj.Animate('bg_level', 'name', 0, 0, nil, {0, 0, 7, 1, 0, 8})",
     };
     for (const bool bInOverlayInit : {false, true})
         for (const char* sCall : aCalls)

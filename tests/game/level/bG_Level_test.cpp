@@ -577,6 +577,28 @@ TEST_F(LevelTest, AScreenshotIsAnnouncedWhenAListenerOfItsQuestionsTogglesFullSc
     }
 }
 
+// Both questions are asked before anything of the level is used again: a script
+// listening to either may delete the level, and the scene is still taken and announced.
+TEST_F(LevelTest, AScreenshotIsAnnouncedWhenAListenerOfItsQuestionsDeletesTheLevel)
+{
+    const RootAnswers root;
+    PictureRender render;
+    for (const char* sQuestion : {"Request_Application_GetWidht", "Request_Application_GetMatrix"})
+    {
+        SCOPED_TRACE(sQuestion);
+        const Inbox saved({&Event_Level_ScreenshotSaved});
+        m_services.Scene().Run(std::string("function on_question() bv.obj.Delete('bg_level') end\n"
+                                           "bv.msg.Subscribe('") +
+                               sQuestion + "', on_question)");
+        const bV_ObjectPtr<bG_Level> pLevel(&Build());
+        pLevel->SaveScreenshot(&render);
+        EXPECT_FALSE(pLevel) << "deleted by the listener";
+        m_pLevel = pLevel.Get();
+        EXPECT_EQ(saved.m_vNames.size(), 1u);
+        m_services.Scene().Run(std::string("bv.msg.Unsubscribe('") + sQuestion + "', on_question)");
+    }
+}
+
 TEST_F(LevelTest, AScreenshotThatCannotBeWrittenIsLoggedAndNotAnnounced)
 {
     const RootAnswers root;

@@ -30,8 +30,6 @@ public:
     void OnMessage(const bV_MessageId* pId, bV_DataTable* pPayload) override;
 
 private:
-    void Outline(bV_Render* pRender, bV_Object* pObject);
-
     bV_ObjectRef m_pLevel;
     bool m_bOn = false;
 };

@@ -80,8 +80,14 @@ bG_Level::~bG_Level()
             pProfiles->SaveProfile();
         }
     }
-    // The overlay is the level's also while it is parked.
-    delete m_pLoading.Get();
+    // The overlay is the level's also while it is parked. A script may have put the
+    // level under it: the level leaves it first, or the overlay would delete it again.
+    if (bV_Object* pOverlay = m_pLoading.Get())
+    {
+        if (IsDescendantOf(pOverlay))
+            Detach();
+        delete pOverlay;
+    }
 }
 
 // The game's global table starts empty; the parts of a level are made anew.
@@ -128,6 +134,14 @@ void bG_Level::LoadOverlay()
     Park(pOverlay);
     if (bV_ScriptHub* pHub = bV_ScriptHub::Get())
         pHub->CallFunction(pHub->CompileFunction(std::string(kLoadingName) + ".Init();"), "", false);
+}
+
+bool bG_Level::IsDescendantOf(const bV_Object* pAncestor)
+{
+    for (bV_Object* pParent = GetParent(); pParent; pParent = pParent->GetParent())
+        if (pParent == pAncestor)
+            return true;
+    return false;
 }
 
 bV_Vec2 bG_Level::GetZoomScale() const

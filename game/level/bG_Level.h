@@ -89,6 +89,7 @@ private:
     void CreateParts();
     void LoadOverlay();
     void ShowOverlayUnderLevel();
+    bool IsDescendantOf(const bV_Object* pAncestor);
     void TryApplyObj(bV_DataTable& payload) const;
 
     bV_ObjectPtr<bG_ZoomView> m_pZoomView;

@@ -6,6 +6,7 @@
 #include "effects/anim/bV_Animation.h"
 #include "platform/cursor/bV_Cursor.h"
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectRef.h"
 #include "scene/object/bV_ObjectRegistry.h"
 #include "script/bG_ScriptArgs.h"
 #include "script/bG_ScriptNatives.h"
@@ -64,18 +65,21 @@ bool TaggedObjectMatrix(bV_Object* pObject, bV_Mat4& mOut)
 namespace bG_Script
 {
 // (name, optional reference object): an empty table when no object has the name.
+// A script listener of the root's matrix question may delete the object: it is held
+// by reference across the question, and one gone by then answers as a missing one.
 void GetObjPosByObj(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& results)
 {
     const bV_ScriptArgs in(args, "GetObjPosByObj");
     const std::string sName = TextArg(in, 0, "object");
     const std::string sReference = OptionalTextArg(in, 1, "reference", std::string());
-    bV_Object* pObject = sName.empty() ? nullptr : FindObjectByName(sName);
+    const bV_ObjectRef object(sName.empty() ? nullptr : FindObjectByName(sName));
+    const bV_Mat4 mSpace = object ? ReferenceMatrix(sReference) : bV_Mat4();
+    bV_Object* pObject = object.Get();
     if (!pObject)
     {
         results.PushNewTable();
         return;
     }
-    const bV_Mat4 mSpace = ReferenceMatrix(sReference);
     bV_Mat4 mTagged;
     if (!pObject->GetAnimTag().empty() && TaggedObjectMatrix(pObject, mTagged))
     {

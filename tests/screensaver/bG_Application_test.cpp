@@ -244,8 +244,9 @@ TEST_F(ScreensaverApplicationTest, WatchesThePointerEveryFrameWithoutAnyInput)
 }
 
 // The module's script (its body, or its start code) can neither delete, move nor
-// rename the application's root, nor rename the storage root into the object the start
-// takes: refused, logged, and the screensaver runs and ends as usual.
+// rename the application's root (by a call or by a tween of its name), nor rename the
+// storage root into the object the start takes: refused, logged, and the screensaver
+// runs and ends as usual.
 TEST_F(ScreensaverApplicationTest, ItsRootIsNeitherDeletedMovedNorRenamedByTheModule)
 {
     const char* const aCalls[] = {
@@ -254,6 +255,7 @@ TEST_F(ScreensaverApplicationTest, ItsRootIsNeitherDeletedMovedNorRenamedByTheMo
         "bv.obj.Attach('bg_application', 'scr_parked')",
         "bv.obj.Set('bg_application', {name = 'scr_root'})",
         "bv.obj.Set('bv_storage', {name = 'scr_root'})",
+        "bv.obj.Animate('bg_application', 'name', 0, 0, nil, {0, 0, 7, 1, 0, 8})",
     };
     for (const bool bInStart : {false, true})
         for (const char* sCall : aCalls)

@@ -54,12 +54,19 @@ void WriteRect(bV_DataTable& table, const char* sPrefix, const bV_Rect& rect)
 } // namespace
 
 // The keys in the order they are applied: the rectangles' values only count once
-// their flags (read just before them) are on. A missing key changes nothing.
+// their flags (read just before them) are on. A missing key changes nothing. A
+// protected object keeps its name whatever writes the table (a script call, a tween
+// of "name"): its program finds it by that name.
 void bV_Object::SetProperties(const bV_DataTable& table)
 {
     std::string sName;
-    if (table.GetString("name", sName))
-        SetName(sName);
+    if (table.GetString("name", sName) && sName != m_sName)
+    {
+        if (m_bProtected)
+            Log("Error: the scene root %s can not be renamed", m_sName.c_str());
+        else
+            SetName(sName);
+    }
     ReadFloat(table, "pos_x", m_fPosX);
     ReadFloat(table, "pos_y", m_fPosY);
     if (table.GetFloat("pos_z", m_fPosZ))

@@ -14,17 +14,21 @@
 
 namespace
 {
-// Sets the properties, unless they would rename a protected object: its program finds
-// it by that name. Such a call is refused whole, with a logged error.
+// A call that would rename a protected object (its program finds it by that name) is
+// refused whole, with a logged error.
+bool RefusesRenamingProtected(const bV_ScriptArgs& in, const bV_Object& rObject, bool bRenames)
+{
+    if (!bRenames || !rObject.IsProtected())
+        return false;
+    Log("Error: %s: the scene root %s can not be renamed", in.GetFunctionName(), rObject.GetName().c_str());
+    return true;
+}
+
 void SetUnlessRenamingProtected(const bV_ScriptArgs& in, bV_Object& rObject, const bV_DataTable& properties)
 {
     const bV_Data* pName = properties.Get("name");
-    if (rObject.IsProtected() && pName && pName->ToString() != rObject.GetName())
-    {
-        Log("Error: %s: the scene root %s can not be renamed", in.GetFunctionName(), rObject.GetName().c_str());
-        return;
-    }
-    rObject.SetProperties(properties);
+    if (!RefusesRenamingProtected(in, rObject, pName && pName->ToString() != rObject.GetName()))
+        rObject.SetProperties(properties);
 }
 
 void Set(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
@@ -137,6 +141,8 @@ void Animate(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results
     AnimTarget target;
     const bV_DataArray* pKeyList = nullptr;
     if (!pObject || !AnimTargetArg(in, 1, target) || !in.List(5, "keys", pKeyList))
+        return;
+    if (RefusesRenamingProtected(in, *pObject, target.iParam == kAnimParamCustom && target.sCustomName == "name"))
         return;
     std::vector<float> vKeys;
     if (pKeyList)

@@ -618,6 +618,45 @@ TEST_F(GameApplicationTest, ALevelOrRootDeletedByAScriptIsNoticedAndTheNextLevel
     Shutdown();
 }
 
+// A script may put the running level under its own loading overlay, which waits in
+// the storage root: the level then goes once, by a script's delete or by the game's
+// end, its game data saved, and its overlay goes with it.
+TEST_F(GameApplicationTest, ALevelUnderItsOwnLoadingOverlayGoesOnceWithIt)
+{
+    for (const bool bByShutdown : {true, false})
+    {
+        SCOPED_TRACE(bByShutdown ? "the game ends" : "a script deletes the level");
+        Start();
+        bG_ProfileManager* pProfiles = GetProfileManager();
+        pProfiles->Add("Ann");
+        pProfiles->Select("Ann");
+        FramesUntilRunning();
+        const bV_ObjectRef level(App().GetLevel());
+        const bV_ObjectRef overlay(App().GetLevel()->GetLoadingOverlay());
+        ASSERT_TRUE(overlay);
+        m_services.Hub().Execute(m_services.Hub().CompileFunction("bv.obj.Attach('bg_level', 'int_loading')"),
+                                 nullptr);
+        ASSERT_EQ(level.Get()->GetParent(), overlay.Get());
+        if (bByShutdown)
+            Shutdown();
+        else
+            m_services.Hub().Execute(m_services.Hub().CompileFunction("bv.obj.Delete('bg_level')"), nullptr);
+        EXPECT_FALSE(level);
+        EXPECT_FALSE(overlay);
+        EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16), R"({"profile":{"game_data":{"visited":"a"}}})");
+        if (!bByShutdown)
+        {
+            SendSwitch("b");
+            Frames(1);
+            EXPECT_TRUE(LogHas("mod_b: started")) << "the game goes on with the next level";
+            FramesUntilRunning();
+            EXPECT_NE(App().GetLevel()->GetLoadingOverlay(), nullptr);
+            Shutdown();
+        }
+        m_pApp.reset();
+    }
+}
+
 // What runs while the next level is built (its module's script, the loading overlay's
 // Init) may delete the game's root: the level then goes under a new root.
 TEST_F(GameApplicationTest, ARootDeletedWhileTheNextLevelIsBuiltIsMadeAnew)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "messages/bG_GameMessages.h"
@@ -99,5 +100,33 @@ TEST(CheatHighlightTest, TabTogglesOutlinesOfWhatTakesInputRedWithAPressHandler)
     render.m_vLines.clear();
     level.Draw(&render, bV_RenderState());
     EXPECT_TRUE(render.m_vLines.empty());
+}
+
+// The outline walks a level however deeply its objects nest, each placed by all the
+// objects above it; a chain of 8,000 once overflowed the stack.
+TEST(CheatHighlightTest, OutlinesObjectsNestedEightThousandDeep)
+{
+    constexpr int kDepth = 8000;
+    GameServices services(kConfig);
+    bV_Object level("level");
+    auto* pOverlay = new bG_CheatHighlight(bG_CheatHighlight::kName);
+    level.AddChild(pOverlay);
+    pOverlay->SetLevel(&level);
+    level.SetPosXY(100.0f, 50.0f);
+    bV_Object* pParent = &level;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        bV_Object* pLink = WithRect(new bV_Object("link_" + std::to_string(i)), 1.0f, 2.0f);
+        pParent->AddChild(pLink);
+        pParent = pLink;
+    }
+
+    PressKey(bG_CheatHighlight::kToggleKey);
+    LineRecorder render;
+    level.Draw(&render, bV_RenderState());
+    ASSERT_EQ(render.m_vLines.size(), 4u * kDepth);
+    const LineRecorder::Line& deepest = render.m_vLines[4u * (kDepth - 1)];
+    EXPECT_FLOAT_EQ(deepest.x1, 100.0f + kDepth);
+    EXPECT_FLOAT_EQ(deepest.y1, 50.0f + 2.0f * kDepth);
 }
 } // namespace

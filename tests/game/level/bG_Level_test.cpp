@@ -356,6 +356,7 @@ TEST_F(LevelTest, ScriptsRunWhileTheLevelIsBuiltCanNeitherDeleteMoveNorRenameIt)
         "bv.obj.Detach('bg_level')",
         "bv.obj.Attach('bg_level', 'hill_items')",
         "bv.obj.Set('bg_level', {name = 'bg_level_old'})",
+        "bv.obj.Animate('bg_level', 'name', 0, 0, nil, {0, 0, 7, 1, 0, 8})",
     };
     for (const bool bInOverlayInit : {false, true})
         for (const char* sCall : aCalls)
@@ -573,6 +574,28 @@ TEST_F(LevelTest, AScreenshotIsAnnouncedWhenAListenerOfItsQuestionsTogglesFullSc
         };
         level.SaveScreenshot(&render);
         EXPECT_EQ(saved.m_vNames.size(), 1u) << pQuestion->GetName();
+    }
+}
+
+// Both questions are asked before anything of the level is used again: a script
+// listening to either may delete the level, and the scene is still taken and announced.
+TEST_F(LevelTest, AScreenshotIsAnnouncedWhenAListenerOfItsQuestionsDeletesTheLevel)
+{
+    const RootAnswers root;
+    PictureRender render;
+    for (const char* sQuestion : {"Request_Application_GetWidht", "Request_Application_GetMatrix"})
+    {
+        SCOPED_TRACE(sQuestion);
+        const Inbox saved({&Event_Level_ScreenshotSaved});
+        m_services.Scene().Run(std::string("function on_question() bv.obj.Delete('bg_level') end\n"
+                                           "bv.msg.Subscribe('") +
+                               sQuestion + "', on_question)");
+        const bV_ObjectPtr<bG_Level> pLevel(&Build());
+        pLevel->SaveScreenshot(&render);
+        EXPECT_FALSE(pLevel) << "deleted by the listener";
+        m_pLevel = pLevel.Get();
+        EXPECT_EQ(saved.m_vNames.size(), 1u);
+        m_services.Scene().Run(std::string("bv.msg.Unsubscribe('") + sQuestion + "', on_question)");
     }
 }
 

@@ -323,6 +323,45 @@ TEST_F(GameScriptFunctionsTest, PositionsAreTakenIntoTheGamesLayout)
     }
 }
 
+// A script listener of the root's matrix, asked while the object is already found,
+// may delete that object (or what holds it): the object is looked at again after the
+// question, and one that is gone answers as one that never was.
+TEST_F(GameScriptFunctionsTest, AnObjectDeletedByAListenerOfTheMatrixQuestionAnswersAsMissing)
+{
+    struct Case
+    {
+        const char* sCall;
+        const char* sDeleted;
+    };
+    const Case cases[] = {
+        {"GetObjPosByObj('flame_glow')", "flame_glow"},
+        {"GetObjPosByObj('flame_glow', '')", "flame_glow"},
+        {"GetObjPosByObj('flame_glow')", "lantern"},
+        {"GetObjPosByObj('key')", "key"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sCall) + " deleting " + c.sDeleted);
+        auto* pLantern = new bV_Animation("lantern");
+        pLantern->SetImpl(std::make_unique<TaggedPartPlayer>());
+        FindObjectByName("yard")->AddChild(pLantern);
+        auto* pFlame = new bV_Object("flame_glow");
+        pLantern->AddChild(pFlame);
+        SetTag(pFlame, "flame");
+        m_game.Services().Scene().Run(std::string("deleting = '") + c.sDeleted +
+                                      "'\n"
+                                      "function on_matrix() bv.obj.Delete(deleting) end\n"
+                                      "bv.msg.Subscribe('Request_Application_GetMatrix', on_matrix)");
+        m_game.NewLogLines();
+        EXPECT_EQ(Call(c.sCall), "{}");
+        EXPECT_EQ(FindObjectByName(c.sDeleted), nullptr);
+        EXPECT_EQ(m_game.NewLogLines(), std::vector<std::string>{});
+        m_game.Services().Scene().Run("bv.msg.Unsubscribe('Request_Application_GetMatrix', on_matrix)");
+        m_game.Services().Scene().Run("bv.obj.Delete('lantern')");
+    }
+    EXPECT_EQ(Call("GetObjPosByObj('far_key')"), "{300,100}") << "no listener left";
+}
+
 // Both scene roots' trees, each behind a header line, then an empty line.
 TEST_F(GameScriptFunctionsTest, LogTraceObjsInfoWritesBothRootsTrees)
 {

@@ -10,6 +10,7 @@
 #include "platform/render/bV_Render.h"
 #include "scene/object/bV_Object.h"
 #include "scene/object/bV_ObjectRegistry.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedScene.h"
 
 namespace
@@ -413,6 +414,31 @@ TEST_F(ObjectFrameTest, ACustomAnimationSetsItsPropertyAndAnEmptyTrackSetsZeroOn
     Frame(1.0f);
     EXPECT_TRUE(pProbe->GetAnimations().empty());
     EXPECT_TRUE(m_scripts.Flush().empty()) << "an empty track ends without its callback";
+}
+
+// A protected object keeps its name whatever writes its properties: a table set by
+// its program, or a tween of "name" (here one begun before it was protected). Each
+// refused rename is logged; the table's other keys still apply.
+TEST_F(ObjectFrameTest, AProtectedObjectKeepsItsNameAgainstEveryPropertyWrite)
+{
+    const LogCapture log;
+    Probe* pProbe = AddProbe(*Origin(), "stage", 0, 0);
+    const std::vector<float> vKeys = {0, 0, 7, 1, 0, 8};
+    pProbe->AnimateCustom("name", false, bV_DataScriptFunction(), vKeys.data(), 6);
+    pProbe->SetProtected(true);
+    Frame(0.5f);
+    bV_DataTable renaming;
+    renaming.SetString("name", "curtain");
+    renaming.SetFloat("pos_x", 5.0f);
+    pProbe->SetProperties(renaming);
+    EXPECT_EQ(pProbe->GetName(), "stage");
+    EXPECT_EQ(FindObjectByName("stage"), pProbe);
+    EXPECT_EQ(pProbe->GetPosX(), 5.0f);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>(2, "Error: the scene root stage can not be renamed"));
+
+    pProbe->SetProtected(false);
+    pProbe->SetProperties(renaming);
+    EXPECT_EQ(FindObjectByName("curtain"), pProbe);
 }
 
 TEST_F(ObjectFrameTest, AfterAnAdditiveAnimationTheObjectIsDrawnAndPickedWhereItIs)

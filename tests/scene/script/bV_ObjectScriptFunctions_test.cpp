@@ -53,11 +53,13 @@ TEST_F(ObjectScriptFunctionsTest, TheSceneRootsAreNeitherDeletedNorMovedByScript
         "bv.obj.Attach('bv_origin', 'lamp')", "bv.obj.Attach('bv_storage', 'bv_origin')",
         "bv.obj.Set('bv_storage', {name = 'scr_root'})",
         "bv.obj.MultiSet({{'bv_origin', {name = 'stage', pos_x = 3}}})",
+        "bv.obj.Animate('bv_origin', 'name', 0, 0, nil, {0, 0, 7, 1, 0, 8})",
     };
     for (const std::string& sCall : sCalls)
     {
         m_log.Clear();
         m_scripts.Run(sCall);
+        Origin()->Update(bV_FrameInfo(0.5f, 0.5f, 0.0f));
         EXPECT_EQ(FindObjectByName("bv_origin"), Origin()) << sCall;
         EXPECT_EQ(FindObjectByName("bv_storage"), Storage()) << sCall;
         EXPECT_EQ(Origin()->GetParent(), nullptr) << sCall;
@@ -82,11 +84,13 @@ TEST_F(ObjectScriptFunctionsTest, AnObjectItsProgramProtectsIsNeitherDeletedMove
     const std::string sCalls[] = {
         "bv.obj.Delete('level')", "bv.obj.Detach('level')", "bv.obj.Attach('level', 'shelf')",
         "bv.obj.Set('level', {name = 'other', pos_x = 5})",
+        "bv.obj.Animate('level', 'name', 0, 0, nil, {0, 0, 7, 1, 0, 8})",
     };
     for (const std::string& sCall : sCalls)
     {
         m_log.Clear();
         m_scripts.Run(sCall);
+        Origin()->Update(bV_FrameInfo(0.5f, 0.5f, 0.0f));
         EXPECT_EQ(FindObjectByName("level"), pLevel) << sCall;
         EXPECT_EQ(pLevel->GetParent(), Origin()) << sCall;
         EXPECT_EQ(pLevel->GetPosX(), 0.0f) << sCall;

@@ -20,6 +20,7 @@
 
 #include "host/system.h"
 #include "host/window.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
 #include "support/RunawayParticles.h"
@@ -438,7 +439,7 @@ bool ShowsTheScene(const XView::Shot& shot)
 
 TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    BV_SKIP_WITHOUT_DISPLAY();
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
     ASSERT_TRUE(WaitFor(game, [&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
@@ -457,7 +458,7 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 // them ends (handing over to the other) while the other runs on alone.
 TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    BV_SKIP_WITHOUT_DISPLAY();
     GameProcess first(m_home, m_home, std::getenv("DISPLAY"));
     GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
     std::optional<int> firstCode;

@@ -157,6 +157,8 @@ void bG_Application::UpdateApplicationParams(bool bFullscreen)
         PlaceApplicationRoot(*pRoot, GetApplicationParams(bFullscreen));
 }
 
+// Full screen that could not be had leaves the engine in its window while the
+// settings keep the player's choice for the next start.
 bool bG_Application::RunsFullscreen() const
 {
     const Brimvault* pEngine = Brimvault::GetEngine();
@@ -182,9 +184,6 @@ void bG_Application::AfterInit()
     RegisterGameScriptFunctions();
     if (!m_pSettings)
         CreateSettings();
-    // Full screen that could not be had left the engine in the window: the root is
-    // placed for the window, and the settings keep the player's choice for the next
-    // start.
     m_pProfiles = std::make_unique<bG_ProfileManager>();
     SetProfileManager(m_pProfiles.get());
     CreateRoot();

@@ -31,7 +31,8 @@ public:
     // Empties the storage root and fades every sound out.
     ~bG_Application() override;
 
-    // The start check for the screensaver's own window title.
+    // Whether this start may go on: not while the game or another screensaver runs
+    // (that window is brought to the front instead) or when the assets are missing.
     bV_StartCheck CheckStart();
     // The window title: the string "setting_title".
     std::string GetTitle() const;

@@ -4,7 +4,8 @@
 # Then replays the fuzzing harnesses over their corpora (scripts/fuzz.sh).
 #
 # Every step that can run does, even after another has failed; the end says which
-# steps failed or did not run, and the exit code is that of the first failed step.
+# steps failed or did not run, and how many tests were skipped and why, and the exit
+# code is that of the first failed step.
 # BV_JOBS caps how many compilers and tests run at once (default: the processors).
 # Arguments go to ctest (e.g. -R <regex>).
 set -uo pipefail
@@ -57,7 +58,22 @@ run_tests() {
   # The display serves every test in turn: without -noreset the server resets whenever
   # its last client has gone, and a test connecting meanwhile finds no display.
   xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$ctest_output"
+}
+
+# How many tests the run skipped, and each reason with its count: ctest lists the
+# skipped tests, and GoogleTest writes each reason on the line after "Skipped" in
+# ctest's log of the run.
+ctest_output=build/ctest-output.log
+rm -f "$ctest_output"
+report_skipped() {
+  [ -f "$ctest_output" ] || return 0
+  local count
+  count=$(grep -c ' (Skipped)$' "$ctest_output")
+  echo "test.sh: $count test(s) skipped" >&2
+  [ "$count" -eq 0 ] && return 0
+  awk 'found { print; found = 0 } /: Skipped$/ { found = 1 }' "$build/Testing/Temporary/LastTest.log" |
+    sort | uniq -c | sort -rn | sed 's/^ *\([0-9]*\) /test.sh:   \1 x /' >&2
 }
 
 # The fuzzing harnesses are a clang build of their own. It runs beside the tests, at
@@ -107,4 +123,5 @@ echo >&2
 for i in "${!steps[@]}"; do
   echo "test.sh: ${steps[$i]}: ${results[$i]}" >&2
 done
+report_skipped
 exit "$status"

@@ -157,9 +157,17 @@ void bG_Application::UpdateApplicationParams(bool bFullscreen)
         PlaceApplicationRoot(*pRoot, GetApplicationParams(bFullscreen));
 }
 
+// Full screen that could not be had leaves the engine in its window while the
+// settings keep the player's choice for the next start.
+bool bG_Application::RunsFullscreen() const
+{
+    const Brimvault* pEngine = Brimvault::GetEngine();
+    return pEngine ? pEngine->IsFullscreen() : GetSettingsFullscreen();
+}
+
 void bG_Application::ApplyDisplayParams()
 {
-    UpdateApplicationParams(GetSettingsFullscreen());
+    UpdateApplicationParams(RunsFullscreen());
 }
 
 void bG_Application::LoadWidescreenSetting()
@@ -176,10 +184,6 @@ void bG_Application::AfterInit()
     RegisterGameScriptFunctions();
     if (!m_pSettings)
         CreateSettings();
-    // Full screen that could not be had left the engine in the window: the settings
-    // keep what the game runs in, and the root is placed for it.
-    if (Brimvault* pEngine = Brimvault::GetEngine())
-        m_pSettings->SetFullscreen(pEngine->IsFullscreen(), true);
     m_pProfiles = std::make_unique<bG_ProfileManager>();
     SetProfileManager(m_pProfiles.get());
     CreateRoot();
@@ -318,8 +322,20 @@ void bG_Application::AfterDraw(bV_Render* pRender)
         m_pLevel->SaveScreenshot(pRender);
 }
 
-// The game never refuses a new mode; it re-places its root and tells the scripts
-// which of the two display flags changed.
+bool bG_Application::CanChangeDisplayMode(bool /*bFullscreen*/)
+{
+    m_bModeChangeApplied = false;
+    return true;
+}
+
+void bG_Application::OnDisplayModeSet(const bV_DisplayMode& /*mode*/)
+{
+    m_bModeChangeApplied = true;
+}
+
+// The game re-places its root for the mode it runs in and tells the scripts which of
+// the two display flags changed. A change that could not be had (full screen refused
+// by the display system) is no choice of the player's: the settings keep theirs.
 void bG_Application::OnDisplayModeToggled(bool bFullscreen)
 {
     UpdateApplicationParams(bFullscreen);
@@ -329,8 +345,10 @@ void bG_Application::OnDisplayModeToggled(bool bFullscreen)
         payload.SetBool("togglewidescreen", m_pSettings->GetWidescreen() != m_bWidescreen);
         payload.SetBool("togglefullscreen", bFullscreen != m_pSettings->GetFullscreen());
         m_pSettings->SetWidescreen(m_bWidescreen, true);
-        m_pSettings->SetFullscreen(bFullscreen, true);
+        if (m_bModeChangeApplied)
+            m_pSettings->SetFullscreen(bFullscreen, true);
     }
+    m_bModeChangeApplied = false;
     Send(Event_Application_ToggleFullScreen, &payload);
     SendEmpty(Command_Interface_UpdateTextures);
 }

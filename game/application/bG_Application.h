@@ -53,6 +53,9 @@ public:
     void BeforeShutdown() override;
 
     void AfterDraw(bV_Render* pRender) override;
+    // A change of display mode begins: the game never refuses one.
+    bool CanChangeDisplayMode(bool bFullscreen) override;
+    void OnDisplayModeSet(const bV_DisplayMode& mode) override;
     void OnDisplayModeToggled(bool bFullscreen) override;
 
     void OnActivate() override;
@@ -77,7 +80,7 @@ public:
     void StartFromConfig();
     // Saves the settings and deletes the root.
     void ReleaseRoot();
-    // Places and scales the root for the settings' display mode.
+    // Places and scales the root for the display mode the engine runs in.
     void ApplyDisplayParams();
     void LoadWidescreenSetting();
     // The window regained the focus after fRunTime seconds of frames: the display
@@ -108,6 +111,9 @@ private:
     void RecreateDeletedRoot();
     void UpdateApplicationParams(bool bFullscreen);
     bool GetSettingsFullscreen() const;
+    // Whether the engine runs full screen: the settings' choice, unless full screen
+    // could not be had.
+    bool RunsFullscreen() const;
 
     void Handle_SwitchLevel(const bV_DataTable* pPayload);
     void Handle_GetMatrix(bV_DataTable* pPayload);
@@ -135,5 +141,8 @@ private:
     // A window was wished, but the desktop is too low for one.
     bool m_bForceFullscreen = false;
     bool m_bScreenshotRequest = false;
+    // Whether the display-mode change under way has set a mode: one that could not
+    // be had leaves the player's choice in the settings as it was.
+    bool m_bModeChangeApplied = false;
     float m_fRunTime = 0.0f;
 };

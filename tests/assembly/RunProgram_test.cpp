@@ -4,6 +4,7 @@
 #include "core/values/bV_Exception.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/engine/bV_Application.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/MessageBoxCapture.h"
 
@@ -50,6 +51,7 @@ protected:
 
 TEST_F(RunProgramTest, TheStartCheckDecidesWhetherTheApplicationRunsAndTheExitCode)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     struct Case
     {
         bV_StartCheck check;

@@ -20,6 +20,7 @@
 
 #include "host/system.h"
 #include "host/window.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
 #include "support/RunawayParticles.h"
@@ -438,7 +439,7 @@ bool ShowsTheScene(const XView::Shot& shot)
 
 TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    BV_SKIP_WITHOUT_DISPLAY();
     // Started from a folder without assets: the program moves to its own folder.
     GameProcess game(m_home, m_home, std::getenv("DISPLAY"));
     ASSERT_TRUE(WaitFor(game, [&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
@@ -457,7 +458,7 @@ TEST_F(GameProgramTest, StartsFromAnyFolderShowsItsWindowAndQuitsCleanlyOnClose)
 // them ends (handing over to the other) while the other runs on alone.
 TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under a display (xvfb-run)";
+    BV_SKIP_WITHOUT_DISPLAY();
     GameProcess first(m_home, m_home, std::getenv("DISPLAY"));
     GameProcess second(m_home, m_home, std::getenv("DISPLAY"));
     std::optional<int> firstCode;
@@ -565,6 +566,51 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
         EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
         EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
                   std::string::npos);
+    }
+}
+
+// A desktop wider than any window may be (17000 pixels across, as several screens
+// side by side make it) on a bare X server: full screen cannot be had there, so the
+// game runs in its window, and the player's choice of full screen stands. The next
+// start, on a display that has full screen, covers it again.
+TEST_F(GameProgramTest, AStartWithoutFullScreenKeepsThePlayersChoiceForTheNextStart)
+{
+    const fs::path saveFolder = m_home / "data/Lanternfold Studio/BrimvaultSample";
+    fs::create_directories(saveFolder);
+    std::ofstream(saveFolder / "settings.json") << R"({"fullscreen": true})";
+    struct Start
+    {
+        const char* pWhat;
+        int iDesktopWidth;
+        int iDesktopHeight;
+        std::pair<int, int> window;
+        bool bFullScreenRefused;
+    };
+    for (const Start& start : {Start{"a desktop too wide for full screen", 17000, 800, {800, 600}, true},
+                               Start{"the next start, on a display that has it", 1280, 1024, {1280, 1024}, false}})
+    {
+        SCOPED_TRACE(start.pWhat);
+        VirtualDisplay display(start.iDesktopWidth, start.iDesktopHeight);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+        GameProcess game(m_home, m_home, display.GetName().c_str());
+        XView view(display.GetName());
+        ASSERT_TRUE(view.IsOpen());
+        Window window = 0;
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(WaitFor(game, [&] { return HasBegunItsRun(m_home); })) << game.ErrorOutput();
+        EXPECT_TRUE(WaitFor(game, [&] { return view.Size(window) == start.window; }))
+            << view.Size(window).first << " x " << view.Size(window).second;
+
+        view.RequestClose(window);
+        std::optional<int> exitCode;
+        ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); }));
+        EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+        EXPECT_EQ(ReadWholeFile((saveFolder / "logfile.txt").string()).find("Full screen could not be had") !=
+                      std::string::npos,
+                  start.bFullScreenRefused);
+        EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
+                  std::string::npos)
+            << ReadWholeFile((saveFolder / "settings.json").string());
     }
 }
 

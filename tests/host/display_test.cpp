@@ -3,6 +3,7 @@
 
 #include "host/system.h"
 #include "support/DesktopTools.h"
+#include "support/Display.h"
 #include "support/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -34,6 +35,7 @@ bool RootSize(int& iWidth, int& iHeight)
 
 TEST(SystemDisplay, DesktopModeIsThePrimaryScreenBeforeAnyWindow)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     int iWidth = 0, iHeight = 0;
     if (!RootSize(iWidth, iHeight))
         GTEST_SKIP() << "xwininfo (x11-utils) is not installed";

@@ -2,6 +2,7 @@
 
 #include "host/window.h"
 #include "host/window_cursor.h"
+#include "support/Display.h"
 #include "support/VirtualDisplay.h"
 
 #include <SDL.h>
@@ -72,6 +73,7 @@ TEST(SystemCursors, TheDisplayShowsTheChosenShapeOrNoPointer)
 // In a process of its own: the display must not be up before the choice.
 TEST(SystemCursorsDeathTest, AChoiceMadeBeforeTheFirstWindowIsShownWithIt)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -6,6 +6,7 @@
 #include "host/window.h"
 #include "host/window_sdl.h"
 #include "support/DesktopTools.h"
+#include "support/Display.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -71,6 +72,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        BV_SKIP_WITHOUT_DISPLAY();
         ASSERT_TRUE(m_window.Create({UniqueTitle("main"), kWidth, kHeight, false})) << m_window.LastError();
         m_uId = SDL_GetWindowID(bvhost::SdlWindowOf(m_window));
         // Out of the way of the pointer, which rests in the middle of the screen,
@@ -213,6 +215,7 @@ TEST(WindowCreate, UnusableSizeIsReportedAsFailure)
 
 TEST(WindowCreate, WindowedIsCentredOnThePrimaryDisplay)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     Window window;
     ASSERT_TRUE(window.Create({UniqueTitle("centre"), 400, 300, false})) << window.LastError();
     SDL_Rect display{};

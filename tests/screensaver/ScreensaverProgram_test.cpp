@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path kProgram = BV_BINARY_DIR "/bin/brimvault-screensaver";
+const fs::path kGame = BV_BINARY_DIR "/bin/brimvault-game";
 // The sample content's texts, from the encrypted archive.
 const char* const kTitle = "Moonlit Hill Screensaver";
 const char* const kSettingsBox = "Moonlit Hill Screensaver: The Moonlit Hill screensaver has nothing to set up — it "
@@ -77,6 +78,21 @@ public:
 
     // The size of the viewable window of the engine's class; false while there is none.
     bool EngineWindowSize(int& riWidth, int& riHeight) { return Search(DefaultRootWindow(m_pDisplay), riWidth, riHeight); }
+    // Whether the keyboard focus is on a window of the engine's class.
+    bool EngineWindowHasFocus()
+    {
+        Window focus = 0;
+        int iRevert = 0;
+        XGetInputFocus(m_pDisplay, &focus, &iRevert);
+        int iWidth = 0, iHeight = 0;
+        return focus != PointerRoot && focus != 0 && IsEngineWindow(focus, iWidth, iHeight);
+    }
+    // The focus handed to whatever window the pointer is over, as a click on the desktop would.
+    void TakeFocusAway()
+    {
+        XSetInputFocus(m_pDisplay, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XSync(m_pDisplay, False);
+    }
 
     void PressKey(KeySym key)
     {
@@ -184,6 +200,38 @@ TEST_F(ScreensaverProgramTest, RunsItsModuleFullScreenAndEndsOnAKeyPress)
     EXPECT_EQ(LogCount("bG_Application::AfterInput: Quit"), 1u) << "one quit for one key press\n" << Log();
     EXPECT_FALSE(LogHas("Handle_Script_Error")) << Log();
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// A screensaver started while the game runs gives way to the game: the game's window
+// comes to the front and the screensaver ends without showing anything.
+TEST_F(ScreensaverProgramTest, StartedWhileTheGameRunsItBringsTheGameForwardAndEnds)
+{
+    ASSERT_TRUE(fs::exists(kGame)) << "build the brimvault-game target first";
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    TempFolder gameHome;
+    ProgramProcess game(kGame, {}, gameHome.GetPath(), gameHome.GetPath(), screen.Name());
+    const fs::path gameLog = fs::path(gameHome.GetPath()) / "data/Lanternfold Studio/BrimvaultSample/logfile.txt";
+    int iWidth = 0, iHeight = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (ReadWholeFile(gameLog.string()).find("bG_Application::AfterInit") != std::string::npos &&
+                screen.EngineWindowSize(iWidth, iHeight)) ||
+               game.TryWait();
+    })) << game.ErrorOutput();
+    ASSERT_FALSE(game.TryWait().has_value()) << game.ErrorOutput();
+    screen.TakeFocusAway();
+    ASSERT_FALSE(screen.EngineWindowHasFocus());
+
+    ProgramProcess saver(kProgram, {"/s"}, Home(), Home(), screen.Name());
+    std::optional<int> exitCode;
+    ASSERT_TRUE(WaitUntil([&] { return (exitCode = saver.TryWait()).has_value(); })) << "the screensaver runs";
+    EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
+    EXPECT_FALSE(LogHas(kStartTrace)) << Log();
+    EXPECT_TRUE(WaitUntil([&] { return screen.EngineWindowHasFocus(); })) << "the game's window came to the front";
+    EXPECT_FALSE(game.TryWait().has_value()) << "the game runs on";
+
+    game.Terminate();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
 // Two starts at the same moment: one ends at once, the other runs on alone.

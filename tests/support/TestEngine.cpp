@@ -22,6 +22,13 @@ bool TestEngine::SetDisplayMode(const bV_DisplayMode& mode)
     return Brimvault::SetDisplayMode(mode);
 }
 
+bool TestEngine::ApplyDisplayMode(const bV_DisplayMode& mode)
+{
+    if (m_bFailFullscreen && mode.fullscreen)
+        return false;
+    return Brimvault::ApplyDisplayMode(mode);
+}
+
 void TestEngine::CreateRender()
 {
     if (!m_pNextRender)

@@ -15,6 +15,7 @@ public:
     ~TestEngine() override;
 
     bool SetDisplayMode(const bV_DisplayMode& mode) override;
+    bool ApplyDisplayMode(const bV_DisplayMode& mode) override;
     void RunMainLoop() override { ++m_iMainLoopRuns; }
     void CreateRender() override;
     void ReleaseRender() override { ++m_iReleaseRenderCalls; }
@@ -25,7 +26,8 @@ public:
     // Takes ownership; the engine owns it once CreateRender has installed it.
     void UseRender(bV_Render* pRender);
     void FailDisplayMode(bool bFail) { m_bFailDisplayMode = bFail; }
-    // Only full-screen modes fail: the display system has no full screen to give.
+    // Only full-screen modes fail, at the start and at later changes: the display
+    // system has no full screen to give.
     void FailFullscreen(bool bFail) { m_bFailFullscreen = bFail; }
     void SetPublisherName(const std::string& sName) { m_sPublisherName = sName; }
     void SetDesktopSize(float fWidth, float fHeight) { m_vDesktopSize = bV_Vec3(fWidth, fHeight, 0.0f); }

@@ -6,17 +6,20 @@
 enum class bV_StartCheck
 {
     Allowed,
-    // The program already runs: its window has been shown and brought to the front.
+    // The game or this program already runs: its window has been shown and brought
+    // to the front.
     AlreadyRunning,
     // "assets/config.json" is missing: the player has been told the assets are damaged.
     AssetsMissing,
 };
 
-// The start check of a program whose window will carry sTitle. A program of the
-// engine's window class with exactly that title already running means this one
-// does not start: that program's window is shown and brought to the front instead.
-// The check claims the title for this process at once (held until
-// ReleaseStartClaim), so of two programs started together only one runs. Without
+// The start check of a program whose window will carry sTitle, shared by the game and
+// the screensaver. A running game means neither starts: its window, titled with the
+// string-table text of "window_title" or "window_title_ce" (the id itself when the
+// tables lack it), looked for in that order, is shown and brought to the front
+// instead. Then the program claims its own title for this process (held until
+// ReleaseStartClaim), so of two copies started together only one runs; a copy
+// already holding the title is brought to the front in the same way. Without
 // "assets/config.json" the player gets ShowAssetsCorruptedBox.
 bV_StartCheck CheckStart(const std::string& sTitle);
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/strings/bV_StringTable.h"
 #include "host/system.h"
 #include "host/window.h"
 #include "support/FileSandbox.h"
@@ -14,12 +16,22 @@ namespace
 {
 const char* const kAssetsBox = "Loading Error|Game assets is corrupted.\nPlease reinstall the game to fix the problem.";
 
-TEST(StartCheck, ARunningWindowOfExactlyThatTitleIsBroughtForwardAndMissingAssetsAreReported)
+// The game's two titles, as the string tables give them.
+const char* const kGameTables = "<strings><table name=\"main\">"
+                                "<row><id>window_title</id><text>Harbour of Lanterns</text></row>"
+                                "<row><id>window_title_ce</id><text>Harbour: Lantern Night</text></row>"
+                                "</table></strings>";
+const char* const kTablesWithoutEdition = "<strings><table name=\"main\">"
+                                          "<row><id>window_title</id><text>Harbour of Lanterns</text></row>"
+                                          "</table></strings>";
+
+TEST(StartCheck, ARunningGameOrCopyIsBroughtForwardAndMissingAssetsAreReported)
 {
     const std::string sTitle = "Mondschein über dem Hügel ✦";
     struct Case
     {
         const char* name;
+        const char* tables;       // the string tables' file; null: no tables
         const char* runningTitle; // the title a running program's window holds; null: none runs
         bool withConfig;
         bV_StartCheck result;
@@ -27,12 +39,23 @@ TEST(StartCheck, ARunningWindowOfExactlyThatTitleIsBroughtForwardAndMissingAsset
         std::vector<std::string> boxes;
     };
     const std::vector<Case> vCases = {
-        {"nothing runs, assets there", nullptr, true, bV_StartCheck::Allowed, false, {}},
-        {"the same program runs", sTitle.c_str(), true, bV_StartCheck::AlreadyRunning, true, {}},
-        {"only the title's beginning matches", "Mondschein über dem Hügel", true, bV_StartCheck::Allowed, false, {}},
-        {"a longer title holds it", "Mondschein über dem Hügel ✦ Collector's Edition", true, bV_StartCheck::Allowed,
+        {"nothing runs, assets there", nullptr, nullptr, true, bV_StartCheck::Allowed, false, {}},
+        {"the same program runs", nullptr, sTitle.c_str(), true, bV_StartCheck::AlreadyRunning, true, {}},
+        {"only the title's beginning matches", nullptr, "Mondschein über dem Hügel", true, bV_StartCheck::Allowed,
          false, {}},
-        {"no configuration", nullptr, false, bV_StartCheck::AssetsMissing, false, {kAssetsBox}},
+        {"a longer title holds it", nullptr, "Mondschein über dem Hügel ✦ Collector's Edition", true,
+         bV_StartCheck::Allowed, false, {}},
+        {"no configuration", nullptr, nullptr, false, bV_StartCheck::AssetsMissing, false, {kAssetsBox}},
+        {"the game runs under its title", kGameTables, "Harbour of Lanterns", true, bV_StartCheck::AlreadyRunning,
+         true, {}},
+        {"the game runs under its edition's title", kGameTables, "Harbour: Lantern Night", true,
+         bV_StartCheck::AlreadyRunning, true, {}},
+        {"the game runs, without configuration", kGameTables, "Harbour: Lantern Night", false,
+         bV_StartCheck::AlreadyRunning, true, {}},
+        {"without an edition's title the id itself is looked for", kTablesWithoutEdition, "window_title_ce", true,
+         bV_StartCheck::AlreadyRunning, true, {}},
+        {"another title of the game's words", kGameTables, "Harbour of Lanterns Collector's Edition", true,
+         bV_StartCheck::Allowed, false, {}},
     };
     for (const Case& c : vCases)
     {
@@ -40,7 +63,15 @@ TEST(StartCheck, ARunningWindowOfExactlyThatTitleIsBroughtForwardAndMissingAsset
         FileSandbox sandbox(false);
         if (c.withConfig)
             sandbox.WriteWorkFile("assets/config.json", R"({"save_settings": {"folder": "F"}})");
+        if (c.tables)
+            sandbox.WriteWorkFile("assets/strings/strings.xml", c.tables);
         sandbox.Start();
+        std::optional<bV_StringTable> tables;
+        if (c.tables)
+        {
+            tables.emplace();
+            ASSERT_TRUE(tables->Load("assets/strings/strings"));
+        }
         bvhost::InstanceBeacon running;
         if (c.runningTitle)
         {
@@ -51,11 +82,32 @@ TEST(StartCheck, ARunningWindowOfExactlyThatTitleIsBroughtForwardAndMissingAsset
         EXPECT_EQ(CheckStart(sTitle), c.result);
         EXPECT_EQ(running.PollShowRequest(), c.broughtForward);
         EXPECT_EQ(boxes.GetBoxes(), c.boxes);
-        // The check itself holds the title from then on, long before any window.
-        EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle));
+        // The check itself holds the title from then on, long before any window; a
+        // start that gives way to the running game claims nothing.
+        const bool bGaveWayToTheGame = c.tables && c.result == bV_StartCheck::AlreadyRunning;
+        EXPECT_EQ(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle), !bGaveWayToTheGame);
         ReleaseStartClaim();
         running.Close();
         EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle)) << "released with the run";
     }
+}
+
+// The game's own start finds its title among the game's titles: that is its claim's
+// business, which lets the one copy that holds it run.
+TEST(StartCheck, TheGameClaimsItsOwnTitleAmongTheGamesTitles)
+{
+    FileSandbox sandbox(false);
+    sandbox.WriteWorkFile("assets/config.json", R"({"save_settings": {"folder": "F"}})");
+    sandbox.WriteWorkFile("assets/strings/strings.xml", kGameTables);
+    sandbox.Start();
+    bV_StringTable tables;
+    ASSERT_TRUE(tables.Load("assets/strings/strings"));
+    MessageBoxCapture boxes;
+
+    EXPECT_EQ(CheckStart("Harbour: Lantern Night"), bV_StartCheck::Allowed);
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, "Harbour: Lantern Night"));
+    EXPECT_EQ(CheckStart("Harbour: Lantern Night"), bV_StartCheck::Allowed) << "a check again in the same run";
+    ReleaseStartClaim();
+    EXPECT_TRUE(boxes.GetBoxes().empty());
 }
 } // namespace

@@ -211,8 +211,11 @@ TEST_F(GameApplicationTest, StartsUpRunsItsFirstLevelAndShutsDownInTheGamesOrder
 }
 
 // Full screen asked for by the settings but not to be had: the game runs in its
-// window, laid out for it, and the settings keep the window.
-TEST_F(GameApplicationTest, AFullScreenThatCannotBeHadStartsTheGameInItsWindow)
+// window, laid out for it, and the settings keep the player's choice for the next
+// start. Full screen is tried again when the window regains the focus and on
+// Alt+Enter; those attempts failing keep the choice too, and only the player's own
+// change of it is stored.
+TEST_F(GameApplicationTest, AFullScreenThatCannotBeHadStartsTheGameInItsWindowAndKeepsTheChoice)
 {
     App(); // names the save folder
     m_services.WriteSave("settings.json", R"({"fullscreen": true})");
@@ -222,8 +225,26 @@ TEST_F(GameApplicationTest, AFullScreenThatCannotBeHadStartsTheGameInItsWindow)
     EXPECT_FALSE(Engine().IsFullscreen());
     EXPECT_EQ(Engine().GetWidth(), 1366);
     EXPECT_FLOAT_EQ(App().GetRoot()->GetScaleX(), 1.0f) << "placed for the window";
+    EXPECT_FLOAT_EQ(App().GetRoot()->GetPosX(), 171.0f);
     EXPECT_TRUE(LogHas("Full screen could not be had: the window is 1366 x 768."))
         << ::testing::PrintToString(m_services.LogLines());
+    EXPECT_TRUE(GetSettings()->GetFullscreen());
+
+    Frames(1);
+    Engine().OnDeactivate();
+    Engine().OnActivate();
+    EXPECT_FALSE(Engine().ToggleDisplayMode(true));
+    EXPECT_FALSE(Engine().IsFullscreen());
+    EXPECT_FLOAT_EQ(App().GetRoot()->GetScaleX(), 1.0f);
+    EXPECT_TRUE(GetSettings()->GetFullscreen());
+    Engine().OnDeactivate(); // saves the settings
+    EXPECT_NE(m_services.ReadSave("settings.json").find("\"fullscreen\" : true"), std::string::npos)
+        << m_services.ReadSave("settings.json");
+
+    // The player picks the window in the game's options.
+    Engine().OnActivate();
+    EXPECT_TRUE(GetSettings()->SetFullscreen(false, false));
+    EXPECT_FALSE(GetSettings()->GetFullscreen());
     Shutdown();
     EXPECT_NE(m_services.ReadSave("settings.json").find("\"fullscreen\" : false"), std::string::npos)
         << m_services.ReadSave("settings.json");

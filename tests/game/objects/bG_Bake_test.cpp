@@ -15,6 +15,7 @@
 #include "platform/render/bV_Render.h"
 #include "platform/render/bV_Render_Impl.h"
 #include "platform/texture/bV_DeviceTexture.h"
+#include "support/Display.h"
 #include "support/ScriptedScene.h"
 #include "support/TestEngine.h"
 #include "support/TextureDrawRecorder.h"
@@ -341,6 +342,7 @@ public:
 // new one.
 TEST(BakeOnDevice, BakesIntoARenderTargetAndAgainAfterADeviceReset)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     gputest::DeviceHost host = gputest::MakeHost(gputest::Backend::Gl, kScreenWidth, kScreenHeight);
     ASSERT_TRUE(host.pDevice);
     SetTextureDevice(host.pDevice.get());
@@ -396,6 +398,7 @@ TEST(BakeOnDevice, BakesIntoARenderTargetAndAgainAfterADeviceReset)
 // screen: over the same background, the two show the same pixels.
 TEST(BakeOnDevice, TranslucentContentLooksTheSameBakedAndUnbaked)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     gputest::DeviceHost host = gputest::MakeHost(gputest::Backend::Gl, kScreenWidth, kScreenHeight);
     ASSERT_TRUE(host.pDevice);
     SetTextureDevice(host.pDevice.get());

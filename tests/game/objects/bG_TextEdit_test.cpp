@@ -17,6 +17,7 @@
 #include "platform/engine/bV_Application.h"
 #include "platform/render/bV_Render.h"
 #include "platform/window/Brimvault_Impl.h"
+#include "support/Display.h"
 #include "support/MessageBoxCapture.h"
 
 namespace
@@ -366,6 +367,7 @@ SDL_Event TextEvent(const char* pUtf8)
 // beyond 16 bits, with the keys pressed for them.
 TEST_F(TextEditTest, TextTypedOnTheDesktopArrivesThroughTheWindow)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     MessageBoxCapture boxes;
     WindowApp app;
     WindowEngine engine;

@@ -4,6 +4,7 @@
 
 #include "gpu_drawing.h"
 #include "gpu_hosts.h"
+#include "support/Display.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,9 @@ class DeviceContract : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
+        if (GetParam() == Backend::Gl) {
+            BV_SKIP_WITHOUT_DISPLAY();
+        }
         m_host = MakeHost(GetParam(), 32, 24);
         ASSERT_TRUE(m_host.pDevice);
     }

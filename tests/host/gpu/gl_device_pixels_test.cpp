@@ -4,6 +4,7 @@
 #include "gpu_drawing.h"
 #include "gpu_hosts.h"
 #include "host/window_sdl.h"
+#include "support/Display.h"
 
 #include <SDL.h>
 
@@ -47,6 +48,7 @@ class GlPixels : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        BV_SKIP_WITHOUT_DISPLAY();
         m_host = MakeHost(Backend::Gl, kWidth, kHeight);
         ASSERT_TRUE(m_host.pDevice);
         m_pTarget = TargetOf(Device(), kWidth, kHeight);

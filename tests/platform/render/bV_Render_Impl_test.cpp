@@ -17,6 +17,7 @@
 #include "platform/texture/bV_Image.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 #include "support/TestEngine.h"
@@ -79,6 +80,7 @@ class RenderOnDevice : public ::testing::Test
 protected:
     void SetUp() override
     {
+        BV_SKIP_WITHOUT_DISPLAY();
         m_host = gputest::MakeHost(gputest::Backend::Gl, kW, kH);
         ASSERT_TRUE(m_host.pDevice);
         SetTextureDevice(m_host.pDevice.get());

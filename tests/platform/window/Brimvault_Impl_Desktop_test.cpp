@@ -10,6 +10,7 @@
 
 #include "host/system.h"
 #include "platform/window/Brimvault_Impl.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/LogCapture.h"
 #include "support/ProgramProcess.h"
@@ -303,6 +304,7 @@ TEST(DesktopSizes, TheDesktopElseTheCurrentModeAndTheFirstOfTheWidestModes)
         EXPECT_FLOAT_EQ(size.y, c.height);
     }
 
+    BV_SKIP_WITHOUT_DISPLAY();
     DesktopEngine engine;
     const bvhost::DisplayModeInfo desktop = bvhost::DesktopMode();
     ASSERT_GT(desktop.iWidth, 0) << "runs under a display";

@@ -16,6 +16,7 @@
 #include "platform/render/bV_Render.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "support/DesktopTools.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 #include "support/LogCapture.h"
@@ -76,6 +77,7 @@ class TaskbarPictures : public ::testing::Test
 protected:
     void SetUp() override
     {
+        BV_SKIP_WITHOUT_DISPLAY();
         // The game's own icon: two pixels.
         const auto pixel = [](int x, int) { return x == 0 ? 0xFF112233u : 0x80445566u; };
         const std::vector<uint8_t> vPng = EncodePngFromBgra(2, 1, MakeBgra(2, 1, pixel));

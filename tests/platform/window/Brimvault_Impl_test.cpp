@@ -31,6 +31,7 @@
 #include "platform/texture/bV_GeneratedTexture.h"
 #include "platform/window/Brimvault_Impl.h"
 #include "support/DesktopTools.h"
+#include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ImageFiles.h"
 #include "support/MessageBoxCapture.h"
@@ -192,6 +193,7 @@ class PlatformEngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        BV_SKIP_WITHOUT_DISPLAY();
         bV_Mediator::SetMediator(&m_mediator);
         m_mediator.Subscribe(Event_AltEnterToggled, &m_app);
         ASSERT_TRUE(m_engine.Start(&m_app));
@@ -503,6 +505,7 @@ TEST_F(PlatformEngineTest, AFullScreenTheWindowCannotTakeKeepsTheWindow)
 // window instead, and says so.
 TEST(PlatformEngineStart, AFullScreenThatCannotBeHadOpensTheWindow)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     MessageBoxCapture boxes;
     Recorder app;
     app.m_bStartFullscreen = true;
@@ -838,6 +841,7 @@ TEST_F(PlatformEngineTest, TheWindowLiesWhereGetWindowRectSays)
 
 TEST(PlatformEngineWindow, TheWindowWearsTheGamesIcon)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     if (!HasXprop())
         GTEST_SKIP() << "xprop (x11-utils) is not installed";
     FileSandbox sandbox;
@@ -865,6 +869,7 @@ cpu_set_t ThreadAffinity()
 
 TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBeginsANewLogWithoutLeftovers)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     FileSandbox sandbox;
     sandbox.WriteSaveFile("logfile.txt", "a line of the last run\n");
     sandbox.WriteSaveFile(".bvsave-Ab12Cd", "half a save of a killed run");
@@ -887,6 +892,7 @@ TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBegi
 // the same and runs silently, with a line in the log and no box.
 TEST(PlatformEngineStart, TheDisplayModeOpensTheAudioOutputOrGoesOnWithoutOne)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     for (const bool bDriver : {true, false})
     {
         SCOPED_TRACE(bDriver ? "with an output" : "without one");
@@ -908,6 +914,7 @@ TEST(PlatformEngineStart, TheDisplayModeOpensTheAudioOutputOrGoesOnWithoutOne)
 
 TEST(PlatformEngineStart, WithoutADeviceStartReportsAndBuildsNoRenderer)
 {
+    BV_SKIP_WITHOUT_DISPLAY();
     MessageBoxCapture boxes;
     Recorder app;
     LoopEngine engine;

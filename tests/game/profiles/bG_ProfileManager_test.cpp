@@ -386,6 +386,46 @@ TEST_F(ProfileManagerTest, ANewPlayerBesideAnUnreadableListTakesNobodysSaveAndTh
               R"({"current":0,"profiles":[{"id":"p_000002","name":"RGVl"}]})");
 }
 
+// A folder or a link loop in place of the list has no bytes to copy, and no save
+// replaces it: it stays as it was, and a new player still takes nobody's save.
+TEST_F(ProfileManagerTest, AListThatIsNoFileStaysAndANewPlayerTakesNobodysSave)
+{
+    namespace fs = std::filesystem;
+    const std::string sFolder = m_services.SaveFolder();
+    const std::string sAnnsGame = "0000000000003430" + std::string(R"({"profile":{"game_data":{"coins":40}}})");
+    struct Case
+    {
+        const char* sWhat;
+        void (*place)(const std::string& sList);
+        bool (*isKept)(const std::string& sList);
+    };
+    const Case aCases[] = {
+        {"a folder", [](const std::string& sList) { fs::create_directories(sList); },
+         [](const std::string& sList) { return fs::is_directory(fs::symlink_status(sList)); }},
+        {"a link loop", [](const std::string& sList) { fs::create_symlink("profile_list.json", sList); },
+         [](const std::string& sList) { return fs::read_symlink(sList) == "profile_list.json"; }},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        const std::string sList = sFolder + "/profile_list.json";
+        fs::remove_all(sList);
+        fs::remove(sFolder + "/p_000001.json");
+        c.place(sList);
+        m_services.WriteSave("p_000000.json", sAnnsGame);
+        bG_ProfileManager profiles;
+        ASSERT_TRUE(profiles.Add("Cy"));
+        EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000001"}));
+        profiles.Select("Cy");
+        m_services.Scene().Run("bg_global = {coins = 2}");
+        profiles.SaveProfile();
+        EXPECT_EQ(m_services.ReadSave("p_000000.json"), sAnnsGame);
+        EXPECT_TRUE(m_services.SaveExists("p_000001.json"));
+        EXPECT_TRUE(c.isKept(sList));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(sList + ".bad")));
+    }
+}
+
 // A level that ends after a script dropped the global table must not wipe the
 // profile's saved game.
 TEST_F(ProfileManagerTest, AGlobalThatIsNoTableLeavesTheProfileFileAsItWas)

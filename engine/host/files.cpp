@@ -231,9 +231,19 @@ bool CanWriteInto(const std::string& sFolder)
     const int iFd = ::mkstemp(sProbe.data());
     if (iFd < 0)
         return false;
-    ::close(iFd);
+    // A full disk still makes empty files: only bytes written and synced show that it
+    // takes none.
+    const char aBytes[512] = {};
+    const ssize_t iWritten = ::write(iFd, aBytes, sizeof aBytes);
+    bool bOk = iWritten == static_cast<ssize_t>(sizeof aBytes) && ::fsync(iFd) == 0;
+    if (iWritten >= 0 && iWritten < static_cast<ssize_t>(sizeof aBytes))
+        errno = ENOSPC;
+    const int iError = errno;
+    bOk = ::close(iFd) == 0 && bOk;
     ::unlink(sProbe.c_str());
-    return true;
+    if (!bOk)
+        errno = iError;
+    return bOk;
 }
 
 bool StaysInsideFolder(const std::string& sFolder, const std::string& sPath)

@@ -39,8 +39,9 @@ bool AppendToFile(const std::string& sPath, const unsigned char* pData, size_t u
 // process was killed; only while no other process can be saving there.
 void RemoveLeftoverTemporaries(const std::string& sFolder);
 
-// Whether a file can be made in the folder: one is made and removed again. Write
-// permissions alone would not say it for a read-only disk, nor for root.
+// Whether a file can be made and written in the folder: one is made, written, synced
+// and removed again (errno at the cause when not). Write permissions alone would not
+// say it for a read-only disk, nor for root; an empty file not for a full disk.
 bool CanWriteInto(const std::string& sFolder);
 
 // Whether sPath, its symbolic links followed (the last segment's too), stays inside

@@ -18,6 +18,9 @@ namespace
 bG_ProfileManager* g_pProfileManager = nullptr;
 
 constexpr const char* kGameData = "bg_global";
+// Where an unreadable list is kept: the first of these names that is free.
+constexpr const char* kKeptListPath = "save/profile_list.json.bad";
+constexpr int kMaxKeptLists = 99;
 // Ids carry up to nine digits, so that every id number fits an int.
 constexpr size_t kMaxIdDigits = 9;
 constexpr int kLargestIdNumber = 999999999;
@@ -32,6 +35,25 @@ std::string ReadText(const bV_Data* pEntry, const char* sKey)
 int IdNumber(const std::string& sId)
 {
     return std::stoi(sId.substr(2));
+}
+
+std::string FormatId(int iNumber)
+{
+    char aId[16];
+    std::snprintf(aId, sizeof(aId), "p_%06d", iNumber);
+    return aId;
+}
+
+// "" when every name is taken.
+std::string FreeKeptListPath(bV_FileManager& files)
+{
+    for (int i = 1; i <= kMaxKeptLists; ++i)
+    {
+        const std::string sPath = i == 1 ? kKeptListPath : kKeptListPath + std::string(".") + std::to_string(i);
+        if (files.Exists(sPath) != 0)
+            return sPath;
+    }
+    return "";
 }
 } // namespace
 
@@ -51,6 +73,7 @@ void bG_ProfileManager::ReadList()
     m_vProfiles.clear();
     m_iCurrent = kNoProfile;
     m_bListChanged = false;
+    m_bKeepUnreadableList = false;
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles || pFiles->Exists(kListPath) != 0)
         return;
@@ -63,6 +86,7 @@ void bG_ProfileManager::ReadList()
     if (!pList)
     {
         m_iCurrent = kListUnreadable;
+        m_bKeepUnreadableList = true;
         return;
     }
     const bV_Data* pCurrent = pList->Get("current");
@@ -111,6 +135,8 @@ void bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurr
 
 void bG_ProfileManager::Save() const
 {
+    if (m_bKeepUnreadableList && !KeepUnreadableList())
+        return;
     bV_DataTable list;
     list.SetInt("current", m_iCurrent);
     bV_DataArray* pProfiles = list.NewArray("profiles");
@@ -122,6 +148,35 @@ void bG_ProfileManager::Save() const
     }
     SaveDataFile(&list, kListPath, bV_StoragePlain, true);
     m_bListChanged = false;
+}
+
+bool bG_ProfileManager::KeepUnreadableList() const
+{
+    bV_FileManager* pFiles = GetFileManager();
+    if (!pFiles)
+        return false;
+    std::vector<uint8_t> vBytes;
+    bV_FileResult read = bV_FileNotFound;
+    {
+        const bV_QuietFiles quiet;
+        read = pFiles->Read(kListPath, vBytes, bV_StoragePlain);
+    }
+    // A folder or a link loop has no bytes to keep, and no write replaces it either.
+    if (read != bV_FileRead)
+    {
+        m_bKeepUnreadableList = false;
+        return true;
+    }
+    const std::string sKept = FreeKeptListPath(*pFiles);
+    if (sKept.empty() || !pFiles->Write(sKept, vBytes, bV_StoragePlain, false))
+    {
+        Log("Error: the profile list %s cannot be read, nor kept beside it; it is not written over", kListPath);
+        return false;
+    }
+    Log("Error: the profile list %s cannot be read; it is kept as %s before a new list is written", kListPath,
+        sKept.c_str());
+    m_bKeepUnreadableList = false;
+    return true;
 }
 
 void bG_ProfileManager::SaveListIfChanged() const
@@ -165,14 +220,17 @@ bool bG_ProfileManager::Add(const std::string& sName)
     int iLargest = -1;
     for (const bG_ProfileEntry& entry : m_vProfiles)
         iLargest = std::max(iLargest, IdNumber(entry.id));
-    if (iLargest >= kLargestIdNumber)
+    // A save file that no entry names (its list was damaged) still holds a player's game.
+    bV_FileManager* pFiles = GetFileManager();
+    int iNumber = iLargest + 1;
+    while (iNumber <= kLargestIdNumber && pFiles && pFiles->Exists(GetProfilePath(FormatId(iNumber))) == 0)
+        ++iNumber;
+    if (iNumber > kLargestIdNumber)
     {
         Log("Error: no profile id is left for the profile \"%s\"", sName.c_str());
         return false;
     }
-    char aId[16];
-    std::snprintf(aId, sizeof(aId), "p_%06d", iLargest + 1);
-    m_vProfiles.push_back({aId, sName});
+    m_vProfiles.push_back({FormatId(iNumber), sName});
     m_bListChanged = true;
     return true;
 }

@@ -25,6 +25,11 @@ struct bG_ProfileEntry
 // SaveProfile, and what Select and Add changed by SaveListIfChanged when the game
 // ends. Entries with an id that is no profile id, or the id of an earlier entry,
 // are skipped at load (logged), so no two profiles ever share a save file.
+//
+// A list that cannot be read still names players whose save files are there: a new
+// profile never takes the id of an existing save file, and the unreadable list is
+// kept beside it ("save/profile_list.json.bad", logged) before it is first written
+// over, so that a player or a tool can recover the names.
 class bG_ProfileManager
 {
 public:
@@ -56,8 +61,9 @@ public:
     // The first profile of exactly that name becomes current; nothing changes when
     // there is none.
     void Select(const std::string& sName);
-    // Appends a profile with a new id (one above the largest in use); false when the
-    // name is taken (names are compared exactly) or no id is left.
+    // Appends a profile with a new id (one above the largest in use, and past every id
+    // whose save file exists); false when the name is taken (names are compared
+    // exactly) or no id is left.
     bool Add(const std::string& sName);
     // Removes the first profile of that name, saves the list and deletes its save
     // file. The current index keeps naming the same profile; when that profile
@@ -78,6 +84,9 @@ public:
 
 private:
     void ReadList();
+    // Copies the unreadable list under the first free name beside it; false (logged)
+    // when it cannot be kept, and the list must not be written over.
+    bool KeepUnreadableList() const;
     const bG_ProfileEntry* GetCurrent() const;
     int FindByName(const std::string& sName) const;
     int FindById(const std::string& sId) const;
@@ -86,6 +95,8 @@ private:
     std::vector<bG_ProfileEntry> m_vProfiles;
     int m_iCurrent = kNoProfile;
     mutable bool m_bListChanged = false;
+    // The list file could not be read and has not been kept yet.
+    mutable bool m_bKeepUnreadableList = false;
 };
 
 // The profile manager; null before the application creates it and after it is gone.

@@ -24,6 +24,7 @@
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
 #include "support/RunawayParticles.h"
+#include "support/SmallDisk.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
 
@@ -1356,26 +1357,39 @@ TEST_F(GameProgramTest, WithEverythingFoundTheLevelIsCompleteAndLeadsOn)
     }
 }
 
-// A save folder that cannot be written keeps nothing of the game, its log included:
-// the game runs all the same and says so once on standard error, with the cause.
+// Runs the game until its window shows, closes it, and hands back its standard error.
 // On a display of its own: without a log, the window is the sign that the run began.
-void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::string& sCause)
+std::string RunToTheWindowAndClose(const fs::path& home)
 {
     VirtualDisplay display(1280, 1024);
-    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    EXPECT_TRUE(display.IsRunning()) << "Xvfb did not start";
     GameProcess game(home, home, display.GetName().c_str());
     XView view(display.GetName());
-    ASSERT_TRUE(view.IsOpen());
-    ASSERT_TRUE(WaitFor(game, [&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
-    ASSERT_NE(view.FindGameWindow(), 0u) << game.ErrorOutput();
+    EXPECT_TRUE(view.IsOpen());
+    EXPECT_TRUE(WaitFor(game, [&] { return view.FindGameWindow() != 0 || game.TryWait(); })) << game.ErrorOutput();
+    EXPECT_NE(view.FindGameWindow(), 0u) << game.ErrorOutput();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
-    const std::string sErrors = game.ErrorOutput();
-    const std::string sLine = "Error: the save folder " + (home / "data/Lanternfold Studio/BrimvaultSample").string() +
-                              " cannot be written (" + sCause + "): settings, players and saves are lost.\n";
+    return game.ErrorOutput();
+}
+
+// The line is on standard error, and nothing after it says again that something
+// cannot be written.
+void ExpectSaidOnce(const std::string& sErrors, const std::string& sLine)
+{
     const size_t uAt = sErrors.find(sLine);
     EXPECT_NE(uAt, std::string::npos) << sErrors;
     EXPECT_EQ(sErrors.find("cannot be written", uAt + sLine.size()), std::string::npos) << "said once: " << sErrors;
+}
+
+// A save folder that cannot be written keeps nothing of the game, its log included:
+// the game runs all the same and says so once on standard error, with the cause.
+void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::string& sCause)
+{
+    ExpectSaidOnce(RunToTheWindowAndClose(home), "Error: the save folder " +
+                                                     (home / "data/Lanternfold Studio/BrimvaultSample").string() +
+                                                     " cannot be written (" + sCause +
+                                                     "): settings, players and saves are lost.\n");
 }
 
 TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
@@ -1395,6 +1409,30 @@ TEST_F(GameProgramTest, AReadOnlySaveFolderIsSaidOnceOnStandardError)
     fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
     ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "Permission denied");
     fs::permissions(saveFolder, fs::perms::owner_all);
+}
+
+// A full disk still makes empty files, but keeps no save: the start says so.
+TEST_F(GameProgramTest, AFullDiskIsSaidOnceOnStandardError)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    const SmallDisk disk(saveFolder.string());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.GetError();
+    disk.FillWith((saveFolder / "filler").string());
+    ExpectTheGameSaysOnceWhyNothingIsKept(m_home, "No space left on device");
+}
+
+// A folder in place of the log: the game runs and keeps its settings, and says once
+// that it has no log.
+TEST_F(GameProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder / "logfile.txt");
+    ExpectSaidOnce(RunToTheWindowAndClose(m_home), "Error: the log " + (saveFolder / "logfile.txt").string() +
+                                                       " cannot be written (Is a directory): the game's messages "
+                                                       "are lost.\n");
+    EXPECT_TRUE(fs::is_regular_file(saveFolder / "settings.json"));
+    EXPECT_TRUE(fs::is_directory(saveFolder / "logfile.txt"));
 }
 
 // Every level of the sample keeps the player's game data as they were: a visit to the

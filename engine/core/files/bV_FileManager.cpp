@@ -29,11 +29,19 @@ bool HasChecksum(int iKind)
 
 constexpr const char* kArchiveBase = "assets/data";
 constexpr const char* kArchivePath = "assets/data.pck";
+constexpr const char* kLogPath = "save/logfile.txt";
 
 bool CanWrite()
 {
     const bV_SaveIdentity* pIdentity = bV_SaveIdentity::Get();
     return pIdentity && !pIdentity->GetPublisherName().empty() && !pIdentity->GetGameName().empty();
+}
+
+// Where the player sees what the log in the save folder cannot keep.
+void SayOnStandardError(const std::string& sLine)
+{
+    std::fprintf(stderr, "%s\n", sLine.c_str());
+    std::fflush(stderr);
 }
 }
 
@@ -75,15 +83,17 @@ void bV_FileManager::Init()
 
 void bV_FileManager::BeginRun()
 {
-    Delete("save/logfile.txt");
+    Delete(kLogPath);
     m_bRunBegun = true;
     std::string sReason;
     if (!bV_DataProviderSave::CheckFolder(sReason))
     {
         const std::string sLine = "Error: the save folder " + bV_DataProviderSave::GetSaveFolder() +
                                   " cannot be written (" + sReason + "): settings, players and saves are lost.";
-        std::fprintf(stderr, "%s\n", sLine.c_str());
-        std::fflush(stderr);
+        // The log and every save live in that folder: this line says it for them.
+        m_bLogLossSaid = true;
+        m_bSaveLossSaid = true;
+        SayOnStandardError(sLine);
         WriteLogLine(sLine);
     }
     std::vector<std::string> vNotes;
@@ -123,7 +133,45 @@ bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t
     return bV_FileRead;
 }
 
+bool bV_FileManager::AppendLogLine(const std::string& sText)
+{
+    std::vector<uint8_t> vBytes(sText.begin(), sText.end());
+    vBytes.push_back('\n');
+    std::string sCause;
+    if (Store(kLogPath, vBytes, bV_StoragePlain, true, sCause))
+        return true;
+    if (!sCause.empty() && !m_bLogLossSaid)
+    {
+        m_bLogLossSaid = true;
+        SayOnStandardError("Error: the log " + bV_DataProviderSave::GetSaveFolder() +
+                           "/logfile.txt cannot be written (" + sCause + "): the game's messages are lost.");
+    }
+    return false;
+}
+
 bool bV_FileManager::Write(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend)
+{
+    std::string sCause;
+    if (Store(sPath, vData, iKind, bAppend, sCause))
+        return true;
+    if (!sCause.empty() && !m_bQuiet)
+        ReportFailedSave(sPath, sCause);
+    return false;
+}
+
+// A player whose saves fail must learn it somewhere: on standard error when the log
+// cannot take the line, once, since every later save would fail the same way.
+void bV_FileManager::ReportFailedSave(const std::string& sPath, const std::string& sCause)
+{
+    const std::string sLine = "Error while saving data to file " + sPath + ": " + sCause + ".";
+    if (WriteLogLine(sLine) || m_bSaveLossSaid)
+        return;
+    m_bSaveLossSaid = true;
+    SayOnStandardError(sLine + " Saves that fail from now on are not said here again.");
+}
+
+bool bV_FileManager::Store(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend,
+                           std::string& sCause)
 {
     if (!CanWrite())
         return false;
@@ -149,9 +197,7 @@ bool bV_FileManager::Write(const std::string& sPath, std::vector<uint8_t>& vData
             return true;
         iError = iError != 0 ? iError : errno;
     }
-    if (!m_bQuiet)
-        Log("Error while saving data to file %s: %s.", sPath.c_str(),
-            iError != 0 ? std::strerror(iError) : "it is no file of the save folder");
+    sCause = iError != 0 ? std::strerror(iError) : "it is no file of the save folder";
     return false;
 }
 

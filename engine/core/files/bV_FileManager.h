@@ -36,9 +36,14 @@ public:
     // A program's run begins, once no other copy of it can be writing to the save
     // folder: the last run's log is deleted, temporary files of killed saves go, and
     // a save folder that cannot be written is said once on standard error and in the
-    // log (when that can be written) with the cause. Then the notes kept until the
-    // run began are logged, in the new log.
+    // log (when that can be written) with the cause; nothing more is then said of
+    // the log or of saves. Then the notes kept until the run began are logged, in the
+    // new log.
     void BeginRun();
+    // Appends the line and a line feed to the log, "save/logfile.txt"; true when it
+    // was stored. A log that cannot be written is said once on standard error with
+    // the cause, since no line of it would ever be read.
+    bool AppendLogLine(const std::string& sText);
     // Logs the line; before BeginRun it is kept until then, since the start deletes
     // the log of the last run.
     void LogOnceRunning(const std::string& sLine);
@@ -51,7 +56,8 @@ public:
     // Writes vData in the given kind; vData is changed in place (old content put in
     // front for a non-plain append, header inserted, scrambled). False without an
     // engine or its names, and when no writer could store the file (logged with
-    // the cause).
+    // the cause; the first such failure that the log cannot hold either is said on
+    // standard error).
     bool Write(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend);
     // Deletes through the writers; true when one of them deleted the file.
     bool Delete(const std::string& sPath);
@@ -75,8 +81,16 @@ public:
     const std::vector<std::shared_ptr<bV_DataProviderBase>>& GetWriters() const { return m_vWriters; }
 
 private:
+    // Write without reporting: false with sCause empty for a refusal (no engine
+    // names), with the cause of the failure otherwise.
+    bool Store(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend, std::string& sCause);
+    void ReportFailedSave(const std::string& sPath, const std::string& sCause);
+
     bool m_bQuiet = false;
     bool m_bRunBegun = false;
+    // What has been said on standard error already: a lost log, a failed save.
+    bool m_bLogLossSaid = false;
+    bool m_bSaveLossSaid = false;
     std::vector<std::string> m_vNotes;
     std::vector<std::shared_ptr<bV_DataProviderBase>> m_vReaders;
     std::vector<std::shared_ptr<bV_DataProviderBase>> m_vWriters;

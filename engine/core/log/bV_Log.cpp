@@ -40,14 +40,13 @@ void Log(const char* sFormat, ...)
         WriteLogLine(std::string(vBuffer.data(), static_cast<size_t>(iLength)));
 }
 
-void WriteLogLine(const std::string& sText)
+bool WriteLogLine(const std::string& sText)
 {
     bV_FileManager* pManager = GetFileManager();
     if (!pManager || g_bWritingLine)
-        return;
+        return false;
     g_bWritingLine = true;
-    std::vector<uint8_t> vBytes(sText.begin(), sText.end());
-    vBytes.push_back('\n');
-    pManager->Write("save/logfile.txt", vBytes, bV_StoragePlain, true);
+    const bool bStored = pManager->AppendLogLine(sText);
     g_bWritingLine = false;
+    return bStored;
 }

@@ -13,6 +13,7 @@ void Log(const char* sFormat, ...)
 #endif
     ;
 
-// Appends sText and a line feed to the log file. A failure while writing the log
-// is not reported through the log again.
-void WriteLogLine(const std::string& sText);
+// Appends sText and a line feed to the log file; true when the line was stored. A
+// failure while writing the log is not reported through the log again (the file
+// manager says a lost log on standard error).
+bool WriteLogLine(const std::string& sText);

@@ -39,7 +39,9 @@ public:
     // Pushes the Lua value for pValue (nil for null).
     static void PushData(const bV_Data* pValue, lua_State* pState);
     // Converts the value on top of the stack into a new value owned by the caller, and
-    // pops it. A table met again inside itself becomes a null value.
+    // pops it. A table met again inside itself becomes a null value, and so do the levels
+    // deeper than Lua's stack lets the conversion follow (logged once per function that
+    // receives such a value).
     static bV_Data* ToData(lua_State* pState);
 
     void SetGlobal(const bV_Data& value, const std::string& sName);

@@ -1,6 +1,7 @@
 // Value conversion between bV_Data and Lua.
 #include "core/script/bV_ScriptHub.h"
 
+#include "core/log/bV_Log.h"
 #include "core/script/bV_LuaScript.h"
 
 #include <lua.hpp>
@@ -9,14 +10,24 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
-// The tables on the path of one conversion: meeting one of them again means the table
-// holds itself, and it becomes a null value instead of recursing without end. The path
-// is short in practice, so a vector beats a hashed set.
-using TablePath = std::vector<const void*>;
+// One conversion from Lua. The tables on its path: meeting one of them again means the
+// table holds itself, and it becomes a null value instead of recursing without end. The
+// path is short in practice, so a vector beats a hashed set. Where Lua's stack has no
+// room for another level, the table there becomes a null value too; the first depth at
+// which that happened is kept so that the cut is logged.
+struct Conversion
+{
+    std::vector<const void*> path;
+    size_t uCutDepth = 0;
+};
+
+// The registry table of the functions whose deep values have been logged as cut.
+constexpr const char* kCutsLogged = "bv_deep_data_cuts_logged";
 
 // Slots one table level needs: the key, the value, and a copy of the key to read it as text.
 constexpr int kSlotsPerTable = 3;
@@ -34,7 +45,7 @@ bV_Data* NumberToData(double dValue)
     return NewRealData(dValue);
 }
 
-bV_Data* ToDataAt(lua_State* L, TablePath& path);
+bV_Data* ToDataAt(lua_State* L, Conversion& conversion);
 
 // Stores the converted value under the key below it on the stack, which stays in place
 // for lua_next. Keys without a text form have no place in a table of string keys.
@@ -55,7 +66,7 @@ void SetTableEntry(lua_State* L, bV_DataTable& table, bV_Data* pValue, int iKeyT
 
 // The table at the top of the stack: a Data_Table when the first key is a string,
 // otherwise a Data_Array of its values.
-bV_Data* TableToData(lua_State* L, TablePath& path)
+bV_Data* TableToData(lua_State* L, Conversion& conversion)
 {
     const int iTable = lua_gettop(L);
     lua_pushnil(L);
@@ -70,7 +81,7 @@ bV_Data* TableToData(lua_State* L, TablePath& path)
     while (lua_next(L, iTable) != 0)
     {
         const int iKeyType = lua_type(L, -2);
-        bV_Data* pValue = ToDataAt(L, path);  // pops the value
+        bV_Data* pValue = ToDataAt(L, conversion);  // pops the value
         if (bTable)
             SetTableEntry(L, *pResult->AsTable(), pValue, iKeyType);
         else
@@ -79,19 +90,26 @@ bV_Data* TableToData(lua_State* L, TablePath& path)
     return pResult.release();
 }
 
-bV_Data* GuardedTableToData(lua_State* L, TablePath& path)
+bV_Data* GuardedTableToData(lua_State* L, Conversion& conversion)
 {
+    std::vector<const void*>& path = conversion.path;
     const void* pTable = lua_topointer(L, -1);
-    if (std::find(path.begin(), path.end(), pTable) != path.end() || !lua_checkstack(L, kSlotsPerTable))
+    if (std::find(path.begin(), path.end(), pTable) != path.end())
         return new bV_Data();
+    if (!lua_checkstack(L, kSlotsPerTable))
+    {
+        if (conversion.uCutDepth == 0)
+            conversion.uCutDepth = path.size();
+        return new bV_Data();
+    }
     path.push_back(pTable);
-    bV_Data* pResult = TableToData(L, path);
+    bV_Data* pResult = TableToData(L, conversion);
     path.pop_back();
     return pResult;
 }
 
 // Converts the value on top of the stack and pops it.
-bV_Data* ToDataAt(lua_State* L, TablePath& path)
+bV_Data* ToDataAt(lua_State* L, Conversion& conversion)
 {
     bV_Data* pResult = nullptr;
     switch (lua_type(L, -1))
@@ -110,7 +128,7 @@ bV_Data* ToDataAt(lua_State* L, TablePath& path)
         break;
     }
     case LUA_TTABLE:
-        pResult = GuardedTableToData(L, path);
+        pResult = GuardedTableToData(L, conversion);
         break;
     case LUA_TFUNCTION:
         lua_pushvalue(L, -1);
@@ -122,6 +140,57 @@ bV_Data* ToDataAt(lua_State* L, TablePath& path)
     }
     lua_pop(L, 1);
     return pResult;
+}
+
+// Who receives the value being converted: the running native function, with the place
+// of its call when a script made it, or the engine when no script call runs.
+std::string ReceiverName(lua_State* L, std::string& sCallPlace)
+{
+    lua_Debug ar;
+    if (!lua_getstack(L, 0, &ar))
+        return "the engine";
+    lua_getinfo(L, "n", &ar);
+    const std::string sName = ar.name ? ar.name : "an unnamed function";
+    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+        sCallPlace = std::string(" (called at ") + ar.short_src + ":" + std::to_string(ar.currentline) + ")";
+    return sName;
+}
+
+// Whether sName has not been marked before in the state's registry; marks it. A state
+// without room to look logs again rather than never.
+bool MarkFirstCut(lua_State* L, const std::string& sName)
+{
+    if (!lua_checkstack(L, 3))
+        return true;
+    lua_getfield(L, LUA_REGISTRYINDEX, kCutsLogged);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kCutsLogged);
+    }
+    lua_getfield(L, -1, sName.c_str());
+    const bool bFirst = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (bFirst)
+    {
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, sName.c_str());
+    }
+    lua_pop(L, 1);
+    return bFirst;
+}
+
+// A script that hands such deep data over loses its innermost levels on every call;
+// one line per receiving function says so without filling the log.
+void LogDepthCut(lua_State* L, size_t uDepth)
+{
+    std::string sCallPlace;
+    const std::string sName = ReceiverName(L, sCallPlace);
+    if (MarkFirstCut(L, sName))
+        Log("Error: a value handed to %s%s is nested deeper than %zu levels; the levels below are cut off",
+            sName.c_str(), sCallPlace.c_str(), uDepth);
 }
 
 void PushArray(const bV_DataArray& array, lua_State* L)
@@ -204,6 +273,9 @@ void bV_ScriptHub::PushData(const bV_Data* pValue, lua_State* L)
 
 bV_Data* bV_ScriptHub::ToData(lua_State* L)
 {
-    TablePath path;
-    return ToDataAt(L, path);
+    Conversion conversion;
+    bV_Data* pResult = ToDataAt(L, conversion);
+    if (conversion.uCutDepth != 0)
+        LogDepthCut(L, conversion.uCutDepth);
+    return pResult;
 }

@@ -17,8 +17,10 @@
 #include "core/files/bV_DataProviderArchive.h"
 #include "core/files/bV_DataProviderSave.h"
 #include "core/files/bV_InStreamInterface.h"
+#include "core/log/bV_Log.h"
 #include "core/serialize/bV_ByteBuffer.h"
 #include "support/FileSandbox.h"
+#include "support/SmallDisk.h"
 #include "support/TestArchive.h"
 #include "support/TestEngine.h"
 
@@ -377,6 +379,71 @@ TEST(SaveFolderFaults, AReadOnlyFolderIsSaidOnceWithItsCause)
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     ExpectTheStartSaysWhy(sandbox, "Permission denied");
     fs::permissions(folder, fs::perms::owner_all);
+}
+
+// A full disk still makes empty files: the start check writes bytes, so a disk full
+// from the start is said at once.
+TEST(SaveFolderFaults, AFullDiskIsSaidOnceWithItsCause)
+{
+    FileSandbox sandbox(false);
+    const SmallDisk disk(sandbox.GetSaveFolder());
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.GetError();
+    disk.FillWith(sandbox.GetSaveFolder() + "/filler");
+    ExpectTheStartSaysWhy(sandbox, "No space left on device");
+}
+
+// The disk fills while the game runs: the log can take no line, so the first failed
+// save is said on standard error, as is the log's own loss; each once.
+TEST(SaveFolderFaults, ASaveThatFailsWhileTheLogCannotBeWrittenIsSaidOnce)
+{
+    FileSandbox sandbox(false);
+    const std::string sFolder = sandbox.GetSaveFolder();
+    const SmallDisk disk(sFolder);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << disk.GetError();
+    sandbox.Start();
+    testing::internal::CaptureStderr();
+    sandbox.GetManager().BeginRun();
+    std::vector<uint8_t> vSaved = ToBytes("the saved game");
+    ASSERT_TRUE(sandbox.GetManager().Write("save/p_000000.json", vSaved, bV_StoragePlain, false));
+    disk.FillWith(sFolder + "/filler");
+    disk.FillWith(sFolder + "/logfile.txt");
+    const std::string sLogBefore = ReadWholeFile(sFolder + "/logfile.txt");
+
+    for (const char* sPath : {"save/p_000000.json", "save/settings.json", "save/p_000000.json"})
+    {
+        std::vector<uint8_t> vBytes = ToBytes("a newer game");
+        EXPECT_FALSE(sandbox.GetManager().Write(sPath, vBytes, bV_StoragePlain, false)) << sPath;
+    }
+    Log("a line the log cannot take");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: the log " + sFolder + "/logfile.txt cannot be written (No space left on device): the game's "
+              "messages are lost.\n"
+              "Error while saving data to file save/p_000000.json: No space left on device. Saves that fail from "
+              "now on are not said here again.\n");
+    EXPECT_EQ(ReadWholeFile(sFolder + "/p_000000.json"), "the saved game");
+    EXPECT_EQ(ReadWholeFile(sFolder + "/logfile.txt"), sLogBefore);
+}
+
+// A folder in place of the log: the game runs and saves without one, and says so once.
+TEST_F(FileManagerTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError)
+{
+    const std::string sFolder = m_sandbox.GetSaveFolder();
+    fs::create_directories(sFolder + "/logfile.txt");
+    testing::internal::CaptureStderr();
+    m_sandbox.GetManager().BeginRun();
+    Log("a line the log cannot take");
+    WriteLogLine("nor this one");
+    EXPECT_TRUE(WriteText("save/settings.json", "{}", bV_StoragePlain, false));
+    EXPECT_FALSE(WriteText("save/no/such/folder.json", "{}", bV_StoragePlain, false));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: the log " + sFolder + "/logfile.txt cannot be written (Is a directory): the game's messages "
+              "are lost.\n"
+              "Error while saving data to file save/no/such/folder.json: No such file or directory. Saves that fail "
+              "from now on are not said here again.\n");
+    EXPECT_EQ(ReadWholeFile(sFolder + "/settings.json"), "{}");
+    EXPECT_TRUE(fs::is_directory(sFolder + "/logfile.txt"));
 }
 
 TEST_F(FileManagerTest, ReadToBufferHandsTheBytesToTheBuffer)

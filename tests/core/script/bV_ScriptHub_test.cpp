@@ -384,6 +384,59 @@ TEST_F(ScriptHubTest, VeryDeepTablesConvertWithoutExhaustingTheStack)
     EXPECT_LT(Global("backdepth")->ToInt(), 4000);
 }
 
+// A value from Lua nested deeper than the conversion can follow is cut there: the cut
+// is logged naming the function that received the value, once per function, and a
+// value of ordinary depth logs nothing.
+TEST_F(ScriptHubTest, DeepDataCutOnTheWayFromLuaIsLoggedOncePerFunction)
+{
+    // Each function measures how many levels of tables its last argument kept.
+    static int s_iKeptLevels = 0;
+    const bV_ScriptNativeFunction measure = [](const bV_DataArray& args, void*, bV_DataArray&) {
+        s_iKeptLevels = 0;
+        const bV_Data* pLevel = args.At(args.Count() - 1);
+        for (; pLevel && pLevel->AsTable(); pLevel = pLevel->Get("next"))
+            ++s_iKeptLevels;
+    };
+    m_hub.RegisterFunction("test.Take", measure, nullptr);
+    m_hub.RegisterFunction("test.Keep", measure, nullptr);
+    Run("deep = {}; local cur = deep; for i = 1, 5000 do cur.next = {}; cur = cur.next end\n"
+        "shallow = {}; cur = shallow; for i = 1, 1000 do cur.next = {}; cur = cur.next end");
+    m_log.Clear();
+    Run("test.Take(shallow)");
+    EXPECT_EQ(m_log.Lines(), std::vector<std::string>{});
+    EXPECT_EQ(s_iKeptLevels, 1001);
+
+    Run("test.Take(deep)\ntest.Take(deep)\ntest.Keep(1, deep)");
+    const int iKeptByKeep = s_iKeptLevels;
+    Global("deep");
+    Global("deep");
+    // The depth of the cut depends on how much of Lua's stack the caller holds: each
+    // line's number is read, and Keep's is the number of levels its value kept.
+    std::vector<std::string> vLines = m_log.Lines();
+    std::vector<int> vDepths;
+    const std::string sDeeper = "deeper than ";
+    for (std::string& sLine : vLines)
+    {
+        const size_t uAt = sLine.find(sDeeper);
+        ASSERT_NE(uAt, std::string::npos) << sLine;
+        const size_t uEnd = sLine.find(' ', uAt + sDeeper.size());
+        vDepths.push_back(std::stoi(sLine.substr(uAt + sDeeper.size(), uEnd - uAt - sDeeper.size())));
+        sLine.replace(uAt + sDeeper.size(), uEnd - uAt - sDeeper.size(), "N");
+    }
+    ASSERT_EQ(vDepths.size(), 3u);
+    EXPECT_EQ(vDepths[1], iKeptByKeep);
+    EXPECT_GT(iKeptByKeep, 3900);
+    EXPECT_LT(iKeptByKeep, 5000);
+    EXPECT_EQ(vLines, (std::vector<std::string>{
+                          "Error: a value handed to Take (called at [string \"test.Take(deep)...\"]:1) is nested "
+                          "deeper than N levels; the levels below are cut off",
+                          "Error: a value handed to Keep (called at [string \"test.Take(deep)...\"]:3) is nested "
+                          "deeper than N levels; the levels below are cut off",
+                          "Error: a value handed to the engine is nested deeper than N levels; the levels below are "
+                          "cut off",
+                      }));
+}
+
 TEST_F(ScriptHubTest, AReportListenerThatFailsIsLoggedButNotReportedAgain)
 {
     // Each report would otherwise carry the one before it among the listener's locals.

@@ -67,6 +67,10 @@ TEST_F(ProfileManagerTest, NewIdsCountOnFromTheLargestInUse)
     profiles.Load();
     EXPECT_TRUE(profiles.Add("Cy"));
     EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000007", "p_000008"}));
+    // Nor is the id of a save file that no entry names: it holds some player's game.
+    m_services.WriteSave("p_000009.json", "0000000000000002{}");
+    EXPECT_TRUE(profiles.Add("Dee"));
+    EXPECT_EQ(Ids(profiles).back(), "p_000010");
 
     // The largest number an id can carry leaves no id for another profile.
     m_services.WriteSave("profile_list.json", R"({"current":0,"profiles":[{"id":"p_999999999","name":"QW5u"}]})");
@@ -197,7 +201,9 @@ TEST_F(ProfileManagerTest, RemovingKeepsTheCurrentProfileOrFallsBackToTheFirst)
     for (const Case& c : vCases)
     {
         SCOPED_TRACE(c.sWhat);
-        std::filesystem::remove(m_services.SaveFolder() + "/profile_list.json");
+        // The last case's save files would hold their ids from new profiles.
+        for (const char* sFile : {"profile_list.json", "p_000000.json", "p_000001.json", "p_000002.json"})
+            std::filesystem::remove(m_services.SaveFolder() + "/" + sFile);
         bG_ProfileManager profiles;
         for (const char* sName : {"Ann", "Bob", "Cy"})
             profiles.Add(sName);
@@ -326,13 +332,98 @@ TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsR
     EXPECT_EQ(m_services.ReadSave("p_000000.json"), "0000000000000002{}");
     EXPECT_FALSE(profiles.LoadProfile());
 
-    // An unreadable list keeps its state, saved with the profiles added since.
+    // An unreadable list keeps its state, saved with the profiles added since (whose
+    // ids are of no save file there).
     m_services.WriteSave("profile_list.json", "garbage");
     profiles.Load();
     profiles.Add("Bob");
     profiles.SaveProfile();
     EXPECT_EQ(m_services.ReadSave("profile_list.json"),
-              R"({"current":-2,"profiles":[{"id":"p_000000","name":"Qm9i"}]})");
+              R"({"current":-2,"profiles":[{"id":"p_000001","name":"Qm9i"}]})");
+}
+
+// A list cut short holds the names of players whose save files are still there: a new
+// player gets the id of no existing save, so nobody's game is handed over or written
+// over, and the unreadable list is kept beside the new one for the names.
+TEST_F(ProfileManagerTest, ANewPlayerBesideAnUnreadableListTakesNobodysSaveAndTheListIsKept)
+{
+    const std::string sCut = R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_0000)";
+    const std::string sAnnsGame = "0000000000003430" + std::string(R"({"profile":{"game_data":{"coins":40}}})");
+    m_services.WriteSave("profile_list.json", sCut);
+    m_services.WriteSave("p_000000.json", sAnnsGame);
+    {
+        bG_ProfileManager profiles;
+        ASSERT_EQ(profiles.GetCurrentName(), "bg_error");
+        ASSERT_TRUE(profiles.Add("Cy"));
+        EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000001"}));
+        profiles.Select("Cy");
+        m_services.Scene().Run("bg_global = {coins = 2}");
+        EXPECT_FALSE(profiles.LoadProfile()) << "the new player starts a new game";
+        EXPECT_EQ(m_services.Lua("bg_global.coins"), "2");
+        profiles.SaveProfile();
+    }
+    EXPECT_EQ(m_services.ReadSave("p_000000.json"), sAnnsGame);
+    EXPECT_EQ(m_services.ReadSave("profile_list.json.bad"), sCut);
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000001","name":"Q3k="}]})");
+    EXPECT_TRUE(LogHas("Error: the profile list save/profile_list.json cannot be read; it is kept as "
+                       "save/profile_list.json.bad"));
+
+    // Damaged again: the list kept the first time stays, this one is kept under the next
+    // free name, once, and only before the list is written.
+    m_services.WriteSave("profile_list.json", "{");
+    bG_ProfileManager profiles;
+    EXPECT_TRUE(profiles.Add("Dee"));
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000002"}));
+    EXPECT_FALSE(m_services.SaveExists("profile_list.json.bad.2")) << "nothing is written before the list";
+    profiles.SaveListIfChanged();
+    profiles.Select("Dee");
+    profiles.SaveListIfChanged();
+    EXPECT_EQ(m_services.ReadSave("profile_list.json.bad"), sCut);
+    EXPECT_EQ(m_services.ReadSave("profile_list.json.bad.2"), "{");
+    EXPECT_FALSE(m_services.SaveExists("profile_list.json.bad.3"));
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000002","name":"RGVl"}]})");
+}
+
+// A folder or a link loop in place of the list has no bytes to copy, and no save
+// replaces it: it stays as it was, and a new player still takes nobody's save.
+TEST_F(ProfileManagerTest, AListThatIsNoFileStaysAndANewPlayerTakesNobodysSave)
+{
+    namespace fs = std::filesystem;
+    const std::string sFolder = m_services.SaveFolder();
+    const std::string sAnnsGame = "0000000000003430" + std::string(R"({"profile":{"game_data":{"coins":40}}})");
+    struct Case
+    {
+        const char* sWhat;
+        void (*place)(const std::string& sList);
+        bool (*isKept)(const std::string& sList);
+    };
+    const Case aCases[] = {
+        {"a folder", [](const std::string& sList) { fs::create_directories(sList); },
+         [](const std::string& sList) { return fs::is_directory(fs::symlink_status(sList)); }},
+        {"a link loop", [](const std::string& sList) { fs::create_symlink("profile_list.json", sList); },
+         [](const std::string& sList) { return fs::read_symlink(sList) == "profile_list.json"; }},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        const std::string sList = sFolder + "/profile_list.json";
+        fs::remove_all(sList);
+        fs::remove(sFolder + "/p_000001.json");
+        c.place(sList);
+        m_services.WriteSave("p_000000.json", sAnnsGame);
+        bG_ProfileManager profiles;
+        ASSERT_TRUE(profiles.Add("Cy"));
+        EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000001"}));
+        profiles.Select("Cy");
+        m_services.Scene().Run("bg_global = {coins = 2}");
+        profiles.SaveProfile();
+        EXPECT_EQ(m_services.ReadSave("p_000000.json"), sAnnsGame);
+        EXPECT_TRUE(m_services.SaveExists("p_000001.json"));
+        EXPECT_TRUE(c.isKept(sList));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(sList + ".bad")));
+    }
 }
 
 // A level that ends after a script dropped the global table must not wipe the

@@ -42,6 +42,8 @@ public:
     // pops it. A table met again inside itself becomes a null value.
     static bV_Data* ToData(lua_State* pState);
 
+    // The globals are read and written raw: no hook of a metatable on the globals table
+    // runs and nothing raises.
     void SetGlobal(const bV_Data& value, const std::string& sName);
     // Sets the global only while it is nil, so that a script's own value is never replaced.
     void SetGlobalIfNil(const bV_Data& value, const std::string& sName);

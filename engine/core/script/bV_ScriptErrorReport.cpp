@@ -1,5 +1,6 @@
 #include "core/script/bV_ScriptErrorReport.h"
 
+#include "core/log/bV_Log.h"
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
@@ -103,6 +104,13 @@ void SendReport(lua_State* L)
     g_bDelivering = false;
 }
 
+int LogPanic(lua_State* L)
+{
+    const char* sError = lua_tostring(L, -1);
+    Log("Error: a script error outside any protected call ends the game: %s", sError ? sError : "");
+    return 0;
+}
+
 void LineHook(lua_State* L, lua_Debug* /*pAr*/)
 {
     const int iTop = lua_gettop(L);
@@ -116,6 +124,11 @@ int ReportScriptError(lua_State* L)
     SendReport(L);
     lua_settop(L, 1);
     return 1;
+}
+
+void LogUnprotectedScriptErrors(lua_State* L)
+{
+    lua_atpanic(L, LogPanic);
 }
 
 std::string DescribeCallStack(lua_State* L)

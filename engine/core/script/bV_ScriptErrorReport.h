@@ -16,3 +16,8 @@ int ReportScriptError(lua_State* L);
 
 // One line per active call level of L, from level 0 up.
 std::string DescribeCallStack(lua_State* L);
+
+// Makes an error that escapes every protected call of L a line of the log before Lua
+// ends the program. The engine reaches script data raw or inside protected calls, so
+// only an allocation that fails is left to get there.
+void LogUnprotectedScriptErrors(lua_State* L);

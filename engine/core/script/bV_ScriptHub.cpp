@@ -24,14 +24,22 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
 {
     return dynamic_cast<const bV_LuaScript*>(fn.GetCallable().get());
 }
+
+void PushRawGlobal(lua_State* L, const std::string& sName)
+{
+    lua_pushlstring(L, sName.data(), sName.size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
 }
 
 bV_ScriptHub::bV_ScriptHub()
     : m_pState(luaL_newstate())
 {
+    LogUnprotectedScriptErrors(m_pState);
     luaL_openlibs(m_pState);
+    lua_pushstring(m_pState, kScriptErrorReporterName);
     lua_pushcfunction(m_pState, ReportScriptError);
-    lua_setglobal(m_pState, kScriptErrorReporterName);
+    lua_rawset(m_pState, LUA_GLOBALSINDEX);
     OpenStates().insert(m_pState);
 }
 
@@ -59,15 +67,19 @@ bool bV_ScriptHub::IsOpenState(lua_State* pState)
     return OpenStates().count(pState) != 0;
 }
 
+// The engine's own reads and writes of globals are raw: a metatable on the globals
+// table is content, and its hooks would run (and could delete or raise) inside engine
+// code that holds objects, often with no protected call around it.
 void bV_ScriptHub::SetGlobal(const bV_Data& value, const std::string& sName)
 {
+    lua_pushlstring(m_pState, sName.data(), sName.size());
     PushData(&value, m_pState);
-    lua_setglobal(m_pState, sName.c_str());
+    lua_rawset(m_pState, LUA_GLOBALSINDEX);
 }
 
 void bV_ScriptHub::SetGlobalIfNil(const bV_Data& value, const std::string& sName)
 {
-    lua_getglobal(m_pState, sName.c_str());
+    PushRawGlobal(m_pState, sName);
     const bool bNil = lua_isnil(m_pState, -1);
     lua_pop(m_pState, 1);
     if (bNil)
@@ -76,7 +88,7 @@ void bV_ScriptHub::SetGlobalIfNil(const bV_Data& value, const std::string& sName
 
 bV_Data* bV_ScriptHub::GetGlobal(const std::string& sName)
 {
-    lua_getglobal(m_pState, sName.c_str());
+    PushRawGlobal(m_pState, sName);
     return ToData(m_pState);
 }
 
@@ -93,7 +105,8 @@ bool bV_ScriptHub::PushCall(const bV_DataScriptFunction& fn)
     lua_State* L = m_pState;
     // A script that replaced the reporter with something uncallable turns every failure
     // into an error in error handling: still caught, still logged.
-    lua_getglobal(L, kScriptErrorReporterName);
+    lua_pushstring(L, kScriptErrorReporterName);
+    lua_rawget(L, LUA_GLOBALSINDEX);
     pScript->Push(L);
     if (lua_isfunction(L, -1))
         return true;
@@ -150,6 +163,7 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
     const int iTop = lua_gettop(L);
     if (!PushCall(fn))
         return false;
+    // A new table has no metatable: the field is stored raw.
     lua_createtable(L, 0, 1);
     lua_pushlstring(L, sSender.data(), sSender.size());
     lua_setfield(L, -2, "sender");

@@ -44,6 +44,8 @@ public:
     // receives such a value).
     static bV_Data* ToData(lua_State* pState);
 
+    // The globals are read and written raw: no hook of a metatable on the globals table
+    // runs and nothing raises.
     void SetGlobal(const bV_Data& value, const std::string& sName);
     // Sets the global only while it is nil, so that a script's own value is never replaced.
     void SetGlobalIfNil(const bV_Data& value, const std::string& sName);

@@ -170,21 +170,30 @@ const luaL_Reg kFunctions[] = {
     {"SetIndependent", SetIndependent},
     {"GetProperty", GetProperty},
 };
+
+// Stores the value on top of the stack as the global sName, raw as every global the
+// engine writes.
+void SetGlobal(lua_State* L, const char* sName)
+{
+    lua_pushstring(L, sName);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
 } // namespace
 
 void RegisterComplexScriptFunctions(lua_State* L, bV_PartSysImpl_Complex* pSystem)
 {
     lua_pushlightuserdata(L, pSystem);
-    lua_setglobal(L, "pointer");
+    SetGlobal(L, "pointer");
     for (int i = 0; i < bV_ComplexProperty_Count; ++i)
     {
         lua_pushnumber(L, i);
-        lua_setglobal(L, kPropertyGlobals[i]);
+        SetGlobal(L, kPropertyGlobals[i]);
     }
     for (const luaL_Reg& function : kFunctions)
     {
         lua_pushlightuserdata(L, pSystem);
         lua_pushcclosure(L, function.func, 1);
-        lua_setglobal(L, function.name);
+        SetGlobal(L, function.name);
     }
 }

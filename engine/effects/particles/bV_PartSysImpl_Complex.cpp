@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "core/log/bV_Log.h"
+#include "core/script/bV_ScriptErrorReport.h"
 #include "platform/render/bV_Render.h"
 #include "platform/texture/bV_Texture.h"
 #include "effects/particles/bV_ParticleSystem.h"
@@ -18,6 +19,16 @@ extern "C" {
 
 namespace
 {
+// The system's globals are written and read raw, outside the protected calls of its
+// code: a metatable that the code sets on its globals table is not run (and cannot
+// raise) there.
+void SetNumberGlobal(lua_State* L, const char* sName, lua_Number dValue)
+{
+    lua_pushstring(L, sName);
+    lua_pushnumber(L, dValue);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
 // Chunk-cache slot values besides registry references: LUA_REFNIL marks code that
 // does not compile, so it is not compiled again every frame.
 constexpr int kNotCompiled = LUA_NOREF;
@@ -168,6 +179,7 @@ void bV_PartSysImpl_Complex::UnloadGraphic()
 void bV_PartSysImpl_Complex::OpenState()
 {
     m_pLua = luaL_newstate();
+    LogUnprotectedScriptErrors(m_pLua);
     luaL_openlibs(m_pLua);
     RegisterComplexScriptFunctions(m_pLua, this);
     m_iSystemChunk = kNotCompiled;
@@ -245,10 +257,8 @@ void bV_PartSysImpl_Complex::Update(const bV_FrameInfo& frameInfo)
 {
     if (m_bPaused || !m_pLua)
         return;
-    lua_pushnumber(m_pLua, m_iPsState);
-    lua_setglobal(m_pLua, "ps_state");
-    lua_pushnumber(m_pLua, frameInfo.dt);
-    lua_setglobal(m_pLua, "ps_dt");
+    SetNumberGlobal(m_pLua, "ps_state", m_iPsState);
+    SetNumberGlobal(m_pLua, "ps_dt", frameInfo.dt);
     if (m_bPlaying)
     {
         RunSystemScript();
@@ -260,7 +270,8 @@ void bV_PartSysImpl_Complex::Update(const bV_FrameInfo& frameInfo)
 void bV_PartSysImpl_Complex::RunSystemScript()
 {
     RunCode(m_sSystemScript, m_iSystemChunk);
-    lua_getglobal(m_pLua, "ps_state");
+    lua_pushstring(m_pLua, "ps_state");
+    lua_rawget(m_pLua, LUA_GLOBALSINDEX);
     m_iPsState = lua_isnumber(m_pLua, -1) ? static_cast<int>(std::lround(lua_tonumber(m_pLua, -1))) : 0;
     lua_pop(m_pLua, 1);
 }

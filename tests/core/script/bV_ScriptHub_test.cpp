@@ -241,6 +241,47 @@ TEST_F(ScriptHubTest, SetGlobalIfNilKeepsExistingValues)
     EXPECT_EQ(Global("fresh")->ToString(), "new");
 }
 
+// Strict globals raise on every global that is not yet there. The engine's own reads
+// and writes of globals, and the error reporter it puts under each call, go round such
+// a metatable: no hook runs and nothing raises into engine code.
+TEST_F(ScriptHubTest, TheEnginesGlobalsGoRoundAMetatableOnTheGlobalsTable)
+{
+    Run("hooked = {}\n"
+        "local function strict(t, k) table.insert(hooked, k); error('undeclared global ' .. tostring(k)) end\n"
+        "setmetatable(_G, {__index = strict, __newindex = strict})");
+    m_hub.SetGlobal(bV_DataInt(7), "seven");
+    m_hub.SetGlobalIfNil(bV_DataString("Event_New"), "Event_New");
+    m_hub.SetGlobalIfNil(bV_DataInt(8), "seven");
+    EXPECT_EQ(Global("seven")->ToInt(), 7);
+    EXPECT_EQ(Global("Event_New")->ToString(), "Event_New");
+    EXPECT_EQ(Global("absent")->GetType(), Data_Null);
+
+    Run("rawset(_G, '__breakpoint', nil)");
+    EXPECT_TRUE(m_hub.Execute(m_hub.CompileFunction("rawset(_G, 'ran', true)"), nullptr));
+    EXPECT_TRUE(Global("ran")->ToBool());
+    const auto pHooked = Global("hooked");
+    ASSERT_NE(pHooked->AsTable(), nullptr);
+    EXPECT_EQ(pHooked->AsTable()->Count(), 0u);
+}
+
+using ScriptHubDeathTest = ScriptHubTest;
+
+// Nothing of the engine raises outside a protected call but an allocation that fails;
+// should an error get there, the game ends with the reason in its log.
+TEST_F(ScriptHubDeathTest, AnErrorOutsideEveryProtectedCallIsLoggedBeforeTheGameEnds)
+{
+    lua_State* L = m_hub.GetLuaState();
+    EXPECT_EXIT(
+        {
+            lua_pushstring(L, "not enough memory");
+            lua_error(L);
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(m_log.Text().find("Error: a script error outside any protected call ends the game: not enough memory"),
+              std::string::npos)
+        << m_log.Text();
+}
+
 TEST(ScriptHubLifetime, ScriptsThatOutliveTheirStateAreReleasedSafely)
 {
     bV_DataScriptFunction fn;

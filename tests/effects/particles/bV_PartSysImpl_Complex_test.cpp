@@ -273,6 +273,22 @@ TEST_F(ComplexParticles, ScriptErrorsAreSilentAndTheStackIsResetAfterEachCall)
     EXPECT_EQ(m_device.Assets().LogCount(""), 0);
 }
 
+// An effect whose code makes its globals strict (raising on any global not yet there)
+// and drops the system's own: the engine writes and reads them round the metatable, so
+// nothing raises outside the protected call of the code and the frames go on.
+TEST_F(ComplexParticles, TheSystemsGlobalsGoRoundAStrictMetatable)
+{
+    bV_PartSysImpl_Complex& ps = Load(Effect(R"(rawset(_G, 'frames', (rawget(_G, 'frames') or 0) + 1)
+        local function strict(t, k) error('undeclared global ' .. k) end
+        setmetatable(_G, {__index = strict, __newindex = strict})
+        rawset(_G, 'ps_state', nil); rawset(_G, 'ps_dt', nil))",
+                                             Template("spark", "", "")));
+    Step(0.1f, 3);
+    EXPECT_EQ(Global("frames"), 3.0);
+    EXPECT_EQ(ps.GetPsState(), 0);
+    EXPECT_EQ(lua_gettop(ps.GetLuaState()), 0);
+}
+
 // Counting so many down one by one would never end; what is owed beyond the limit
 // is forgotten, and a count that is not a number is ignored.
 TEST_F(ComplexParticles, AnAbsurdParticleCountIsHeldToTheLimit)

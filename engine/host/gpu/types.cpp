@@ -89,6 +89,7 @@ const char* ToText(TextureOp eOp)
     case TextureOp::Modulate: return "Modulate";
     case TextureOp::SelectTexture: return "SelectTexture";
     case TextureOp::SelectDiffuse: return "SelectDiffuse";
+    case TextureOp::ModulateUnpremultiplied: return "ModulateUnpremultiplied";
     }
     return "?";
 }

@@ -182,14 +182,7 @@ void bV_Render_Impl::DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture,
     const std::shared_ptr<gpu::Texture>& pDeviceTexture = pTexture->GetDeviceTexture(rKey.frame);
     if (!pDeviceTexture)
         return;
-    // Content drawn into a render target blends its colour with its alpha and its
-    // alpha separately, so the target holds colour already multiplied by alpha.
-    // Blended by its alpha once more, a baked picture would show translucent content
-    // fainter than it is drawn straight: it blends as premultiplied colour instead,
-    // with the vertices' alpha folded into their colour.
-    const bool bPremultiplied = pTexture->HasPremultipliedColour();
-    const bV_VertexList& rDrawn = bPremultiplied ? PremultiplyColours(rVertices) : rVertices;
-    if (!FillVertexBuffer(rDrawn))
+    if (!FillVertexBuffer(rVertices))
         return;
     if (!SetProjection(m_rClip))
         return;
@@ -198,11 +191,20 @@ void bV_Render_Impl::DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture,
     m_pDevice->SetSamplerFilter(gpu::TextureFilter::Linear, gpu::TextureFilter::Linear);
     m_pDevice->SetSamplerAddress(eAddress, eAddress);
     m_pDevice->SetTexture(pDeviceTexture);
-    SetBlendMode(rKey.blendmode, bPremultiplied);
+    // Content drawn into a render target blends its colour with its alpha and its
+    // alpha separately, so the target holds colour already multiplied by alpha.
+    // Blended by its alpha once more, a baked picture would show translucent content
+    // fainter than it is drawn straight. The stage divides the target's colour by its
+    // alpha again, so the picture takes the vertex colour and every blend mode exactly
+    // as the content would: opaque content shows the very same pixels baked or not.
+    const gpu::TextureOp eColourOp =
+        pTexture->HasPremultipliedColour() ? gpu::TextureOp::ModulateUnpremultiplied : gpu::TextureOp::Modulate;
+    m_pDevice->SetTextureStage(eColourOp, gpu::TextureOp::Modulate);
+    SetBlendMode(rKey.blendmode);
     m_pDevice->SetTransform(gpu::TransformKind::World, PixelCentreWorld());
     m_pDevice->SetStreamSource(m_pVertexBuffer);
 
-    const auto uVertexCount = static_cast<std::uint32_t>(rDrawn.GetVertexCount());
+    const auto uVertexCount = static_cast<std::uint32_t>(rVertices.GetVertexCount());
     if (rIndices.GetCount() > 0)
     {
         if (FillIndexBuffer(rIndices))
@@ -415,26 +417,12 @@ bool bV_Render_Impl::SetProjection(float fX, float fY, float fW, float fH)
     return true;
 }
 
-const bV_VertexList& bV_Render_Impl::PremultiplyColours(const bV_VertexList& rVertices)
+void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode)
 {
-    m_vlPremultiplied.Clear();
-    for (std::size_t i = 0; i < rVertices.GetVertexCount(); ++i)
-    {
-        const float* v = rVertices.GetVertex(i);
-        const float fAlpha = std::clamp(v[7], 0.0f, 1.0f);
-        m_vlPremultiplied.AddVertex(v[0], v[1], v[2], v[3], v[4] * fAlpha, v[5] * fAlpha, v[6] * fAlpha, v[7]);
-    }
-    m_vlPremultiplied.m_bRepeat = rVertices.m_bRepeat;
-    return m_vlPremultiplied;
-}
-
-void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode, bool bPremultiplied)
-{
-    const gpu::BlendFactor eSource = bPremultiplied ? gpu::BlendFactor::One : gpu::BlendFactor::SrcAlpha;
     switch (iMode)
     {
     case 2: // additive
-        m_pDevice->SetBlendFactors(eSource, gpu::BlendFactor::One);
+        m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::One);
         break;
     case 3:
         m_pDevice->SetBlendFactors(gpu::BlendFactor::Zero, gpu::BlendFactor::InvSrcColor);
@@ -443,7 +431,7 @@ void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode, bool bPremultiplied)
         m_pDevice->SetBlendFactors(gpu::BlendFactor::Zero, gpu::BlendFactor::SrcColor);
         break;
     default:
-        m_pDevice->SetBlendFactors(eSource, gpu::BlendFactor::InvSrcAlpha);
+        m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::InvSrcAlpha);
         break;
     }
 }

@@ -90,6 +90,7 @@ const char* ToText(TextureOp eOp)
     case TextureOp::SelectTexture: return "SelectTexture";
     case TextureOp::SelectDiffuse: return "SelectDiffuse";
     case TextureOp::ModulateUnpremultiplied: return "ModulateUnpremultiplied";
+    case TextureOp::ModulatePremultiplying: return "ModulatePremultiplying";
     }
     return "?";
 }

@@ -310,6 +310,10 @@ TEST_F(GlPixels, TextureStageCombinesTextureAndVertexColour)
          gpu::TextureOp::Modulate, 0x00000000},
         {"unpremultiplied without a texture: white", nullptr, gpu::TextureOp::ModulateUnpremultiplied,
          gpu::TextureOp::Modulate, 0x80808080},
+        {"premultiplying: the colour times the vertex alpha too", pOpaque, gpu::TextureOp::ModulatePremultiplying,
+         gpu::TextureOp::Modulate, 0x8032190D},
+        {"premultiplying a premultiplied texel", pPremultiplied, gpu::TextureOp::ModulatePremultiplying,
+         gpu::TextureOp::Modulate, 0x40191008},
     };
     for (const StageCase& c : aCases) {
         SCOPED_TRACE(c.pName);

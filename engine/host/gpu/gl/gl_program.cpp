@@ -34,15 +34,17 @@ void main()
 )";
 
 // Texture stage 0: 0 modulate, 1 the texture, 2 the vertex colour, 3 modulate with
-// the texel's colour divided by its alpha (TextureOp order). An opaque texel's alpha is
-// exactly 1, so its colour passes unchanged. The program's header defines the stage;
-// the compiler folds the choices away.
+// the texel's colour divided by its alpha, 4 modulate with the colour times the vertex
+// alpha too (TextureOp order). An opaque texel's alpha is exactly 1, so its colour
+// passes 3 unchanged. The program's header defines the stage; the compiler folds the
+// choices away.
 const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vTexCoord;
 uniform sampler2D uSampler;
 out vec4 oColor;
-#define STAGE(op) ((op) == 1 ? texel : (op) == 2 ? vColor : (op) == 3 ? straight * vColor : texel * vColor)
+#define STAGE(op) ((op) == 1 ? texel : (op) == 2 ? vColor : (op) == 3 ? straight * vColor : \
+                   (op) == 4 ? texel * vColor * vec4(vec3(vColor.a), 1.0) : texel * vColor)
 void main()
 {
 #if HAS_TEXTURE

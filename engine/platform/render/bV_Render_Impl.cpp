@@ -194,13 +194,16 @@ void bV_Render_Impl::DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture,
     // Content drawn into a render target blends its colour with its alpha and its
     // alpha separately, so the target holds colour already multiplied by alpha.
     // Blended by its alpha once more, a baked picture would show translucent content
-    // fainter than it is drawn straight. The stage divides the target's colour by its
-    // alpha again, so the picture takes the vertex colour and every blend mode exactly
-    // as the content would: opaque content shows the very same pixels baked or not.
-    const gpu::TextureOp eColourOp =
-        pTexture->HasPremultipliedColour() ? gpu::TextureOp::ModulateUnpremultiplied : gpu::TextureOp::Modulate;
+    // fainter than it is drawn straight. Where the blend weighs the source by its
+    // alpha, the picture blends as premultiplied colour instead, the vertex alpha
+    // folded in by the stage at full precision; where the colour itself is the factor,
+    // the stage divides the target's colour by its alpha again.
+    const bool bPremultiplied = pTexture->HasPremultipliedColour() && IsWeighedByAlpha(rKey.blendmode);
+    const gpu::TextureOp eColourOp = !pTexture->HasPremultipliedColour() ? gpu::TextureOp::Modulate
+                                     : bPremultiplied ? gpu::TextureOp::ModulatePremultiplying
+                                                      : gpu::TextureOp::ModulateUnpremultiplied;
     m_pDevice->SetTextureStage(eColourOp, gpu::TextureOp::Modulate);
-    SetBlendMode(rKey.blendmode);
+    SetBlendMode(rKey.blendmode, bPremultiplied);
     m_pDevice->SetTransform(gpu::TransformKind::World, PixelCentreWorld());
     m_pDevice->SetStreamSource(m_pVertexBuffer);
 
@@ -417,12 +420,18 @@ bool bV_Render_Impl::SetProjection(float fX, float fY, float fW, float fH)
     return true;
 }
 
-void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode)
+bool bV_Render_Impl::IsWeighedByAlpha(bV_BlendMode iMode)
 {
+    return iMode != 3 && iMode != 4;
+}
+
+void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode, bool bPremultiplied)
+{
+    const gpu::BlendFactor eSource = bPremultiplied ? gpu::BlendFactor::One : gpu::BlendFactor::SrcAlpha;
     switch (iMode)
     {
     case 2: // additive
-        m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::One);
+        m_pDevice->SetBlendFactors(eSource, gpu::BlendFactor::One);
         break;
     case 3:
         m_pDevice->SetBlendFactors(gpu::BlendFactor::Zero, gpu::BlendFactor::InvSrcColor);
@@ -431,7 +440,7 @@ void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode)
         m_pDevice->SetBlendFactors(gpu::BlendFactor::Zero, gpu::BlendFactor::SrcColor);
         break;
     default:
-        m_pDevice->SetBlendFactors(gpu::BlendFactor::SrcAlpha, gpu::BlendFactor::InvSrcAlpha);
+        m_pDevice->SetBlendFactors(eSource, gpu::BlendFactor::InvSrcAlpha);
         break;
     }
 }

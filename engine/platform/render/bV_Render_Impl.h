@@ -49,7 +49,11 @@ public:
     bool FillIndexBuffer(const bV_IndexList& rIndices);
     // False, with nothing set, for a rectangle without area: nothing can be drawn into it.
     bool SetProjection(float fX, float fY, float fW, float fH);
-    void SetBlendMode(bV_BlendMode iMode);
+    // bPremultiplied: the source colour is already multiplied by its alpha.
+    void SetBlendMode(bV_BlendMode iMode, bool bPremultiplied = false);
+    // Whether the blend mode weighs the source colour by its alpha (modes 3 and 4 use
+    // the colour itself as the factor).
+    static bool IsWeighedByAlpha(bV_BlendMode iMode);
     void DrawGammaOverlay(float fGamma);
 
     // Drops the device texture of every live render target (before a device reset).

@@ -68,6 +68,36 @@ void Settle(Window& window)
     }
 }
 
+// While it lives, SDL's queue takes only the events pushed through it: what the
+// display server sends (and what was queued before) is dropped.
+class InjectedEventsOnly {
+public:
+    InjectedEventsOnly()
+    {
+        SDL_GetEventFilter(&m_pOldFilter, &m_pOldData);
+        SDL_SetEventFilter(&InjectedEventsOnly::Filter, nullptr);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    ~InjectedEventsOnly() { SDL_SetEventFilter(m_pOldFilter, m_pOldData); }
+    InjectedEventsOnly(const InjectedEventsOnly&) = delete;
+    InjectedEventsOnly& operator=(const InjectedEventsOnly&) = delete;
+
+    void Push(SDL_Event& rEvent) const
+    {
+        s_bPushing = true;
+        EXPECT_EQ(SDL_PushEvent(&rEvent), 1) << SDL_GetError();
+        s_bPushing = false;
+    }
+
+private:
+    static int SDLCALL Filter(void*, SDL_Event*) { return s_bPushing ? 1 : 0; }
+
+    static inline bool s_bPushing = false;
+    SDL_EventFilter m_pOldFilter = nullptr;
+    void* m_pOldData = nullptr;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -144,17 +174,15 @@ protected:
         return event;
     }
 
-    // Injects the events and returns what the pump makes of them, leaving out the
-    // activation traffic a shared display server may add on its own.
+    // Injects the events and returns what the pump makes of them, and nothing else:
+    // on a shared display, windows of other programs coming and going over this one
+    // make the server send pointer and activation events of its own at any moment.
     std::vector<Message> Feed(std::vector<SDL_Event> vEvents)
     {
+        const InjectedEventsOnly injectedOnly;
         for (SDL_Event& event : vEvents)
-            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-        std::vector<Message> vMessages;
-        for (const Message& message : Drain(m_window))
-            if (message.kind != MessageKind::Activate && message.kind != MessageKind::Deactivate)
-                vMessages.push_back(message);
-        return vMessages;
+            injectedOnly.Push(event);
+        return Drain(m_window);
     }
 
     Window m_window;

@@ -31,3 +31,41 @@ bool WriteTestArchive(const std::string& sPath, const std::vector<std::pair<std:
     }
     return true;
 }
+
+namespace
+{
+bool EveryEntryRefuses(const std::string& sPath, const std::string& sWrongPassword)
+{
+    int iError = 0;
+    zip_t* pArchive = zip_open(sPath.c_str(), ZIP_RDONLY, &iError);
+    if (!pArchive)
+        return false;
+    bool bAllRefuse = true;
+    const zip_int64_t iCount = zip_get_num_entries(pArchive, 0);
+    for (zip_int64_t i = 0; i < iCount && bAllRefuse; ++i)
+    {
+        zip_file_t* pFile =
+            zip_fopen_index_encrypted(pArchive, static_cast<zip_uint64_t>(i), 0, sWrongPassword.c_str());
+        bAllRefuse = !pFile && zip_error_code_zip(zip_get_error(pArchive)) == ZIP_ER_WRONGPASSWD;
+        if (pFile)
+            zip_fclose(pFile);
+    }
+    zip_close(pArchive);
+    return bAllRefuse;
+}
+} // namespace
+
+bool WriteTestArchiveRefusing(const std::string& sPath,
+                              const std::vector<std::pair<std::string, std::string>>& vEntries,
+                              const std::string& sPassword, const std::string& sWrongPassword)
+{
+    // Each try fails with a chance of about 1/256 per entry: 20 tries all failing is out of reach.
+    for (int iTry = 0; iTry < 20; ++iTry)
+    {
+        if (!WriteTestArchive(sPath, vEntries, sPassword))
+            return false;
+        if (EveryEntryRefuses(sPath, sWrongPassword))
+            return true;
+    }
+    return false;
+}

@@ -9,3 +9,11 @@
 // sPassword is not empty. Returns false when libzip refuses.
 bool WriteTestArchive(const std::string& sPath, const std::vector<std::pair<std::string, std::string>>& vEntries,
                       const std::string& sPassword);
+
+// As WriteTestArchive, written again until every entry refuses sWrongPassword at
+// its password check. The check is one byte of the random encryption header, so
+// about one wrong password in 256 passes it and the entry fails later, on its CRC;
+// a test of what a wrong password does needs the refusal every time.
+bool WriteTestArchiveRefusing(const std::string& sPath,
+                              const std::vector<std::pair<std::string, std::string>>& vEntries,
+                              const std::string& sPassword, const std::string& sWrongPassword);

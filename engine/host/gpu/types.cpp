@@ -89,6 +89,8 @@ const char* ToText(TextureOp eOp)
     case TextureOp::Modulate: return "Modulate";
     case TextureOp::SelectTexture: return "SelectTexture";
     case TextureOp::SelectDiffuse: return "SelectDiffuse";
+    case TextureOp::ModulateUnpremultiplied: return "ModulateUnpremultiplied";
+    case TextureOp::ModulatePremultiplying: return "ModulatePremultiplying";
     }
     return "?";
 }

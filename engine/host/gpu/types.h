@@ -39,7 +39,13 @@ enum class BlendFactor { Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha
 enum class TextureFilter { Point, Linear };
 enum class TextureAddress { Clamp, Wrap };
 // Texture stage 0: how the texture and the vertex (diffuse) colour combine.
-enum class TextureOp { Modulate, SelectTexture, SelectDiffuse };
+// ModulateUnpremultiplied is for a texture whose colour is already multiplied by its
+// alpha (a render target): its colour is divided by its alpha again (0 where the alpha
+// is 0) before it is modulated, so the texture blends as one of straight colour would;
+// as the alpha operation it is Modulate. ModulatePremultiplying is Modulate with the
+// colour multiplied by the vertex alpha as well, at full precision, for such a texture
+// blended with source factor One.
+enum class TextureOp { Modulate, SelectTexture, SelectDiffuse, ModulateUnpremultiplied, ModulatePremultiplying };
 enum class TransformKind { World, View, Projection };
 enum class PrimitiveType { TriangleList, LineStrip };
 

@@ -182,14 +182,7 @@ void bV_Render_Impl::DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture,
     const std::shared_ptr<gpu::Texture>& pDeviceTexture = pTexture->GetDeviceTexture(rKey.frame);
     if (!pDeviceTexture)
         return;
-    // Content drawn into a render target blends its colour with its alpha and its
-    // alpha separately, so the target holds colour already multiplied by alpha.
-    // Blended by its alpha once more, a baked picture would show translucent content
-    // fainter than it is drawn straight: it blends as premultiplied colour instead,
-    // with the vertices' alpha folded into their colour.
-    const bool bPremultiplied = pTexture->HasPremultipliedColour();
-    const bV_VertexList& rDrawn = bPremultiplied ? PremultiplyColours(rVertices) : rVertices;
-    if (!FillVertexBuffer(rDrawn))
+    if (!FillVertexBuffer(rVertices))
         return;
     if (!SetProjection(m_rClip))
         return;
@@ -198,11 +191,23 @@ void bV_Render_Impl::DrawPrimitives(const std::shared_ptr<bV_Texture>& pTexture,
     m_pDevice->SetSamplerFilter(gpu::TextureFilter::Linear, gpu::TextureFilter::Linear);
     m_pDevice->SetSamplerAddress(eAddress, eAddress);
     m_pDevice->SetTexture(pDeviceTexture);
+    // Content drawn into a render target blends its colour with its alpha and its
+    // alpha separately, so the target holds colour already multiplied by alpha.
+    // Blended by its alpha once more, a baked picture would show translucent content
+    // fainter than it is drawn straight. Where the blend weighs the source by its
+    // alpha, the picture blends as premultiplied colour instead, the vertex alpha
+    // folded in by the stage at full precision; where the colour itself is the factor,
+    // the stage divides the target's colour by its alpha again.
+    const bool bPremultiplied = pTexture->HasPremultipliedColour() && IsWeighedByAlpha(rKey.blendmode);
+    const gpu::TextureOp eColourOp = !pTexture->HasPremultipliedColour() ? gpu::TextureOp::Modulate
+                                     : bPremultiplied ? gpu::TextureOp::ModulatePremultiplying
+                                                      : gpu::TextureOp::ModulateUnpremultiplied;
+    m_pDevice->SetTextureStage(eColourOp, gpu::TextureOp::Modulate);
     SetBlendMode(rKey.blendmode, bPremultiplied);
     m_pDevice->SetTransform(gpu::TransformKind::World, PixelCentreWorld());
     m_pDevice->SetStreamSource(m_pVertexBuffer);
 
-    const auto uVertexCount = static_cast<std::uint32_t>(rDrawn.GetVertexCount());
+    const auto uVertexCount = static_cast<std::uint32_t>(rVertices.GetVertexCount());
     if (rIndices.GetCount() > 0)
     {
         if (FillIndexBuffer(rIndices))
@@ -415,17 +420,9 @@ bool bV_Render_Impl::SetProjection(float fX, float fY, float fW, float fH)
     return true;
 }
 
-const bV_VertexList& bV_Render_Impl::PremultiplyColours(const bV_VertexList& rVertices)
+bool bV_Render_Impl::IsWeighedByAlpha(bV_BlendMode iMode)
 {
-    m_vlPremultiplied.Clear();
-    for (std::size_t i = 0; i < rVertices.GetVertexCount(); ++i)
-    {
-        const float* v = rVertices.GetVertex(i);
-        const float fAlpha = std::clamp(v[7], 0.0f, 1.0f);
-        m_vlPremultiplied.AddVertex(v[0], v[1], v[2], v[3], v[4] * fAlpha, v[5] * fAlpha, v[6] * fAlpha, v[7]);
-    }
-    m_vlPremultiplied.m_bRepeat = rVertices.m_bRepeat;
-    return m_vlPremultiplied;
+    return iMode != 3 && iMode != 4;
 }
 
 void bV_Render_Impl::SetBlendMode(bV_BlendMode iMode, bool bPremultiplied)

@@ -51,6 +51,9 @@ public:
     bool SetProjection(float fX, float fY, float fW, float fH);
     // bPremultiplied: the source colour is already multiplied by its alpha.
     void SetBlendMode(bV_BlendMode iMode, bool bPremultiplied = false);
+    // Whether the blend mode weighs the source colour by its alpha (modes 3 and 4 use
+    // the colour itself as the factor).
+    static bool IsWeighedByAlpha(bV_BlendMode iMode);
     void DrawGammaOverlay(float fGamma);
 
     // Drops the device texture of every live render target (before a device reset).
@@ -68,8 +71,6 @@ public:
 private:
     bool SetProjection(const bV_Rect& rClip) { return SetProjection(rClip.x, rClip.y, rClip.w, rClip.h); }
     void MakeOverlayTextures();
-    // A copy of the vertices whose colour is multiplied by their alpha.
-    const bV_VertexList& PremultiplyColours(const bV_VertexList& rVertices);
     void WriteTargetAsJpeg(const std::shared_ptr<bV_Texture>& pTarget, const std::string& sPath);
 
     bvhost::gpu::Device* m_pDevice;
@@ -82,6 +83,4 @@ private:
     std::shared_ptr<bvhost::gpu::Texture> m_pRenderTargetSurface;
     std::shared_ptr<bV_Texture> m_pWhiteTexture;
     std::shared_ptr<bV_Texture> m_pBlackTexture;
-    // The vertices of a premultiplied texture's batch, their colour times their alpha.
-    bV_VertexList m_vlPremultiplied;
 };

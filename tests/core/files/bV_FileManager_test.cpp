@@ -523,9 +523,9 @@ TEST_F(FileManagerArchiveTest, WrongPasswordFallsBackToTheLooseFile)
 // new log says so once, naming the archive and the cause.
 TEST_F(FileManagerArchiveTest, AnArchiveThatCannotServeIsLoggedOnceWithItsCause)
 {
-    ASSERT_TRUE(WriteTestArchive(m_sandbox.GetWorkFolder() + "/assets/data.pck",
-                                 { { "assets/text/hello.txt", "secret" }, { "assets/text/gone.txt", "secret" } },
-                                 "Wrongword"));
+    ASSERT_TRUE(WriteTestArchiveRefusing(m_sandbox.GetWorkFolder() + "/assets/data.pck",
+                                         { { "assets/text/hello.txt", "secret" }, { "assets/text/gone.txt", "secret" } },
+                                         "Wrongword", bv_settings::kArchivePassword));
     m_sandbox.WriteWorkFile("assets/text/hello.txt", "loose file");
     m_sandbox.Start();
     EXPECT_EQ(ReadText("assets/text/hello.txt"), "loose file") << "read before the run: the note waits for it";

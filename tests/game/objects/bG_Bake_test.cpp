@@ -394,26 +394,81 @@ TEST(BakeOnDevice, BakesIntoARenderTargetAndAgainAfterADeviceReset)
     SetTextureDevice(nullptr);
 }
 
+// The GL renderer of a test engine on the device, over a screen-wide background.
+class BakedAndUnbakedScene
+{
+public:
+    explicit BakedAndUnbakedScene(bvhost::gpu::Device* pDevice) : m_pDevice(pDevice)
+    {
+        m_engine.SetDisplayMode(bV_DisplayMode{false, kScreenWidth, kScreenHeight, ""});
+        auto* pRender = new bV_Render_Impl(pDevice);
+        pRender->Init(kScreenWidth, kScreenHeight);
+        m_engine.UseRender(pRender);
+        m_engine.CreateRender();
+        auto* pBackground = new Patch("background", MakeColourTexture(kScreenWidth, kScreenHeight, 0.8f, 0.4f, 0.2f));
+        pBackground->SetPos(kScreenWidth / 2.0f, kScreenHeight / 2.0f, 0.0f);
+        Origin()->AddChild(pBackground);
+    }
+
+    bV_Object* Origin() { return m_scene.Scene().GetOrigin(); }
+
+    // Three frames: the first bakes, the later ones draw the picture.
+    void Run()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m_engine.Update(kFrame);
+            m_engine.Render();
+        }
+    }
+
+    uint32_t ScreenPixel(int iX, int iY) const
+    {
+        std::unique_ptr<bvhost::gpu::Surface> pSurface;
+        if (m_pDevice->CreateOffscreenSurface(kScreenWidth, kScreenHeight, pSurface) != bvhost::gpu::Result::Ok ||
+            m_pDevice->GetRenderTargetData(nullptr, *pSurface) != bvhost::gpu::Result::Ok)
+            return 0xDEADBEEF;
+        return pSurface->GetPixel(iX, iY);
+    }
+
+    // The baked one is drawn around (80, 120), the unbaked one around (240, 120).
+    void ExpectTheSame(int iTolerance) const
+    {
+        const uint32_t uBaked = ScreenPixel(80, 120);
+        const uint32_t uUnbaked = ScreenPixel(240, 120);
+        for (int iShift : {16, 8, 0})
+            EXPECT_NEAR(static_cast<int>((uBaked >> iShift) & 0xFF), static_cast<int>((uUnbaked >> iShift) & 0xFF),
+                        iTolerance)
+                << std::hex << "baked " << uBaked << ", unbaked " << uUnbaked;
+    }
+
+private:
+    bvhost::gpu::Device* m_pDevice;
+    TestEngine m_engine;
+    ScriptedScene m_scene;
+};
+
+bV_DataTable Look(float fAlpha, float fR = 1.0f, float fG = 1.0f, float fB = 1.0f, int iBlendMode = 0)
+{
+    bV_DataTable table;
+    table.SetFloat("alp", fAlpha);
+    table.SetFloat("color_r", fR);
+    table.SetFloat("color_g", fG);
+    table.SetFloat("color_b", fB);
+    table.SetInt("blendmode", iBlendMode);
+    return table;
+}
+
 // Translucent content baked into a picture looks as it does drawn straight onto the
-// screen: over the same background, the two show the same pixels.
+// screen, and the picture takes the baking object's blend mode, colour (above 1 too)
+// and alpha as the content itself would: over the same background, the two show the
+// same pixels.
 TEST(BakeOnDevice, TranslucentContentLooksTheSameBakedAndUnbaked)
 {
     BV_SKIP_WITHOUT_DISPLAY();
     gputest::DeviceHost host = gputest::MakeHost(gputest::Backend::Gl, kScreenWidth, kScreenHeight);
     ASSERT_TRUE(host.pDevice);
     SetTextureDevice(host.pDevice.get());
-    const auto screenPixel = [&host](int iX, int iY) -> uint32_t {
-        std::unique_ptr<bvhost::gpu::Surface> pSurface;
-        if (host.pDevice->CreateOffscreenSurface(kScreenWidth, kScreenHeight, pSurface) != bvhost::gpu::Result::Ok ||
-            host.pDevice->GetRenderTargetData(nullptr, *pSurface) != bvhost::gpu::Result::Ok)
-            return 0xDEADBEEF;
-        return pSurface->GetPixel(iX, iY);
-    };
-    const auto alpha = [](float fAlpha) {
-        bV_DataTable table;
-        table.SetFloat("alp", fAlpha);
-        return table;
-    };
     struct Layer
     {
         float fB, fG, fR;
@@ -436,24 +491,14 @@ TEST(BakeOnDevice, TranslucentContentLooksTheSameBakedAndUnbaked)
     for (const Case& c : vCases)
     {
         SCOPED_TRACE(c.pWhat);
-        TestEngine engine;
-        engine.SetDisplayMode(bV_DisplayMode{false, kScreenWidth, kScreenHeight, ""});
-        auto* pRender = new bV_Render_Impl(host.pDevice.get());
-        pRender->Init(kScreenWidth, kScreenHeight);
-        engine.UseRender(pRender);
-        engine.CreateRender();
-        ScriptedScene scene;
-        bV_Object* pOrigin = scene.Scene().GetOrigin();
-        auto* pBackground = new Patch("background", MakeColourTexture(kScreenWidth, kScreenHeight, 0.8f, 0.4f, 0.2f));
-        pBackground->SetPos(kScreenWidth / 2.0f, kScreenHeight / 2.0f, 0.0f);
-        pOrigin->AddChild(pBackground);
-        const auto makeContent = [&c, &alpha]() {
+        BakedAndUnbakedScene scene(host.pDevice.get());
+        const auto makeContent = [&c]() {
             auto* pContent = new bV_Object("content");
-            pContent->SetProperties(alpha(c.fContentAlpha));
+            pContent->SetProperties(Look(c.fContentAlpha));
             for (const Layer& layer : c.vLayers)
             {
                 auto* pLayer = new Patch("layer", MakeColourTexture(16, 16, layer.fB, layer.fG, layer.fR));
-                pLayer->SetProperties(alpha(layer.fAlpha));
+                pLayer->SetProperties(Look(layer.fAlpha));
                 pContent->AddChild(pLayer);
             }
             return pContent;
@@ -461,25 +506,73 @@ TEST(BakeOnDevice, TranslucentContentLooksTheSameBakedAndUnbaked)
         auto* pContainer = new bG_BakeContainer();
         pContainer->SetPos(80.0f, 120.0f, 0.0f);
         pContainer->SetProperties(Properties({{"bake", 1}}));
-        pContainer->SetProperties(alpha(c.fContainerAlpha));
+        pContainer->SetProperties(Look(c.fContainerAlpha));
         pContainer->AddChild(makeContent());
-        pOrigin->AddChild(pContainer);
+        scene.Origin()->AddChild(pContainer);
         auto* pUnbaked = new bV_Object("unbaked");
         pUnbaked->SetPos(240.0f, 120.0f, 0.0f);
-        pUnbaked->SetProperties(alpha(c.fContainerAlpha));
+        pUnbaked->SetProperties(Look(c.fContainerAlpha));
         pUnbaked->AddChild(makeContent());
-        pOrigin->AddChild(pUnbaked);
-
-        for (int i = 0; i < 3; ++i)
-        {
-            engine.Update(kFrame);
-            engine.Render();
-        }
-        const uint32_t uBaked = screenPixel(80, 120);
-        const uint32_t uUnbaked = screenPixel(240, 120);
-        for (int iShift : {16, 8, 0})
-            EXPECT_NEAR(static_cast<int>((uBaked >> iShift) & 0xFF), static_cast<int>((uUnbaked >> iShift) & 0xFF), 2)
-                << std::hex << "baked " << uBaked << ", unbaked " << uUnbaked;
+        scene.Origin()->AddChild(pUnbaked);
+        scene.Run();
+        // The picture holds translucent colour in 8 bits, multiplied by its alpha: one
+        // step of rounding apart at most.
+        scene.ExpectTheSame(1);
     }
+
+    // The baking object drawn in every blend mode with a colour and an alpha: opaque
+    // content in a picture gives exactly the pixels of the content drawn so itself.
+    struct Colour
+    {
+        const char* pWhat;
+        float fR, fG, fB, fAlpha;
+    };
+    const Colour aColours[] = {
+        {"a colour above 1 at half alpha", 1.5f, 1.0f, 1.2f, 0.5f},
+        {"a coloured translucent item", 0.6f, 0.6f, 0.6f, 0.6f},
+        {"a faint colour above 1", 1.3f, 0.4f, 2.0f, 0.05f},
+    };
+    for (const char* pBaker : {"bakecontainer", "spr_gm"})
+        for (int iBlendMode = 0; iBlendMode <= 4; ++iBlendMode)
+            for (const Colour& colour : aColours)
+            {
+                SCOPED_TRACE(std::string(pBaker) + " in blend mode " + std::to_string(iBlendMode) + ", " +
+                             colour.pWhat);
+                BakedAndUnbakedScene scene(host.pDevice.get());
+                const bV_DataTable look = Look(colour.fAlpha, colour.fR, colour.fG, colour.fB, iBlendMode);
+                // Opaque, its three channels apart (blue, green, red).
+                const std::shared_ptr<bV_Texture> pSquare = MakeColourTexture(16, 16, 0.25f, 0.5f, 0.75f);
+                if (std::string(pBaker) == "bakecontainer")
+                {
+                    auto* pContainer = new bG_BakeContainer();
+                    pContainer->SetPos(80.0f, 120.0f, 0.0f);
+                    pContainer->SetProperties(look);
+                    pContainer->SetProperties(Properties({{"bake", 1}}));
+                    pContainer->AddChild(new Patch("square", pSquare));
+                    scene.Origin()->AddChild(pContainer);
+                    // Unbaked: the square itself in the blend mode, under the colour and alpha.
+                    auto* pParent = new bV_Object("unbaked");
+                    pParent->SetPos(240.0f, 120.0f, 0.0f);
+                    pParent->SetProperties(Look(colour.fAlpha, colour.fR, colour.fG, colour.fB));
+                    auto* pSquareItself = new Patch("square", pSquare);
+                    pSquareItself->SetProperties(Properties({{"blendmode", iBlendMode}}));
+                    pParent->AddChild(pSquareItself);
+                    scene.Origin()->AddChild(pParent);
+                }
+                else
+                {
+                    for (const auto& [fX, iBake] : {std::pair{80.0f, 1}, std::pair{240.0f, 0}})
+                    {
+                        auto* pSprite = new bG_SpriteGm();
+                        pSprite->SetTexture(pSquare);
+                        pSprite->SetPos(fX, 120.0f, 0.0f);
+                        pSprite->SetProperties(look);
+                        pSprite->SetProperties(Properties({{"bake", iBake}}));
+                        scene.Origin()->AddChild(pSprite);
+                    }
+                }
+                scene.Run();
+                scene.ExpectTheSame(0);
+            }
     SetTextureDevice(nullptr);
 }

@@ -287,24 +287,39 @@ TEST_F(GlPixels, TheViewportClipsAndMayReachPastTheTarget)
 
 TEST_F(GlPixels, TextureStageCombinesTextureAndVertexColour)
 {
-    const auto pTexture = TextureOf(Device(), 1, 1, {0xFFC86432});
+    const auto pOpaque = TextureOf(Device(), 1, 1, {0xFFC86432});
+    // Half-transparent, its colour multiplied by its alpha: (200, 128, 64) at 128.
+    const auto pPremultiplied = TextureOf(Device(), 1, 1, {0x80644020});
+    const auto pTransparent = TextureOf(Device(), 1, 1, {0x00000000});
     struct StageCase {
         const char* pName;
-        bool bTexture;
+        std::shared_ptr<gpu::Texture> pTexture;
         gpu::TextureOp eColor, eAlpha;
         std::uint32_t uExpected;
     };
     const StageCase aCases[] = {
-        {"modulate", true, gpu::TextureOp::Modulate, gpu::TextureOp::Modulate, 0x80643219},
-        {"no texture samples white", false, gpu::TextureOp::Modulate, gpu::TextureOp::Modulate, 0x80808080},
-        {"texture colour, vertex alpha", true, gpu::TextureOp::SelectTexture, gpu::TextureOp::SelectDiffuse,
+        {"modulate", pOpaque, gpu::TextureOp::Modulate, gpu::TextureOp::Modulate, 0x80643219},
+        {"no texture samples white", nullptr, gpu::TextureOp::Modulate, gpu::TextureOp::Modulate, 0x80808080},
+        {"texture colour, vertex alpha", pOpaque, gpu::TextureOp::SelectTexture, gpu::TextureOp::SelectDiffuse,
          0x80C86432},
-        {"vertex colour, texture alpha", true, gpu::TextureOp::SelectDiffuse, gpu::TextureOp::SelectTexture,
+        {"vertex colour, texture alpha", pOpaque, gpu::TextureOp::SelectDiffuse, gpu::TextureOp::SelectTexture,
          0xFF808080},
+        {"unpremultiplied: an opaque texel modulates unchanged", pOpaque, gpu::TextureOp::ModulateUnpremultiplied,
+         gpu::TextureOp::Modulate, 0x80643219},
+        {"unpremultiplied: the colour divided by the texel's alpha", pPremultiplied,
+         gpu::TextureOp::ModulateUnpremultiplied, gpu::TextureOp::Modulate, 0x40644020},
+        {"unpremultiplied: a transparent texel is black", pTransparent, gpu::TextureOp::ModulateUnpremultiplied,
+         gpu::TextureOp::Modulate, 0x00000000},
+        {"unpremultiplied without a texture: white", nullptr, gpu::TextureOp::ModulateUnpremultiplied,
+         gpu::TextureOp::Modulate, 0x80808080},
+        {"premultiplying: the colour times the vertex alpha too", pOpaque, gpu::TextureOp::ModulatePremultiplying,
+         gpu::TextureOp::Modulate, 0x8032190D},
+        {"premultiplying a premultiplied texel", pPremultiplied, gpu::TextureOp::ModulatePremultiplying,
+         gpu::TextureOp::Modulate, 0x40191008},
     };
     for (const StageCase& c : aCases) {
         SCOPED_TRACE(c.pName);
-        ASSERT_EQ(Device().SetTexture(c.bTexture ? pTexture : nullptr), Result::Ok);
+        ASSERT_EQ(Device().SetTexture(c.pTexture), Result::Ok);
         Device().SetTextureStage(c.eColor, c.eAlpha);
         ASSERT_EQ(DrawQuad(Device(), Quad{0, 0, 4, 4, 0x80808080}), Result::Ok);
         EXPECT_TRUE(NearColor(Pixels().GetPixel(1, 1), c.uExpected));

@@ -33,14 +33,18 @@ void main()
 }
 )";
 
-// Texture stage 0: 0 modulate, 1 the texture, 2 the vertex colour (TextureOp order).
-// The program's header defines the stage; the compiler folds the choices away.
+// Texture stage 0: 0 modulate, 1 the texture, 2 the vertex colour, 3 modulate with
+// the texel's colour divided by its alpha, 4 modulate with the colour times the vertex
+// alpha too (TextureOp order). An opaque texel's alpha is exactly 1, so its colour
+// passes 3 unchanged. The program's header defines the stage; the compiler folds the
+// choices away.
 const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vTexCoord;
 uniform sampler2D uSampler;
 out vec4 oColor;
-#define STAGE(op) ((op) == 1 ? texel : (op) == 2 ? vColor : texel * vColor)
+#define STAGE(op) ((op) == 1 ? texel : (op) == 2 ? vColor : (op) == 3 ? straight * vColor : \
+                   (op) == 4 ? texel * vColor * vec4(vec3(vColor.a), 1.0) : texel * vColor)
 void main()
 {
 #if HAS_TEXTURE
@@ -48,6 +52,7 @@ void main()
 #else
     vec4 texel = vec4(1.0);
 #endif
+    vec4 straight = vec4(texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0), texel.a);
     oColor = vec4(STAGE(COLOR_OP).rgb, STAGE(ALPHA_OP).a);
 }
 )";
@@ -82,7 +87,8 @@ GLuint CompileShader(GLenum eKind, const std::string& sHeader, const char* pSour
 
 int IndexOf(const GlStage& stage)
 {
-    return (stage.bTexture ? 9 : 0) + 3 * static_cast<int>(stage.eColorOp) + static_cast<int>(stage.eAlphaOp);
+    return (stage.bTexture ? kGlTextureOpCount * kGlTextureOpCount : 0) +
+           kGlTextureOpCount * static_cast<int>(stage.eColorOp) + static_cast<int>(stage.eAlphaOp);
 }
 
 bool BuildGlProgram(GlProgram& rProgram, const GlStage& stage, std::string& rsError)

@@ -20,7 +20,8 @@ struct GlStage {
 };
 
 // How many different stages there are, and a stage's place among them.
-inline constexpr int kGlStageCount = 2 * 3 * 3;
+inline constexpr int kGlTextureOpCount = 5;
+inline constexpr int kGlStageCount = 2 * kGlTextureOpCount * kGlTextureOpCount;
 int IndexOf(const GlStage& stage);
 
 struct GlProgram {

@@ -27,7 +27,7 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
 }
 
 bV_ScriptHub::bV_ScriptHub()
-    : m_pState(luaL_newstate())
+    : m_pState(luaL_newstate()), m_turn(m_pState)
 {
     luaL_openlibs(m_pState);
     lua_pushcfunction(m_pState, ReportScriptError);
@@ -104,7 +104,7 @@ bool bV_ScriptHub::PushCall(const bV_DataScriptFunction& fn)
 bool bV_ScriptHub::RunCall(int iTop, int iArgs)
 {
     lua_State* L = m_pState;
-    const bool bOk = lua_pcall(L, iArgs, 0, iTop + 1) == 0;
+    const bool bOk = m_turn.ProtectedCall(iArgs, 0, iTop + 1) == 0;
     if (!bOk)
     {
         const char* sError = lua_tostring(L, -1);

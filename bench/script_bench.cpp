@@ -36,11 +36,12 @@ void ReturnOne(const bV_DataArray& args, void*, bV_DataArray& results)
 }
 
 // One call from Lua into a registered native function that returns one value; the
-// argument is none (0), an object name and a number (1), or an object name and a small
-// property table (2). The per_call counter is the time of one call.
+// argument is none (0), an object name and a number (1), an object name and a small
+// property table (2), or an object name and a table made for the call (3). The per_call
+// counter is the time of one call.
 void BM_NativeCallFromLua(benchmark::State& state)
 {
-    static const char* const s_arguments[] = {"", "'door_01', 1.5", "'door_01', props"};
+    static const char* const s_arguments[] = {"", "'door_01', 1.5", "'door_01', props", "'door_01', {pos_x = i}"};
     bV_ScriptHub hub;
     hub.RegisterFunction("bv.obj.Probe; ObjProbe", ReturnOne, nullptr);
     const std::string sLoop = std::string("local props = {pos_x = 10, pos_y = 20, alp = 0.5} "
@@ -54,5 +55,5 @@ void BM_NativeCallFromLua(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations() * kCallsPerRun),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_NativeCallFromLua)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NativeCallFromLua)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 }

@@ -1,6 +1,7 @@
 // Cost of the bv. object functions from Lua: 100,000 calls of bv.obj.Set and of
 // bv.obj.Get on a named object, beside 100,000 calls of a plain Lua function that takes
-// the same arguments, in the same run.
+// the same arguments, in the same run; and bv.obj.Set with a fresh table over a large
+// script heap.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -25,6 +26,8 @@ public:
         m_scene.AddToOrigin(new bV_Object("door_01"));
     }
     ~ScriptScene() { bV_ScriptHub::Set(nullptr); }
+
+    void Run(const std::string& sCode) { m_hub.Execute(m_hub.CompileFunction(sCode), nullptr); }
 
     // Runs the loop body kCalls times per iteration; props is a three-entry property table.
     void Loop(benchmark::State& state, const std::string& sBody)
@@ -65,4 +68,15 @@ void BM_ObjGet(benchmark::State& state)
     scene.Loop(state, "bv.obj.Get('door_01')");
 }
 BENCHMARK(BM_ObjGet)->Unit(benchmark::kMillisecond);
+
+// bv.obj.Set with a fresh table each call, as scripts write it, over a game's worth of
+// live script data (50,000 small tables): the collector runs while the loop does, so its
+// pace shows in the calls' cost.
+void BM_ObjSetFreshTable(benchmark::State& state)
+{
+    ScriptScene scene;
+    scene.Run("keep = {} for i = 1, 50000 do keep[i] = {x = i, y = i, name = 'n' .. i} end");
+    scene.Loop(state, "bv.obj.Set('door_01', {pos_x = i})");
+}
+BENCHMARK(BM_ObjSetFreshTable)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -33,7 +33,7 @@ void PushRawGlobal(lua_State* L, const std::string& sName)
 }
 
 bV_ScriptHub::bV_ScriptHub()
-    : m_pState(luaL_newstate())
+    : m_pState(luaL_newstate()), m_turn(m_pState)
 {
     LogUnprotectedScriptErrors(m_pState);
     luaL_openlibs(m_pState);
@@ -117,7 +117,7 @@ bool bV_ScriptHub::PushCall(const bV_DataScriptFunction& fn)
 bool bV_ScriptHub::RunCall(int iTop, int iArgs)
 {
     lua_State* L = m_pState;
-    const bool bOk = lua_pcall(L, iArgs, 0, iTop + 1) == 0;
+    const bool bOk = m_turn.ProtectedCall(iArgs, 0, iTop + 1) == 0;
     if (!bOk)
     {
         const char* sError = lua_tostring(L, -1);

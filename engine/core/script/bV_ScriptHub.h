@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/script/bV_ScriptTurn.h"
 #include "core/values/bV_Data.h"
 
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     static void Set(bV_ScriptHub* pHub);
 
     lua_State* GetLuaState() const { return m_pState; }
+    bV_ScriptTurn& GetTurn() { return m_turn; }
     // True while a hub owns this state, so that references into it may still be released.
     static bool IsOpenState(lua_State* pState);
 
@@ -103,6 +105,7 @@ private:
 
     std::vector<PendingCall> m_vPending;
     lua_State* m_pState = nullptr;
+    bV_ScriptTurn m_turn;
     uint64_t m_uFlushCount = 0;
 };
 

@@ -38,7 +38,7 @@ void bV_ScriptHub::LoadLuaModule(const std::string& sCode, const std::string& sM
     lua_State* L = m_pState;
     const int iTop = lua_gettop(L);
     if (CompileModule(L, sText, sModuleName))
-        lua_pcall(L, 0, 0, 0);
+        m_turn.ProtectedCall(0, 0, 0);
     lua_settop(L, iTop);
 }
 
@@ -49,7 +49,7 @@ bV_DataScriptFunction bV_ScriptHub::LoadLuaModuleToTable(const std::string& sCod
     lua_State* L = m_pState;
     const int iTop = lua_gettop(L);
     bV_DataScriptFunction result;
-    if (CompileModule(L, sText, sModuleName) && lua_pcall(L, 0, 1, 0) == 0)
+    if (CompileModule(L, sText, sModuleName) && m_turn.ProtectedCall(0, 1, 0) == 0)
         result = bV_DataScriptFunction(std::make_shared<bV_LuaScript>(luaL_ref(L, LUA_REGISTRYINDEX), L));
     lua_settop(L, iTop);
     return result;

@@ -6,16 +6,31 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
 {
-// The Lua side of every registered function; its two upvalues are the native function
-// and its extra pointer.
+// Runs the call at the next flush with a copy of its arguments; what it answers is lost.
+void DeferCall(bV_ScriptHub& hub, bV_ScriptNativeFunction pFunction, void* pExtra, const bV_DataArray& args)
+{
+    auto pArgs = std::make_shared<bV_DataArray>();
+    for (const auto& pArg : args)
+        pArgs->PushClone(pArg.get());
+    hub.Defer([pFunction, pExtra, pArgs] {
+        bV_DataArray results;
+        pFunction(*pArgs, pExtra, results);
+    });
+}
+
+// The Lua side of every registered function; its upvalues are the native function, its
+// extra pointer and the hub. A call made while it is not script code's turn (a
+// finalizer that ran at an allocation of engine code) waits: see bV_ScriptTurn.
 int DispatchNativeCall(lua_State* L)
 {
     const auto pFunction = reinterpret_cast<bV_ScriptNativeFunction>(lua_touserdata(L, lua_upvalueindex(1)));
     void* pExtra = lua_touserdata(L, lua_upvalueindex(2));
+    auto* pHub = static_cast<bV_ScriptHub*>(lua_touserdata(L, lua_upvalueindex(3)));
 
     bV_DataArray args;
     const int iArgs = lua_gettop(L);
@@ -24,8 +39,17 @@ int DispatchNativeCall(lua_State* L)
         lua_pushvalue(L, i);
         args.Push(bV_ScriptHub::ToData(L));
     }
+    bV_ScriptTurn& turn = pHub->GetTurn();
+    if (!turn.IsScriptsTurn())
+    {
+        DeferCall(*pHub, pFunction, pExtra, args);
+        return 0;
+    }
     bV_DataArray results;
-    pFunction(args, pExtra, results);
+    {
+        const bV_ScriptTurn::NativeCall call(turn);
+        pFunction(args, pExtra, results);
+    }
 
     const int iResults = static_cast<int>(results.Count());
     if (!lua_checkstack(L, iResults))
@@ -104,7 +128,8 @@ void bV_ScriptHub::RegisterFunction(const std::string& sNames, bV_ScriptNativeFu
     const int iTop = lua_gettop(L);
     lua_pushlightuserdata(L, reinterpret_cast<void*>(pFunction));
     lua_pushlightuserdata(L, pExtra);
-    lua_pushcclosure(L, DispatchNativeCall, 2);
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, DispatchNativeCall, 3);
     for (const std::string& sName : Split(sNames, "; "))
     {
         if (!sName.empty())

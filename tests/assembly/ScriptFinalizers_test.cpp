@@ -1,0 +1,211 @@
+// Lua finalizers that delete objects: a handle's __gc runs at whatever allocation the
+// collector steps at, and a bv. function allocates while it holds its object (a string
+// callback is compiled, a module builds its objects). What a finalizer asks of the
+// engine while engine code runs waits for the next flush.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembly/InitEngine.h"
+#include "effects/anim/bV_AnimImpl.h"
+#include "effects/anim/bV_Animation.h"
+#include "scene/grid/bV_Grid.h"
+#include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectRegistry.h"
+#include "scene/timer/bV_TimerObj.h"
+#include "scene/video/bV_Video.h"
+#include "support/ScriptedScene.h"
+#include "support/TextureDevice.h"
+
+namespace
+{
+// Handle(name) makes the usual Lua handle: a userdata whose finalizer deletes the
+// object it stands for and notes "<name>:<phase>" in finalized.
+const char* const kHandles = R"lua(
+finalized = {}
+phase = 'before'
+function Handle(name)
+    local handle = newproxy(true)
+    getmetatable(handle).__gc = function()
+        bv.obj.Delete(name)
+        finalized[#finalized + 1] = name .. ':' .. phase
+    end
+    return handle
+end
+)lua";
+
+// With no pause and a step as large as a whole cycle, the first allocation after a
+// handle is dropped finalizes it.
+const char* const kEagerCollector = "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)";
+
+// A player with nothing to draw, so that an "anim" object has something to play.
+class SilentPlayer : public bV_AnimImpl
+{
+public:
+    bool LoadBinary(bV_ByteReader&) override { return false; }
+    void LoadXml(const tinyxml2::XMLDocument&) override {}
+    void LoadGraphic() override {}
+    void UnloadGraphic() override {}
+    void Update(const bV_FrameInfo&) override {}
+    void Draw(bV_Render*, const bV_RenderState&) override {}
+};
+
+// A crate with a lid whose handler is compiled while the crate is built, and a shelf.
+const char* const kModuleXml = R"(<module name="store"><objs><obj name="wrap">
+  <obj _name="crate"><obj _name="lid" event_mdown="opened = true"/></obj>
+  <obj _name="shelf"/>
+</obj></objs></module>)";
+
+class ScriptFinalizersTest : public ::testing::Test
+{
+protected:
+    ScriptFinalizersTest()
+    {
+        RegisterEngineObjectTypes();
+        m_env.Assets().WriteAsset("assets/parts/store.xml", kModuleXml);
+        m_env.Assets().WriteAsset("assets/parts/store.lua", "stocked = true");
+        m_scripts.Run(kHandles);
+        Park(new bV_Object(), "lamp");
+        Park(new bV_TimerObj(), "clock");
+        Park(new bV_Video(), "film");
+        Park(new bV_Grid(), "flag");
+        auto* pAnimation = new bV_Animation();
+        pAnimation->SetImpl(std::make_unique<SilentPlayer>());
+        Park(pAnimation, "reel");
+    }
+
+    void Park(bV_Object* pObject, const std::string& sName)
+    {
+        m_scripts.Scene().GetStorage()->AddChild(pObject);
+        pObject->SetName(sName);
+    }
+
+    std::vector<std::string> Finalized()
+    {
+        std::vector<std::string> vNames;
+        const std::unique_ptr<bV_Data> pList(m_scripts.Hub().GetGlobal("finalized"));
+        if (const bV_DataArray* pArray = pList->AsArray())
+            for (const auto& pName : *pArray)
+                vNames.push_back(pName->ToString());
+        return vNames;
+    }
+
+    TextureDevice m_env;
+    ScriptedScene m_scripts;
+};
+
+struct FinalizerCase
+{
+    const char* sTarget;
+    // Lua run before the handle is dropped: what the call takes is made here, so that
+    // the call itself is the first thing to allocate.
+    const char* sArguments;
+    const char* sCall;
+};
+} // namespace
+
+// Each call compiles a string callback while it holds its object, and the handle's
+// finalizer runs then: the object goes at the next flush, once the call is done.
+TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringACallDeletesItsObjectAtTheNextFlush)
+{
+    const FinalizerCase cases[] = {
+        {"film", "", "bv.obj.vid.Play('film', 'ended = true')"},
+        {"flag", "", "bv.obj.grid.Play('flag', 'ended = true')"},
+        {"reel", "", "bv.obj.anim.Play('reel', 'Idle', 'ended = true')"},
+        {"lamp", "local keys = {0, 0, 1, 10}", "bv.obj.Animate('lamp', 'pos_x', 0, 0, 'ended = true', keys)"},
+        {"clock", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('clock', props)"},
+        {"film", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('film', props)"},
+        {"reel", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('reel', props)"},
+    };
+    m_scripts.Run(kEagerCollector);
+    for (const FinalizerCase& c : cases)
+    {
+        SCOPED_TRACE(c.sCall);
+        ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
+        m_scripts.Run("finalized = {} " + std::string(c.sArguments) + " Handle('" + c.sTarget +
+                      "') phase = 'call' " + c.sCall + " phase = 'after'");
+        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":call"});
+        EXPECT_NE(FindObjectByName(c.sTarget), nullptr) << "kept until the flush";
+        m_scripts.Flush();
+        EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
+        // The next row's object of the same type.
+        if (c.sTarget == std::string("film"))
+            Park(new bV_Video(), "film");
+        if (c.sTarget == std::string("reel"))
+        {
+            auto* pAnimation = new bV_Animation();
+            pAnimation->SetImpl(std::make_unique<SilentPlayer>());
+            Park(pAnimation, "reel");
+        }
+    }
+}
+
+// The handle stands for an object of the module, already named while the objects
+// below it are built and their handlers compiled: the module loads whole, and the
+// object goes at the next flush.
+TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringAModuleBuildDeletesItsObjectAtTheNextFlush)
+{
+    const FinalizerCase cases[] = {
+        {"crate", "", "bv.mod.Load('assets/parts/store')"},
+        {"a_crate", "", "store_a = bv.mod.LoadInstance('assets/parts/store', true, 'a_')"},
+    };
+    m_scripts.Run(kEagerCollector);
+    for (const FinalizerCase& c : cases)
+    {
+        SCOPED_TRACE(c.sCall);
+        const std::string sPrefix = c.sTarget == std::string("crate") ? "" : "a_";
+        m_scripts.Run("finalized = {} stocked = false Handle('" + std::string(c.sTarget) + "') phase = 'call' " +
+                      c.sCall + " phase = 'after'");
+        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":call"});
+        bV_Object* pCrate = FindObjectByName(c.sTarget);
+        ASSERT_NE(pCrate, nullptr) << "kept until the flush";
+        EXPECT_EQ(FindObjectByName(sPrefix + "lid")->GetParent(), pCrate);
+        EXPECT_NE(FindObjectByName(sPrefix + "shelf"), nullptr);
+        EXPECT_TRUE(m_scripts.Eval("stocked")->ToBool()) << "the module's script ran";
+        m_scripts.Flush();
+        EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
+        EXPECT_EQ(FindObjectByName(sPrefix + "lid"), nullptr);
+    }
+}
+
+// As a game writes it: each frame a timer's handler drops the handles of the last
+// frame's timers, gives those timers an end trigger and makes 40 new ones with
+// handles. The collector keeps its own pace.
+TEST_F(ScriptFinalizersTest, TimersWhoseHandlesAreDroppedEachFrameGoWhileTheirTriggersAreSet)
+{
+    m_scripts.Run(R"lua(
+handles = {}
+made = 0
+trigger = {endtrig = 'ended = (ended or 0) + 1'}
+function Frame()
+    local names = {}
+    for name in pairs(handles) do
+        names[#names + 1] = name
+    end
+    handles = {}
+    for _, name in ipairs(names) do
+        bv.obj.Set(name, trigger)
+    end
+    for i = 1, 40 do
+        made = made + 1
+        local name = 'timer_' .. made
+        bv.obj.Create(name, 'timer')
+        handles[name] = Handle(name)
+    end
+end
+)lua");
+    constexpr int kFrames = 60;
+    for (int i = 0; i < kFrames; ++i)
+    {
+        m_scripts.Run("Frame()");
+        m_scripts.Flush();
+    }
+    m_scripts.Run("collectgarbage('collect')");
+    m_scripts.Flush();
+    EXPECT_EQ(Finalized().size(), static_cast<size_t>(40 * (kFrames - 1)));
+    EXPECT_EQ(m_scripts.Scene().GetStorage()->CountChildren(false), 5 + 40) << "the last frame's timers are held";
+    EXPECT_NE(FindObjectByName("timer_" + std::to_string(40 * kFrames)), nullptr);
+}

@@ -71,6 +71,12 @@ const char* const kScripts[] = {
     "local handle = newproxy(true) getmetatable(handle).__gc = function() bv.obj.Delete(name) end "
     "fuzz_handles[name] = handle end",
     "fuzz_handles = nil collectgarbage('setpause', 0)",
+    // Hooks on the globals table: reads and writes of globals that delete objects, then
+    // strict globals that raise at every read of a missing one and write of a new one.
+    "setmetatable(_G, {__index = function(_, k) bv.obj.Delete('fuzz_video') return nil end, "
+    "__newindex = function(t, k, v) bv.obj.Delete('fuzz_anim') rawset(t, k, v) end})",
+    "setmetatable(_G, {__index = function(_, k) error('undeclared global ' .. tostring(k)) end, "
+    "__newindex = function(_, k) error('new global ' .. tostring(k)) end})",
 };
 constexpr size_t kScriptCount = sizeof kScripts / sizeof kScripts[0];
 

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <set>
-#include <utility>
 
 namespace
 {
@@ -143,7 +142,7 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
         return false;
     if (bDeferred)
     {
-        m_vPending.push_back({fn, sSender, nullptr});
+        m_vPending.push_back({fn, sSender});
         return true;
     }
     lua_State* L = m_pState;
@@ -164,18 +163,7 @@ void bV_ScriptHub::FlushDeferredCalls()
     std::vector<PendingCall> vCalls;
     vCalls.swap(m_vPending);
     for (const PendingCall& call : vCalls)
-    {
-        if (call.native)
-            call.native();
-        else
-            CallFunction(call.fn, call.sender, false);
-    }
-}
-
-void bV_ScriptHub::Defer(std::function<void()> call)
-{
-    if (call)
-        m_vPending.push_back({bV_DataScriptFunction(), std::string(), std::move(call)});
+        CallFunction(call.fn, call.sender, false);
 }
 
 std::string bV_ScriptHub::GetCallStack()

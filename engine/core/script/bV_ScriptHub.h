@@ -3,7 +3,6 @@
 #include "core/values/bV_Data.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,10 +70,6 @@ public:
     bool Execute(const bV_DataScriptFunction& fn, const bV_DataArray* pArgs);
     // Calls fn with the table {sender = sSender}, at once or in the next flush.
     bool CallFunction(const bV_DataScriptFunction& fn, const std::string& sSender, bool bDeferred);
-    // Queues native work for the next flush, in order with the deferred script calls:
-    // engine code that would run content in the middle of its own work hands it over
-    // here, so the content runs when nothing is half done.
-    void Defer(std::function<void()> call);
     // Runs the calls queued so far; calls they queue wait for the next flush.
     void FlushDeferredCalls();
     // How many flushes have begun, empty ones included: a call queued when the count was
@@ -82,12 +77,10 @@ public:
     uint64_t GetFlushCount() const { return m_uFlushCount; }
 
 private:
-    // A script call (fn with its sender) or, when native is set, native work.
     struct PendingCall
     {
         bV_DataScriptFunction fn;
         std::string sender;
-        std::function<void()> native;
     };
 
     // Pushes the error reporter and the Lua function of fn; false, with the stack as it

@@ -261,6 +261,50 @@ TEST(AudioPlayerSources, RateAndChannelsAreConvertedToTheOutput)
     }
 }
 
+// A tone on the centre channel alone, the second of Vorbis's layouts for three or more
+// channels, is heard in the middle: equally on both sides, at the centre's share of
+// each side's fold.
+TEST(AudioPlayerSources, ACentreChannelAloneIsHeardEquallyOnBothSides)
+{
+    struct CentreCase
+    {
+        int iChannels;
+        int iRate;
+        // The weights folded into one side: front, centre and as many rear or side channels.
+        double dSideWeights;
+    };
+    constexpr double kHalfPower = 0.7071;
+    // Six channels at 32 kHz: libvorbisenc 1.3.7 leaks its set-up for six at 44.1 kHz.
+    const std::vector<CentreCase> vCases = {
+        {3, 44100, 1.0 + kHalfPower},
+        {5, 44100, 1.0 + 2 * kHalfPower},
+        {6, 32000, 1.0 + 2 * kHalfPower},
+        {8, 44100, 1.0 + 3 * kHalfPower},
+    };
+    for (const CentreCase& c : vCases)
+    {
+        SCOPED_TRACE(std::to_string(c.iChannels) + " channels");
+        const std::vector<float> vMono = SineTone(441, 0.3, c.iRate, 1, kAmplitude);
+        std::vector<float> vSamples(vMono.size() * static_cast<std::size_t>(c.iChannels), 0.0f);
+        for (std::size_t i = 0; i < vMono.size(); ++i)
+            vSamples[i * static_cast<std::size_t>(c.iChannels) + 1] = vMono[i];
+        DiskAudio disk;
+        ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+        const audio::Handle handle = audio::StreamCreateMemory(EncodeOgg(vSamples, c.iChannels, c.iRate), false);
+        ASSERT_NE(handle, 0u) << audio::LastError();
+        ASSERT_TRUE(audio::Play(handle, true));
+        EXPECT_TRUE(WaitForEnd(handle));
+        audio::Free();
+
+        const std::vector<float> vHeard = Audible(disk.ReadMix());
+        const Span middle{Frames(0.02), vHeard.size() / 2 - Frames(0.02)};
+        ASSERT_LT(middle.uStart, middle.uEnd);
+        const double dExpected = kToneRms * kHalfPower / c.dSideWeights;
+        EXPECT_NEAR(Rms(vHeard, middle, 0), dExpected, dExpected * 0.05);
+        EXPECT_NEAR(Rms(vHeard, middle, 1), dExpected, dExpected * 0.05);
+    }
+}
+
 struct ChainLink
 {
     int iChannels;

@@ -160,7 +160,7 @@ void bV_Video::Process(const bV_FrameInfo& frameInfo)
         }
         ++m_iFrame;
     }
-    if (m_pSubtitles && !UpdateSubtitles())
+    if (m_pSubtitles && !UpdateSubtitles(self))
         return;
     if (iTarget - m_iFrame != 1)
         return;
@@ -262,9 +262,8 @@ void bV_Video::HandleEnd()
     }
 }
 
-bool bV_Video::UpdateSubtitles()
+bool bV_Video::UpdateSubtitles(const bV_ObjectRef& self)
 {
-    const bV_ObjectRef self(this);
     const uint64_t uSeeks = m_uSeeks;
     m_pSubtitles->Update(m_fElapsed);
     return self && m_uSeeks == uSeeks && m_bPlaying;

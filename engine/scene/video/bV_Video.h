@@ -7,6 +7,7 @@
 #include "platform/video/bV_VideoFrame.h"
 #include "scene/object/bV_Object.h"
 
+class bV_ObjectRef;
 class bV_Subtitles;
 class bV_VideoImpl;
 
@@ -73,9 +74,9 @@ private:
     bool ShowPicture(int iPicture);
     void HandleEnd();
     void RewindSubtitles();
-    // False when a listener of what the subtitles announced deleted, stopped, paused,
-    // moved or unloaded the video: the update is over.
-    bool UpdateSubtitles();
+    // False when a listener of what the subtitles announced deleted (self, which holds
+    // this video, is null), stopped, paused, moved or unloaded the video: the update is over.
+    bool UpdateSubtitles(const bV_ObjectRef& self);
 
     std::unique_ptr<bV_VideoImpl> m_pDecoder;
     std::unique_ptr<bV_Subtitles> m_pSubtitles;

@@ -324,14 +324,7 @@ std::vector<std::uint8_t> ChainOf(const std::vector<ChainLink>& vLinks, double d
         std::vector<std::uint8_t> vLink = EncodeOgg(SineTone(link.dHz, dLinkSeconds, link.iRate, link.iChannels, kAmplitude),
                                                     link.iChannels, link.iRate, static_cast<int>(i) + 1);
         if (link.uClaimedRate)
-        {
-            const char kIdentification[] = "\x01vorbis";
-            const auto it = std::search(vLink.begin(), vLink.end(), kIdentification, kIdentification + 7);
-            // The rate follows the packet type, "vorbis", the version and the channels.
-            for (int b = 0; it != vLink.end() && b < 4; ++b)
-                it[12 + b] = static_cast<std::uint8_t>(link.uClaimedRate >> (8 * b));
-            RepairOggChecksums(vLink);
-        }
+            ClaimVorbisRate(vLink, link.uClaimedRate);
         vChain.insert(vChain.end(), vLink.begin(), vLink.end());
     }
     return vChain;
@@ -443,13 +436,7 @@ TEST_F(AudioPlayerTest, AnAbsurdRateIsRefused)
     {
         SCOPED_TRACE(uRate);
         std::vector<std::uint8_t> vOgg = OggTone(441, 0.1, kRate, 2, kAmplitude);
-        const char kIdentification[] = "\x01vorbis";
-        const auto it = std::search(vOgg.begin(), vOgg.end(), kIdentification, kIdentification + 7);
-        ASSERT_NE(it, vOgg.end());
-        // The rate follows the packet type, "vorbis", the version and the channels.
-        for (int i = 0; i < 4; ++i)
-            it[12 + i] = static_cast<std::uint8_t>(uRate >> (8 * i));
-        RepairOggChecksums(vOgg);
+        ASSERT_TRUE(ClaimVorbisRate(vOgg, uRate));
         EXPECT_EQ(audio::StreamCreateMemory(vOgg, false), 0u);
         EXPECT_NE(audio::LastError().find("rate of " + std::to_string(uRate) + " Hz"), std::string::npos)
             << audio::LastError();

@@ -225,13 +225,31 @@ bool Decoder::Open(std::string& sError)
         return false;
     }
     m_iChannels = pInfo->channels;
-    m_lInputRate = pInfo->rate;
-    m_pConverter = SDL_NewAudioStream(AUDIO_F32SYS, kOutputChannels, static_cast<int>(m_lInputRate), AUDIO_F32SYS,
-                                      kOutputChannels, m_iOutputRate);
-    if (!m_pConverter) {
+    return StartConverter(pInfo->rate, sError);
+}
+
+bool Decoder::StartConverter(long lRate, std::string& sError)
+{
+    SDL_AudioStream* pConverter = SDL_NewAudioStream(AUDIO_F32SYS, kOutputChannels, static_cast<int>(lRate),
+                                                     AUDIO_F32SYS, kOutputChannels, m_iOutputRate);
+    if (!pConverter) {
         sError = std::string("no conversion to the output format: ") + SDL_GetError();
         return false;
     }
+    if (m_pConverter) {
+        PutTail();
+        const std::size_t uOwed = static_cast<std::size_t>(FramesOwed());
+        const std::size_t uKept = m_vReady.size();
+        m_vReady.resize(uKept + uOwed * kOutputChannels);
+        const int iGot = SDL_AudioStreamGet(m_pConverter, m_vReady.data() + uKept,
+                                            static_cast<int>(uOwed * kOutputChannels * sizeof(float)));
+        m_vReady.resize(uKept + (iGot > 0 ? static_cast<std::size_t>(iGot) / sizeof(float) : 0));
+        SDL_FreeAudioStream(m_pConverter);
+    }
+    m_pConverter = pConverter;
+    m_lInputRate = lRate;
+    m_uFramesIn = 0;
+    m_uFramesOut = 0;
     return true;
 }
 
@@ -277,9 +295,13 @@ bool Decoder::TakeLink()
     if (!pInfo)
         return false;
     if (pInfo->rate != m_lInputRate) {
-        m_sError = "a link at " + std::to_string(pInfo->rate) + " Hz follows one at " +
-                   std::to_string(m_lInputRate) + " Hz; the sound ends there";
-        return false;
+        if (pInfo->rate < kLowestRate || pInfo->rate > kHighestRate) {
+            m_sError = "a link at " + std::to_string(pInfo->rate) + " Hz, outside " + std::to_string(kLowestRate) +
+                       " to " + std::to_string(kHighestRate) + " Hz";
+            return false;
+        }
+        if (!StartConverter(pInfo->rate, m_sError))
+            return false;
     }
     m_iChannels = pInfo->channels;
     return true;
@@ -323,11 +345,16 @@ bool Decoder::ToFirstLink()
 // The converter's own flush loses frames when it resamples, so the end of the
 // input is marked by silence after it instead, and the output is cut where the
 // input's frames end at the output rate.
-void Decoder::EndInput()
+void Decoder::PutTail()
 {
     constexpr std::size_t kTailFrames = 4096;
     m_vInterleaved.assign(kTailFrames * kOutputChannels, 0.0f);
     SDL_AudioStreamPut(m_pConverter, m_vInterleaved.data(), static_cast<int>(m_vInterleaved.size() * sizeof(float)));
+}
+
+void Decoder::EndInput()
+{
+    PutTail();
     m_bInputDone = true;
 }
 
@@ -338,28 +365,48 @@ std::uint64_t Decoder::FramesOwed() const
     return uTotal > m_uFramesOut ? uTotal - m_uFramesOut : 0;
 }
 
+std::size_t Decoder::TakeReady(float* pOut, std::size_t uFrames)
+{
+    const std::size_t uTaken = std::min(uFrames, ReadyFrames());
+    std::copy_n(m_vReady.data() + m_uReadyTaken, uTaken * kOutputChannels, pOut);
+    m_uReadyTaken += uTaken * kOutputChannels;
+    if (m_uReadyTaken == m_vReady.size()) {
+        m_vReady.clear();
+        m_uReadyTaken = 0;
+    }
+    return uTaken;
+}
+
 std::size_t Decoder::Produce(float* pOut, std::size_t uFrames, bool& rbEnd)
 {
     constexpr int kFrameBytes = kOutputChannels * static_cast<int>(sizeof(float));
-    while (!m_bInputDone && SDL_AudioStreamAvailable(m_pConverter) < static_cast<int>(uFrames) * kFrameBytes) {
+    while (!m_bInputDone &&
+           SDL_AudioStreamAvailable(m_pConverter) / kFrameBytes + static_cast<int>(ReadyFrames()) <
+               static_cast<int>(uFrames)) {
         if (FeedConverter())
             continue;
         if (m_bLoop && m_uFramesThisPass > 0 && m_sError.empty() && StartOver())
             continue;
         EndInput();
     }
+    const std::size_t uReady = TakeReady(pOut, uFrames);
+    std::size_t uWanted = uFrames - uReady;
     if (m_bInputDone)
-        uFrames = static_cast<std::size_t>(std::min<std::uint64_t>(uFrames, FramesOwed()));
-    const int iGot = uFrames ? SDL_AudioStreamGet(m_pConverter, pOut, static_cast<int>(uFrames) * kFrameBytes) : 0;
+        uWanted = static_cast<std::size_t>(std::min<std::uint64_t>(uWanted, FramesOwed()));
+    const int iGot = uWanted ? SDL_AudioStreamGet(m_pConverter, pOut + uReady * kOutputChannels,
+                                                  static_cast<int>(uWanted) * kFrameBytes)
+                             : 0;
     const std::size_t uGot = iGot > 0 ? static_cast<std::size_t>(iGot / kFrameBytes) : 0;
     m_uFramesOut += uGot;
-    rbEnd = m_bInputDone && (FramesOwed() == 0 || SDL_AudioStreamAvailable(m_pConverter) == 0);
-    return uGot;
+    rbEnd = m_bInputDone && ReadyFrames() == 0 && (FramesOwed() == 0 || SDL_AudioStreamAvailable(m_pConverter) == 0);
+    return uReady + uGot;
 }
 
 bool Decoder::Rewind()
 {
     SDL_AudioStreamClear(m_pConverter);
+    m_vReady.clear();
+    m_uReadyTaken = 0;
     m_bInputDone = false;
     m_uFramesIn = 0;
     m_uFramesOut = 0;

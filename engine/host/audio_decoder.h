@@ -40,8 +40,9 @@ std::unique_ptr<Source> UserSource(const StreamProcs& procs, void* pUser);
 // Decodes one Ogg Vorbis source into interleaved stereo floats at the output
 // rate. A looping decoder starts over at the end without a gap: the converter
 // keeps its state across the seam. A chained source (files put one after the
-// other) plays link after link at the first link's rate: a link of another
-// channel count is folded like the first, one of another rate ends the input.
+// other) plays link after link, each folded into stereo from its own channels and
+// converted from its own rate; a link at a rate no sound is recorded at ends the
+// input.
 class Decoder {
 public:
     Decoder(std::unique_ptr<Source> pSource, bool bLoop, int iOutputRate);
@@ -56,8 +57,8 @@ public:
     std::size_t Produce(float* pOut, std::size_t uFrames, bool& rbEnd);
     // Back to the first frame, with the converter emptied.
     bool Rewind();
-    // Why the input ended before its last frame (a link the stream cannot take);
-    // empty when it did not.
+    // Why the input ended before its last frame (a link at a rate no sound is
+    // recorded at); empty when it did not.
     const std::string& GetError() const { return m_sError; }
 
 private:
@@ -68,13 +69,20 @@ private:
     // Feeds the converter one packet's worth of frames; false at the end of input
     // and at a link the stream cannot take.
     bool FeedConverter();
-    // Whether the link now decoding can go on in this stream: its channels are
-    // taken, a change of rate is not.
+    // Takes the channels and rate of the link now decoding; false, with the reason,
+    // for a rate no sound is recorded at.
     bool TakeLink();
+    // A converter from lRate to the output; the frames still owed by the one of the
+    // link before go to the ready frames first.
+    bool StartConverter(long lRate, std::string& sError);
     void PutFrames(float** ppPcm, long lFrames);
+    // Silence after the input pushes its last frames through the converter.
+    void PutTail();
     void EndInput();
-    // Output frames still to come from the input fed so far.
+    // Output frames still to come from the input fed to the converter so far.
     std::uint64_t FramesOwed() const;
+    std::size_t ReadyFrames() const { return (m_vReady.size() - m_uReadyTaken) / kOutputChannels; }
+    std::size_t TakeReady(float* pOut, std::size_t uFrames);
 
     std::unique_ptr<Source> m_pSource;
     bool m_bLoop;
@@ -82,14 +90,18 @@ private:
     OggVorbis_File m_file{};
     bool m_bFileOpen = false;
     SDL_AudioStream* m_pConverter = nullptr;
-    // The channels of the link now decoding; every link is folded into stereo
-    // before the converter, which takes the first link's rate.
+    // The channels and rate of the link now decoding; every link is folded into
+    // stereo before the converter, which is made anew for a link of another rate.
     int m_iChannels = 0;
     long m_lInputRate = 0;
     std::string m_sError;
-    // Frames into and out of the converter since the stream (or its last rewind) began.
+    // Frames into and out of the converter since it was made (or the stream rewound).
     std::uint64_t m_uFramesIn = 0;
     std::uint64_t m_uFramesOut = 0;
+    // Output frames of earlier links' converters, given before the converter's own;
+    // m_uReadyTaken samples of them are given already.
+    std::vector<float> m_vReady;
+    std::size_t m_uReadyTaken = 0;
     bool m_bInputDone = false;
     // Frames decoded since the stream (or its last loop) began: a loop pass that
     // yields none ends the stream instead of spinning.

@@ -261,41 +261,125 @@ TEST(AudioPlayerSources, RateAndChannelsAreConvertedToTheOutput)
     }
 }
 
+// A tone on the centre channel alone, the second of Vorbis's layouts for three or more
+// channels, is heard in the middle: equally on both sides, at the centre's share of
+// each side's fold.
+TEST(AudioPlayerSources, ACentreChannelAloneIsHeardEquallyOnBothSides)
+{
+    struct CentreCase
+    {
+        int iChannels;
+        int iRate;
+        // The weights folded into one side: front, centre and as many rear or side channels.
+        double dSideWeights;
+    };
+    constexpr double kHalfPower = 0.7071;
+    // Six channels at 32 kHz: libvorbisenc 1.3.7 leaks its set-up for six at 44.1 kHz.
+    const std::vector<CentreCase> vCases = {
+        {3, 44100, 1.0 + kHalfPower},
+        {5, 44100, 1.0 + 2 * kHalfPower},
+        {6, 32000, 1.0 + 2 * kHalfPower},
+        {8, 44100, 1.0 + 3 * kHalfPower},
+    };
+    for (const CentreCase& c : vCases)
+    {
+        SCOPED_TRACE(std::to_string(c.iChannels) + " channels");
+        const std::vector<float> vMono = SineTone(441, 0.3, c.iRate, 1, kAmplitude);
+        std::vector<float> vSamples(vMono.size() * static_cast<std::size_t>(c.iChannels), 0.0f);
+        for (std::size_t i = 0; i < vMono.size(); ++i)
+            vSamples[i * static_cast<std::size_t>(c.iChannels) + 1] = vMono[i];
+        DiskAudio disk;
+        ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+        const audio::Handle handle = audio::StreamCreateMemory(EncodeOgg(vSamples, c.iChannels, c.iRate), false);
+        ASSERT_NE(handle, 0u) << audio::LastError();
+        ASSERT_TRUE(audio::Play(handle, true));
+        EXPECT_TRUE(WaitForEnd(handle));
+        audio::Free();
+
+        const std::vector<float> vHeard = Audible(disk.ReadMix());
+        const Span middle{Frames(0.02), vHeard.size() / 2 - Frames(0.02)};
+        ASSERT_LT(middle.uStart, middle.uEnd);
+        const double dExpected = kToneRms * kHalfPower / c.dSideWeights;
+        EXPECT_NEAR(Rms(vHeard, middle, 0), dExpected, dExpected * 0.05);
+        EXPECT_NEAR(Rms(vHeard, middle, 1), dExpected, dExpected * 0.05);
+    }
+}
+
+struct ChainLink
+{
+    int iChannels;
+    int iRate;
+    double dHz;
+    // The rate the link's header claims, when it is not the one it was made at.
+    std::uint32_t uClaimedRate = 0;
+};
+
+// A chained stream: files put one after the other, numbered apart.
+std::vector<std::uint8_t> ChainOf(const std::vector<ChainLink>& vLinks, double dLinkSeconds)
+{
+    std::vector<std::uint8_t> vChain;
+    for (std::size_t i = 0; i < vLinks.size(); ++i)
+    {
+        const ChainLink& link = vLinks[i];
+        std::vector<std::uint8_t> vLink = EncodeOgg(SineTone(link.dHz, dLinkSeconds, link.iRate, link.iChannels, kAmplitude),
+                                                    link.iChannels, link.iRate, static_cast<int>(i) + 1);
+        if (link.uClaimedRate)
+            ClaimVorbisRate(vLink, link.uClaimedRate);
+        vChain.insert(vChain.end(), vLink.begin(), vLink.end());
+    }
+    return vChain;
+}
+
+// Each link heard, link after link from frame uFirst on, at the tone's level on both
+// sides and at its own pitch: a link read with another link's channels would be
+// louder, quieter or one-sided, one converted from another link's rate off pitch.
+void ExpectLinks(const std::vector<float>& vHeard, std::size_t uFirst, const std::vector<ChainLink>& vLinks,
+                 std::size_t uLinks, double dLinkSeconds)
+{
+    for (std::size_t i = 0; i < uLinks; ++i)
+    {
+        SCOPED_TRACE("link " + std::to_string(i));
+        const Span link{uFirst + Frames(dLinkSeconds * i + 0.02), uFirst + Frames(dLinkSeconds * (i + 1) - 0.02)};
+        ASSERT_LT(link.uEnd, vHeard.size() / 2);
+        // Within one crossing more or less over the span; another link's rate would
+        // put it off by a quarter or more.
+        const double dOneCrossing = static_cast<double>(kRate) / static_cast<double>(link.Length());
+        EXPECT_NEAR(ToneHz(vHeard, link, kRate), vLinks[i].dHz, dOneCrossing + 1.0);
+        EXPECT_NEAR(Rms(vHeard, link, 0), kToneRms, kToneRms * 0.05);
+        EXPECT_NEAR(Rms(vHeard, link, 1), kToneRms, kToneRms * 0.05);
+    }
+}
+
 struct ChainCase
 {
     const char* pName;
-    std::vector<FormatCase> vLinks;
+    std::vector<ChainLink> vLinks;
     bool bKnownLength;
-    // How many of the links are heard: a link at another rate ends the sound.
+    // How many of the links are heard: a link at a rate no sound is recorded at ends
+    // the sound.
     std::size_t uHeardLinks;
 };
 
 // Files put one after the other (a chained stream) play link after link, each
-// folded into stereo whatever its channels; a link at another rate ends the
-// sound there, and the stream says why.
-TEST(AudioPlayerSources, ChainedLinksOfOtherChannelsPlayAndAnotherRateEndsTheSound)
+// folded into stereo whatever its channels and converted from its own rate.
+TEST(AudioPlayerSources, ChainedLinksOfOtherChannelsAndRatesPlayEachAtItsPitch)
 {
     constexpr double kLinkSeconds = 0.2;
     const std::vector<ChainCase> vCases = {
-        {"stereo then mono", {{2, 44100}, {1, 44100}}, true, 2},
-        {"six channels then stereo", {{6, 32000}, {2, 32000}}, true, 2},
-        {"mono then stereo then eight channels", {{1, 22050}, {2, 22050}, {8, 22050}}, true, 3},
-        {"stereo then mono, unknown length", {{2, 44100}, {1, 44100}}, false, 2},
-        {"another rate", {{2, 44100}, {2, 22050}}, true, 1},
-        {"another rate, unknown length", {{1, 44100}, {6, 32000}}, false, 1},
+        {"stereo then mono", {{2, 44100, 441}, {1, 44100, 330}}, true, 2},
+        {"six channels then stereo", {{6, 32000, 441}, {2, 32000, 330}}, true, 2},
+        {"mono then stereo then eight channels", {{1, 22050, 441}, {2, 22050, 330}, {8, 22050, 550}}, true, 3},
+        {"stereo then mono, unknown length", {{2, 44100, 441}, {1, 44100, 330}}, false, 2},
+        {"another rate", {{2, 44100, 441}, {2, 22050, 330}}, true, 2},
+        {"another rate, unknown length", {{1, 44100, 441}, {6, 32000, 330}}, false, 2},
+        {"three rates and back", {{2, 22050, 330}, {1, 48000, 550}, {2, 32000, 441}, {2, 22050, 330}}, true, 4},
+        {"a later link at a rate no sound has", {{2, 44100, 441}, {2, 44100, 330, 999}}, true, 1},
     };
     for (const ChainCase& c : vCases)
     {
         SCOPED_TRACE(c.pName);
         UserBytes user;
-        for (std::size_t i = 0; i < c.vLinks.size(); ++i)
-        {
-            const FormatCase& link = c.vLinks[i];
-            const std::vector<std::uint8_t> vLink =
-                EncodeOgg(SineTone(441, kLinkSeconds, link.iRate, link.iChannels, kAmplitude), link.iChannels,
-                          link.iRate, static_cast<int>(i) + 1);
-            user.vBytes.insert(user.vBytes.end(), vLink.begin(), vLink.end());
-        }
+        user.vBytes = ChainOf(c.vLinks, kLinkSeconds);
         user.bTellLength = c.bKnownLength;
         DiskAudio disk;
         ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
@@ -309,19 +393,37 @@ TEST(AudioPlayerSources, ChainedLinksOfOtherChannelsPlayAndAnotherRateEndsTheSou
         if (c.uHeardLinks == c.vLinks.size())
             EXPECT_EQ(sError, "");
         else
-            EXPECT_NE(sError.find(std::to_string(c.vLinks[c.uHeardLinks].iRate) + " Hz"), std::string::npos) << sError;
+            EXPECT_NE(sError.find(std::to_string(c.vLinks[c.uHeardLinks].uClaimedRate) + " Hz"), std::string::npos)
+                << sError;
         const std::vector<float> vHeard = Audible(disk.ReadMix());
         EXPECT_NEAR(FrameCount(vHeard), Frames(kLinkSeconds * c.uHeardLinks), Frames(0.01));
-        // Each link at the tone's level on both sides: a link read with another
-        // link's channels would be louder, quieter or one-sided.
-        for (std::size_t i = 0; i < c.uHeardLinks; ++i)
-        {
-            const Span link{Frames(kLinkSeconds * i + 0.02), Frames(kLinkSeconds * (i + 1) - 0.02)};
-            ASSERT_LT(link.uEnd, vHeard.size() / 2) << "link " << i;
-            EXPECT_NEAR(Rms(vHeard, link, 0), kToneRms, kToneRms * 0.05) << "link " << i;
-            EXPECT_NEAR(Rms(vHeard, link, 1), kToneRms, kToneRms * 0.05) << "link " << i;
-        }
+        ExpectLinks(vHeard, 0, c.vLinks, c.uHeardLinks, kLinkSeconds);
         EXPECT_LT(ChannelDifference(vHeard, Whole(vHeard)), 0.01f);
+    }
+}
+
+// A looping chain of links at other rates starts over after its last link and plays
+// every pass as the first, each link at its own pitch.
+TEST_F(AudioPlayerTest, ALoopingChainOfOtherRatesPlaysEveryPassAtItsPitch)
+{
+    constexpr double kLinkSeconds = 0.2;
+    const std::vector<ChainLink> vLinks = {{2, 44100, 441}, {1, 22050, 330}, {2, 32000, 550}};
+    ASSERT_TRUE(audio::Init(audio::kDefaultDevice, kRate));
+    const audio::Handle handle = audio::StreamCreateMemory(ChainOf(vLinks, kLinkSeconds), true);
+    ASSERT_NE(handle, 0u) << audio::LastError();
+    ASSERT_TRUE(audio::Play(handle, true));
+    ASSERT_TRUE(m_disk.WaitForFrames(Frames(3 * vLinks.size() * kLinkSeconds)));
+    EXPECT_EQ(audio::IsActive(handle), audio::Activity::Playing);
+    EXPECT_EQ(audio::StreamError(handle), "");
+    audio::Free();
+
+    const std::vector<float> vHeard = Audible(m_disk.ReadMix());
+    const std::size_t uPass = Frames(vLinks.size() * kLinkSeconds);
+    ASSERT_GT(vHeard.size() / 2, 2 * uPass) << "two passes and more";
+    for (std::size_t uStart : {std::size_t{0}, uPass})
+    {
+        SCOPED_TRACE("pass from frame " + std::to_string(uStart));
+        ExpectLinks(vHeard, uStart, vLinks, vLinks.size(), kLinkSeconds);
     }
 }
 
@@ -334,13 +436,7 @@ TEST_F(AudioPlayerTest, AnAbsurdRateIsRefused)
     {
         SCOPED_TRACE(uRate);
         std::vector<std::uint8_t> vOgg = OggTone(441, 0.1, kRate, 2, kAmplitude);
-        const char kIdentification[] = "\x01vorbis";
-        const auto it = std::search(vOgg.begin(), vOgg.end(), kIdentification, kIdentification + 7);
-        ASSERT_NE(it, vOgg.end());
-        // The rate follows the packet type, "vorbis", the version and the channels.
-        for (int i = 0; i < 4; ++i)
-            it[12 + i] = static_cast<std::uint8_t>(uRate >> (8 * i));
-        RepairOggChecksums(vOgg);
+        ASSERT_TRUE(ClaimVorbisRate(vOgg, uRate));
         EXPECT_EQ(audio::StreamCreateMemory(vOgg, false), 0u);
         EXPECT_NE(audio::LastError().find("rate of " + std::to_string(uRate) + " Hz"), std::string::npos)
             << audio::LastError();

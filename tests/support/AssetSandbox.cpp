@@ -30,6 +30,11 @@ int AssetSandbox::LogCount(const std::string& sText) const
     return iCount;
 }
 
+std::vector<std::string> AssetSandbox::LogLines() const
+{
+    return m_pLog->Lines();
+}
+
 void AssetSandbox::ClearLog() const
 {
     m_pLog->Clear();

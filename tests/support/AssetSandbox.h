@@ -25,6 +25,8 @@ public:
     bool LogContains(const std::string& sText) const;
     // How many logged lines contain sText.
     int LogCount(const std::string& sText) const;
+    // The lines logged since the start or the last ClearLog, in order.
+    std::vector<std::string> LogLines() const;
     void ClearLog() const;
 
     // The working folder (where "assets/" lives).

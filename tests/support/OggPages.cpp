@@ -2,6 +2,7 @@
 
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cstring>
 
 void RepairOggChecksums(std::vector<std::uint8_t>& vFile)
@@ -23,4 +24,17 @@ void RepairOggChecksums(std::vector<std::uint8_t>& vFile)
         ogg_page_checksum_set(&page);
         uAt += uHeader + uBody;
     }
+}
+
+bool ClaimVorbisRate(std::vector<std::uint8_t>& vFile, std::uint32_t uRate)
+{
+    const char kIdentification[] = "\x01vorbis";
+    const auto it = std::search(vFile.begin(), vFile.end(), kIdentification, kIdentification + 7);
+    // The rate follows the packet type, "vorbis", the version and the channels.
+    if (vFile.end() - it < 16)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        it[12 + i] = static_cast<std::uint8_t>(uRate >> (8 * i));
+    RepairOggChecksums(vFile);
+    return true;
 }

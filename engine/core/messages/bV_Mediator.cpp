@@ -1,7 +1,6 @@
 #include "core/messages/bV_Mediator.h"
 
 #include "core/messages/bV_EngineMessages.h"
-#include "core/script/bV_ScriptHub.h"
 
 #include <algorithm>
 
@@ -136,22 +135,6 @@ void bV_Mediator::Send(const bV_MessageId* pId, bV_DataTable* pPayload)
 {
     if (pId)
         Send(*pId, pPayload);
-}
-
-void bV_Mediator::Post(const bV_MessageId& id, const bV_DataTable& payload)
-{
-    auto pCopy = std::make_shared<bV_DataTable>(payload);
-    bV_ScriptHub* pHub = bV_ScriptHub::Get();
-    if (!pHub)
-    {
-        Send(id, pCopy.get());
-        return;
-    }
-    const bV_MessageId* pId = &id;
-    pHub->Defer([pId, pCopy] {
-        if (bV_Mediator* pMediator = GetMediator())
-            pMediator->Send(*pId, pCopy.get());
-    });
 }
 
 const bV_MessageId* bV_Mediator::GetOrCreateId(const std::string& sName)

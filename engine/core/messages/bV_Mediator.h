@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-// Delivers named messages to their listeners: listener objects and script functions.
-// Send delivers at once and returns when every listener has run; Post hands the
-// delivery to the next flush of deferred calls.
+// Delivers named messages synchronously to their listeners: listener objects and script
+// functions. There is no queue: Send returns when every listener has run.
 class bV_Mediator
 {
 public:
@@ -85,12 +84,6 @@ public:
     // is skipped. Listener objects may write into the payload; scripts get copies.
     void Send(const bV_MessageId& id, bV_DataTable* pPayload = nullptr);
     void Send(const bV_MessageId* pId, bV_DataTable* pPayload = nullptr);
-    // Sends a copy of the payload in the next flush of the script hub's deferred calls,
-    // as the objects' events are delivered: for a sender that must not meet its
-    // listeners in the middle of its own work (they may delete it). Without a hub there
-    // is no flush and no script listener: sent at once. The id must live until then
-    // (the engine's static ids do); a mediator gone by then delivers nothing.
-    void Post(const bV_MessageId& id, const bV_DataTable& payload);
 
     // The registered id of the name; otherwise (also for "Message_Null") a new id owned
     // by the mediator, whose name is published to the script state.

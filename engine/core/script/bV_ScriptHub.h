@@ -77,9 +77,9 @@ public:
     bool Execute(const bV_DataScriptFunction& fn, const bV_DataArray* pArgs);
     // Calls fn with the table {sender = sSender}, at once or in the next flush.
     bool CallFunction(const bV_DataScriptFunction& fn, const std::string& sSender, bool bDeferred);
-    // Queues native work for the next flush, in order with the deferred script calls:
-    // engine code that would run content in the middle of its own work hands it over
-    // here, so the content runs when nothing is half done.
+    // Queues native work for the next flush, in order with the deferred script calls,
+    // so that it runs when nothing is half done: a script function called while engine
+    // code holds objects (a finalizer's call) waits here.
     void Defer(std::function<void()> call);
     // Runs the calls queued so far; calls they queue wait for the next flush.
     void FlushDeferredCalls();

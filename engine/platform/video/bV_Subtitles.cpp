@@ -59,13 +59,14 @@ void bV_Subtitles::Load(const std::string& sRes)
     std::vector<uint8_t> vBytes;
     if (!pFiles || pFiles->Read(sRes + ".srt", vBytes, bV_StoragePlain) != bV_FileRead)
         return;
+    m_vList = Parse(vBytes);
+    // Last: a shown subtitle's withdrawal may reach a listener that destroys these.
     Reset();
-    Parse(vBytes);
 }
 
-void bV_Subtitles::Parse(const std::vector<uint8_t>& vBytes)
+std::vector<bV_Subtitle> bV_Subtitles::Parse(const std::vector<uint8_t>& vBytes)
 {
-    m_vList.clear();
+    std::vector<bV_Subtitle> vList;
     LineRole role = LineRole::Index;
     std::string sLine;
     bV_Subtitle entry;
@@ -93,12 +94,13 @@ void bV_Subtitles::Parse(const std::vector<uint8_t>& vBytes)
         case LineRole::Separator:
             // An entry whose time line has no arrow cannot be placed in time: dropped.
             if (bTimed)
-                m_vList.push_back(entry);
+                vList.push_back(entry);
             role = LineRole::Index;
             break;
         }
         sLine.clear();
     }
+    return vList;
 }
 
 void bV_Subtitles::Update(float fTime)
@@ -109,34 +111,40 @@ void bV_Subtitles::Update(float fTime)
     {
         while (fTime > m_vList[m_uNext].fEnd && m_uNext + 1 < m_vList.size())
             ++m_uNext;
-        if (fTime >= m_vList[m_uNext].fStart)
-            Show(true);
+        if (fTime < m_vList[m_uNext].fStart)
+            return;
+        m_bShowing = true;
+        // A listener that reset or reloaded the subtitles has them start again.
+        if (!Announce(true) || !m_bShowing)
+            return;
     }
-    if (m_bShowing && fTime >= m_vList[m_uNext].fEnd)
+    if (fTime >= m_vList[m_uNext].fEnd)
     {
-        Show(false);
+        m_bShowing = false;
         ++m_uNext;
+        Announce(false);
     }
 }
 
 void bV_Subtitles::Reset()
 {
-    if (m_bShowing)
-        Show(false);
+    const bool bShown = m_bShowing;
+    m_bShowing = false;
     m_uNext = 0;
+    if (bShown)
+        Announce(false);
 }
 
-void bV_Subtitles::Show(bool bShow)
+bool bV_Subtitles::Announce(bool bShow)
 {
-    m_bShowing = bShow;
     bV_Mediator* pMediator = bV_Mediator::GetMediator();
     if (!pMediator)
-        return;
+        return true;
     bV_DataTable payload;
     payload.SetInt("show", bShow ? 1 : 0);
     if (bShow)
         payload.SetString("text_id", m_vList[m_uNext].sTextId);
-    // Posted, not sent: a listener may delete the video that owns these subtitles,
-    // and the video may be in its update, a rewind, a reload or its destructor.
-    pMediator->Post(Command_ShowSubtitles, payload);
+    const std::weak_ptr<const bool> wAlive = m_pAlive;
+    pMediator->Send(Command_ShowSubtitles, &payload);
+    return !wAlive.expired();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,10 @@ struct bV_Subtitle
 
 // The subtitles of a video from res + ".srt", announced as the video time passes with
 // Command_ShowSubtitles: {show = 1, text_id = the text} when one starts, {show = 0}
-// when it ends or a shown one is reset. The messages are posted (bV_Mediator::Post):
-// listeners get them in the next flush of deferred calls, in the order they were sent,
-// at most one frame after the video's update.
+// when it ends or a shown one is reset. The messages are sent (bV_Mediator::Send): the
+// listeners have run when the call that announces returns. They may reset, reload or
+// destroy these subtitles meanwhile; each call stops once they have, and its state is
+// set before it announces, so a listener finds the subtitles as the message says.
 //
 // The file is a sequence of four-line entries: an index line (ignored), a time line
 // "hh:mm:ss,mmm --> hh:mm:ss,mmm", one text line and an empty separator line; an entry
@@ -42,10 +44,15 @@ public:
     const std::vector<bV_Subtitle>& GetList() const { return m_vList; }
 
 private:
-    void Parse(const std::vector<uint8_t>& vBytes);
-    void Show(bool bShow);
+    static std::vector<bV_Subtitle> Parse(const std::vector<uint8_t>& vBytes);
+    // Sends {show = 1, text_id} for the subtitle next, or {show = 0}; false when a
+    // listener destroyed these subtitles.
+    bool Announce(bool bShow);
 
     size_t m_uNext = 0;
     bool m_bShowing = false;
     std::vector<bV_Subtitle> m_vList;
+    // Lives as long as these subtitles: an announcement learns from it whether its
+    // listeners destroyed them.
+    std::shared_ptr<const bool> m_pAlive = std::make_shared<const bool>(true);
 };

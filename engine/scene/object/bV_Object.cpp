@@ -135,6 +135,14 @@ bV_Object* bV_Object::RemoveChildByName(const std::string& sName, bool bRecursiv
     return pFound ? RemoveChild(pFound, bRecursive) : nullptr;
 }
 
+void bV_Object::LeaveScene()
+{
+    if (FindObjectByName(m_sName) == this)
+        SetObjectRegistryEntry(m_sName, nullptr);
+    if (m_pParent)
+        m_pParent->RemoveChild(this, false);
+}
+
 // One child at a time from the front: a child's destructor may delete its siblings.
 void bV_Object::DeleteChildren()
 {

@@ -188,6 +188,11 @@ public:
 
 protected:
     bool IsAncestorOf(const bV_Object* pObject) const;
+    // Takes the object out of its parent's children and out of the name registry, so
+    // that no script reaches it any more: a destructor that still runs content (a
+    // video's withdrawn subtitle) calls it first, and a listener's delete of the dying
+    // object then finds nothing to delete.
+    void LeaveScene();
     // The children in list order, for reading only: nothing called over it may add,
     // remove or delete objects.
     std::span<bV_Object* const> Children() { return m_children.Items(); }
@@ -200,7 +205,9 @@ protected:
     // The children's order learns of a new pos_z at the next sort.
     void NoteNewPosZ();
     void ResetAnimationOffsets();
-    void ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Tween::Values& values);
+    // False when the animation's effect deleted the object.
+    bool ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Tween::Values& values);
+    bool SetCustomProperty(const std::string& sKey, float fValue);
     void FinishAnimations();
     bV_Mat4 LocalMatrix(int iKind);
 

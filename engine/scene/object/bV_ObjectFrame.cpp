@@ -12,6 +12,7 @@
 #include "core/script/bV_ScriptHub.h"
 #include "platform/render/bV_Render.h"
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_ObjectRef.h"
 #include "scene/object/bV_ObjectWalk.h"
 #include "scene/object/bV_WalkGuard.h"
 
@@ -51,7 +52,8 @@ void bV_Object::Process(const bV_FrameInfo& frameInfo)
     for (size_t i = 0; i < m_vAnimations.size(); ++i)
     {
         const bV_Tween::Values values = m_vAnimations[i].track->Evaluate(frameInfo.dt);
-        ApplyAnimation(m_vAnimations[i], values);
+        if (!ApplyAnimation(m_vAnimations[i], values))
+            return;
     }
     FinishAnimations();
 }
@@ -69,7 +71,7 @@ void bV_Object::ResetAnimationOffsets()
     m_animMul = Multipliers();
 }
 
-void bV_Object::ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Tween::Values& values)
+bool bV_Object::ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Tween::Values& values)
 {
     const bool bAdd = animation.additive;
     m_bAnimationOffsets = m_bAnimationOffsets || bAdd;
@@ -111,33 +113,39 @@ void bV_Object::ApplyAnimation(const bV_ObjectAnimation& animation, const bV_Twe
         break;
     case kAnimParamAlpha:
         tint(m_state.alpha, m_animMul.alpha, values[0]);
-        return;
+        return true;
     case kAnimParamColorR:
         tint(m_state.colorR, m_animMul.colorR, values[0]);
-        return;
+        return true;
     case kAnimParamColorG:
         tint(m_state.colorG, m_animMul.colorG, values[0]);
-        return;
+        return true;
     case kAnimParamColorB:
         tint(m_state.colorB, m_animMul.colorB, values[0]);
-        return;
+        return true;
     case kAnimParamColorRGB:
         tint(m_state.colorR, m_animMul.colorR, values[0]);
         tint(m_state.colorG, m_animMul.colorG, values[1]);
         tint(m_state.colorB, m_animMul.colorB, values[2]);
-        return;
+        return true;
     case kAnimParamCustom:
-        if (!bAdd)
-        {
-            bV_DataTable table;
-            table.SetFloat(animation.customName, values[0]);
-            SetProperties(table);
-        }
-        return;
+        return bAdd || SetCustomProperty(animation.customName, values[0]);
     default:
-        return;
+        return true;
     }
     m_bLocalDirty = true;
+    return true;
+}
+
+bool bV_Object::SetCustomProperty(const std::string& sKey, float fValue)
+{
+    bV_DataTable table;
+    table.SetFloat(sKey, fValue);
+    // An object type's own property may run content that deletes this object (a
+    // video's "frame" withdraws its subtitle).
+    const bV_ObjectRef self(this);
+    SetProperties(table);
+    return self.Get() != nullptr;
 }
 
 void bV_Object::FinishAnimations()

@@ -100,15 +100,16 @@ void bV_Object::SetProperties(const bV_DataTable& table)
         table.GetFunction(kObjectEventKeys[i], m_aHandlers[static_cast<size_t>(i)]);
     if (const bV_Data* pUserData = table.Get("user_data"))
         m_pUserData.reset(CopyUserData(*pUserData, m_sName));
+    m_bLocalDirty = true;
+    if (bTagChanged && m_pParent)
+        m_pParent->OnChildAnimTagChanged(this);
+    // Last: a video's new res withdraws its old subtitle, whose listeners may delete it.
     std::string sRes;
     if (table.GetString("res", sRes))
     {
         std::replace(sRes.begin(), sRes.end(), '\\', '/');
         SetRes(sRes);
     }
-    m_bLocalDirty = true;
-    if (bTagChanged && m_pParent)
-        m_pParent->OnChildAnimTagChanged(this);
 }
 
 void bV_Object::OnChildAnimTagChanged(bV_Object* /*pChild*/)

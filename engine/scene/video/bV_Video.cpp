@@ -11,6 +11,7 @@
 #include "platform/texture/bV_Texture.h"
 #include "platform/video/bV_Subtitles.h"
 #include "platform/video/bV_VideoImpl_Ogg.h"
+#include "scene/object/bV_ObjectRef.h"
 
 namespace
 {
@@ -35,6 +36,7 @@ bV_Video::bV_Video()
 
 bV_Video::~bV_Video()
 {
+    LeaveScene();
     bV_Video::UnloadGraphic();
 }
 
@@ -45,13 +47,25 @@ std::shared_ptr<bV_Texture> bV_Video::GetTexture()
 
 void bV_Video::SetProperties(const bV_DataTable& table)
 {
+    const bV_ObjectRef self(this);
     bV_Object::SetProperties(table);
+    if (!self)
+        return;
     table.GetBool("playing", m_bPlaying);
     table.GetBool("looped", m_bLooped);
     table.GetFunction("endtrig", m_endTrig);
     int32_t iFrame = 0;
     if (table.GetInt("frame", iFrame))
         SetFrame(iFrame);
+}
+
+void bV_Video::SetRes(const std::string& sPath)
+{
+    if (sPath == m_sRes)
+        return;
+    // Destroyed last, withdrawing a shown subtitle: its listeners may delete the video.
+    const std::unique_ptr<bV_Subtitles> pOld = std::move(m_pSubtitles);
+    bV_Object::SetRes(sPath);
 }
 
 void bV_Video::GetProperties(bV_DataTable& table, bool bFull)
@@ -79,7 +93,8 @@ void bV_Video::Reset()
 {
     bV_Object::Reset();
     m_pDecoder.reset();
-    m_pSubtitles.reset();
+    // Destroyed last, withdrawing a shown subtitle: its listeners may delete the video.
+    const std::unique_ptr<bV_Subtitles> pShown = std::move(m_pSubtitles);
     m_bPlaying = false;
     m_bLooped = false;
     m_fElapsed = 0.0f;
@@ -122,14 +137,17 @@ void bV_Video::UnloadGraphic()
     if (m_pDecoder)
         m_pDecoder->Close();
     m_pDecoder.reset();
-    m_pSubtitles.reset();
+    ++m_uSeeks;
+    // Destroyed last, withdrawing a shown subtitle: its listeners may delete the video.
+    const std::unique_ptr<bV_Subtitles> pShown = std::move(m_pSubtitles);
     bV_Object::UnloadGraphic();
 }
 
 void bV_Video::Process(const bV_FrameInfo& frameInfo)
 {
+    const bV_ObjectRef self(this);
     bV_Object::Process(frameInfo);
-    if (!m_bPlaying || !m_pDecoder)
+    if (!self || !m_bPlaying || !m_pDecoder)
         return;
     m_fElapsed += frameInfo.dt;
     const int iTarget = PictureAt(m_fElapsed, m_fFrameTime);
@@ -142,8 +160,8 @@ void bV_Video::Process(const bV_FrameInfo& frameInfo)
         }
         ++m_iFrame;
     }
-    if (m_pSubtitles)
-        m_pSubtitles->Update(m_fElapsed);
+    if (m_pSubtitles && !UpdateSubtitles(self))
+        return;
     if (iTarget - m_iFrame != 1)
         return;
     if (UploadFrame())
@@ -181,8 +199,9 @@ bool bV_Video::Stop()
     m_bPlaying = false;
     m_iFrame = 0;
     m_fElapsed = 0.0f;
+    const bool bShown = ShowPicture(0);
     RewindSubtitles();
-    return ShowPicture(0);
+    return bShown;
 }
 
 void bV_Video::Pause(bool bPause)
@@ -226,6 +245,7 @@ bool bV_Video::ShowPicture(int iPicture)
 {
     if (!m_pDecoder)
         return false;
+    ++m_uSeeks;
     m_pDecoder->Seek(iPicture);
     return UploadFrame();
 }
@@ -242,8 +262,16 @@ void bV_Video::HandleEnd()
     }
 }
 
+bool bV_Video::UpdateSubtitles(const bV_ObjectRef& self)
+{
+    const uint64_t uSeeks = m_uSeeks;
+    m_pSubtitles->Update(m_fElapsed);
+    return self && m_uSeeks == uSeeks && m_bPlaying;
+}
+
 // The subtitles only move forward with the video time; when it goes back they start
-// again from the first, and the next update finds the one that is due.
+// again from the first, and the next update finds the one that is due. Every caller
+// rewinds them as its last step: the withdrawn subtitle's listeners may delete the video.
 void bV_Video::RewindSubtitles()
 {
     if (m_pSubtitles)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/video/bV_VideoFrame.h"
 #include "scene/object/bV_Object.h"
 
+class bV_ObjectRef;
 class bV_Subtitles;
 class bV_VideoImpl;
 
@@ -19,6 +21,11 @@ class bV_VideoImpl;
 // skipped (decoded as references only, never converted or uploaded), so a slow
 // machine drops pictures and the game keeps its frame rate. At the end the video
 // stops, queues "endtrig" and, when "looped", plays again from the start.
+//
+// The subtitles' messages reach their listeners at once, and a listener may delete,
+// stop, move, unload or reload this video. Every call sends as its last step, or holds
+// the video through a bV_ObjectRef and stops once a listener deleted or changed it;
+// the destructor takes the video out of the scene before it withdraws a subtitle.
 class bV_Video : public bV_Object
 {
 public:
@@ -30,6 +37,8 @@ public:
     // "playing" (the flag alone: nothing is rewound), "looped", "endtrig" and
     // "frame" (SetFrame).
     void SetProperties(const bV_DataTable& table) override;
+    // The old video's shown subtitle is withdrawn once the new one stands.
+    void SetRes(const std::string& sPath) override;
     void GetProperties(bV_DataTable& table, bool bFull) override;
     std::string GetTypeName() const override { return "video"; }
     // The current picture's rectangle, centred on the object.
@@ -65,6 +74,9 @@ private:
     bool ShowPicture(int iPicture);
     void HandleEnd();
     void RewindSubtitles();
+    // False when a listener of what the subtitles announced deleted (self, which holds
+    // this video, is null), stopped, paused, moved or unloaded the video: the update is over.
+    bool UpdateSubtitles(const bV_ObjectRef& self);
 
     std::unique_ptr<bV_VideoImpl> m_pDecoder;
     std::unique_ptr<bV_Subtitles> m_pSubtitles;
@@ -73,6 +85,9 @@ private:
     int m_iFrame = 0;
     bool m_bPlaying = false;
     bool m_bLooped = false;
+    // Grows with every seek and every unload: an update learns from it whether a
+    // subtitle listener moved the video to another picture or took its pictures away.
+    uint64_t m_uSeeks = 0;
     std::shared_ptr<bV_Texture> m_pTexture;
     bV_DataScriptFunction m_endTrig;
     bV_VideoFrame m_upload;

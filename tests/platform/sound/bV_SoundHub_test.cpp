@@ -8,6 +8,7 @@
 #include "support/AssetSandbox.h"
 #include "support/DiskAudio.h"
 #include "support/FileSandbox.h"
+#include "support/OggPages.h"
 #include "support/OggTone.h"
 #include "support/ProgramProcess.h"
 #include "support/TestArchive.h"
@@ -207,10 +208,11 @@ TEST_F(SoundHubTest, ASoundThatPlayedOutGoesAtTheNextUpdate)
     EXPECT_TRUE(m_hub.GetChannels().empty());
 }
 
-TEST_F(SoundHubTest, ASoundCutShortByALinkAtAnotherRateIsLoggedOnceByName)
+TEST_F(SoundHubTest, ASoundCutShortByALinkAtARateNoSoundHasIsLoggedOnceByName)
 {
     std::vector<uint8_t> vChain = EncodeOgg(SineTone(441, 0.05, 44100, 2, 0.5f), 2, 44100, 1);
-    const std::vector<uint8_t> vLater = EncodeOgg(SineTone(441, 0.05, 22050, 1, 0.5f), 1, 22050, 2);
+    std::vector<uint8_t> vLater = EncodeOgg(SineTone(441, 0.05, 22050, 1, 0.5f), 1, 22050, 2);
+    ASSERT_TRUE(ClaimVorbisRate(vLater, 999));
     vChain.insert(vChain.end(), vLater.begin(), vLater.end());
     m_assets.WriteAsset("assets/snd/chain.ogg", Text(vChain));
     m_hub.Play("assets/snd/chain", "sfx", false, false, 0.0f);
@@ -221,7 +223,7 @@ TEST_F(SoundHubTest, ASoundCutShortByALinkAtAnotherRateIsLoggedOnceByName)
     Step(0.0f);
     Step(0.0f);
     EXPECT_TRUE(m_hub.GetChannels().empty());
-    EXPECT_EQ(m_assets.LogCount("Error: sound \"assets/snd/chain.ogg\" stopped early: a link at 22050 Hz"), 1);
+    EXPECT_EQ(m_assets.LogCount("Error: sound \"assets/snd/chain.ogg\" stopped early: a link at 999 Hz"), 1);
 }
 
 TEST_F(SoundHubTest, StopAllFadesEverythingAndClearEndsIt)

@@ -110,13 +110,6 @@ protected:
         return *m_pVideo;
     }
 
-    // The subtitle messages posted so far: they reach listeners in the next flush.
-    std::vector<std::string> Subtitles()
-    {
-        m_scene.Hub().FlushDeferredCalls();
-        return m_subtitles.Take();
-    }
-
     void Advance(float fDt, int iTimes = 1)
     {
         for (int i = 0; i < iTimes; ++i)
@@ -189,10 +182,9 @@ TEST_F(VideoTest, PicturesAndSubtitlesFollowTheVideoTime)
         Advance(kStep, c.iUpdates - iDone);
         iDone = c.iUpdates;
         SCOPED_TRACE(c.iUpdates);
-        EXPECT_TRUE(m_subtitles.Take().empty()) << "delivered only in the flush after the update";
         EXPECT_EQ(Shown(), c.iPicture);
         EXPECT_EQ(rVideo.GetFrame(), c.iPicture);
-        EXPECT_EQ(Subtitles(), c.vSubtitles);
+        EXPECT_EQ(m_subtitles.Take(), c.vSubtitles);
         EXPECT_TRUE(rVideo.IsPlaying());
     }
     EXPECT_TRUE(m_scene.Flush().empty());
@@ -210,18 +202,18 @@ TEST_F(VideoTest, LatePicturesAreSkippedAndALoopedVideoStartsAgainWithItsSubtitl
     // Three pictures due at once: two are dropped, the third is shown.
     Advance(0.375f);
     EXPECT_EQ(Shown(), 3);
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a", "0"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a", "0"}));
     // Past the end while catching up: one end, and the video is at its start again.
     Advance(1.0f);
     EXPECT_EQ(m_scene.Flush(), (std::vector<std::string>{"end:moon"}));
     EXPECT_TRUE(rVideo.IsPlaying());
     EXPECT_EQ(rVideo.GetFrame(), 0);
     EXPECT_EQ(Shown(), 0);
-    Subtitles();
+    m_subtitles.Take();
     // The second pass runs as the first, subtitles included, and loops at its end.
     Advance(kStep, 4);
     EXPECT_EQ(Shown(), 2);
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a"}));
     Advance(kStep, 8);
     EXPECT_EQ(Shown(), 0);
     EXPECT_TRUE(rVideo.IsPlaying());
@@ -233,7 +225,7 @@ TEST_F(VideoTest, StopPauseAndSetFrameKeepPictureAndTimeTogether)
     bV_Video& rVideo = Load();
     rVideo.Play(bV_DataScriptFunction());
     Advance(kStep, 5);
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a"}));
     // Play while playing does not rewind.
     rVideo.Play(bV_DataScriptFunction());
     EXPECT_EQ(Shown(), 2);
@@ -241,7 +233,7 @@ TEST_F(VideoTest, StopPauseAndSetFrameKeepPictureAndTimeTogether)
     EXPECT_TRUE(rVideo.Stop());
     EXPECT_FALSE(rVideo.IsPlaying());
     EXPECT_EQ(Shown(), 0);
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"0"}));
 
     // SetFrame shows that picture and stops there; playing on continues from it.
     rVideo.SetFrame(3);
@@ -250,7 +242,7 @@ TEST_F(VideoTest, StopPauseAndSetFrameKeepPictureAndTimeTogether)
     rVideo.Pause(false);
     Advance(0.125f);
     EXPECT_EQ(Shown(), 4);
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_b"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_b"}));
     rVideo.Pause(true);
     Advance(0.5f);
     EXPECT_EQ(Shown(), 4);
@@ -284,9 +276,9 @@ TEST_F(VideoTest, AShownSubtitleIsWithdrawnWhenTheGraphicsGo)
     bV_Video& rVideo = Load();
     rVideo.Play(bV_DataScriptFunction());
     Advance(kStep, 4);
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"1:sub_a"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"1:sub_a"}));
     rVideo.UnloadGraphic();
-    EXPECT_EQ(Subtitles(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(m_subtitles.Take(), (std::vector<std::string>{"0"}));
     EXPECT_FALSE(rVideo.HasDecoder());
     EXPECT_FALSE(rVideo.GetTexture());
     // Parked, it keeps its place and shows it again when it comes back.
@@ -389,8 +381,9 @@ protected:
 } // namespace
 
 // Every way a video's subtitle is shown or withdrawn, against every listener action
-// that takes the video (or its siblings) away: the listener runs after the code that
-// sent the message has finished, and the video, its container and the scene go on.
+// that takes the video (or its siblings) away: the listener runs while the code that
+// sent the message is under way, which stops once the video is gone or changed, and
+// the video, its container and the scene go on.
 TEST_F(VideoSubtitleListenerTest, ListenersMayRemoveTheVideoFromEveryPlaceASubtitleIsSentFrom)
 {
     struct EntryPoint
@@ -453,4 +446,42 @@ TEST_F(VideoSubtitleListenerTest, ListenersMayRemoveTheVideoFromEveryPlaceASubti
             }
             ClearScene();
         }
+}
+
+// Content that stops a video and then shows a caption of its own: the video's "hide"
+// has reached the listener when Stop returns, so the caption set afterwards stays. A
+// video deleted with its level withdraws its subtitle while the level goes, before the
+// next level is built.
+TEST_F(VideoSubtitleListenerTest, ListenersHaveRunWhenTheCallThatWithdrawsTheSubtitleReturns)
+{
+    const auto Traced = [this] {
+        std::vector<std::string> vTraced;
+        for (const std::string& sLine : m_env.Assets().LogLines())
+            for (const char* sMark : {"hidden", "stopped", "next level"})
+                if (sLine.find(sMark) != std::string::npos)
+                    vTraced.push_back(sMark);
+        return vTraced;
+    };
+    BuildShelf();
+    m_scene.Run("bv.obj.Create('caption', 'obj'); bv.obj.Attach('caption', 'shelf')\n"
+                "done = false; awaited = 0\n"
+                "action = function() bv.dbg.Trace('hidden'); bv.obj.Set('caption', {visible = false}) end");
+    m_scene.Run("bv.obj.vid.Play('moon')");
+    Frames(4);
+    m_env.Assets().ClearLog();
+    m_scene.Run("bv.obj.vid.Stop('moon'); bv.dbg.Trace('stopped'); bv.obj.Set('caption', {visible = true})");
+    EXPECT_EQ(Traced(), (std::vector<std::string>{"hidden", "stopped"}));
+    Frames(2);
+    EXPECT_EQ(Traced(), (std::vector<std::string>{"hidden", "stopped"}));
+    EXPECT_TRUE(FindObjectByName("caption")->IsVisible());
+
+    m_scene.Run("done = false; action = function() bv.dbg.Trace('hidden') end");
+    m_scene.Run("bv.obj.vid.Play('moon')");
+    Frames(4);
+    m_env.Assets().ClearLog();
+    m_scene.Scene().GetOrigin()->DeleteChildren();
+    m_scene.Run("bv.dbg.Trace('next level'); bv.obj.Create('door', 'obj')");
+    Frames(2);
+    EXPECT_EQ(Traced(), (std::vector<std::string>{"hidden", "next level"}));
+    ClearScene();
 }

@@ -229,6 +229,8 @@ protected:
     // Set while additive animations may have moved the offsets or multipliers off rest.
     bool m_bAnimationOffsets = false;
     bool m_bProtected = false;
+    // Kept by the parent's list with m_place.
+    bool m_bPlacePending = false;
     float m_fPosX = 0.0f;
     float m_fPosY = 0.0f;
     float m_fPosZ = 0.0f;

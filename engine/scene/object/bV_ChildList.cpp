@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_WalkRecord.h"
 
 namespace
 {
@@ -99,6 +100,7 @@ void bV_ChildList::RemoveMoved(bV_Object* pChild)
 
 void bV_ChildList::Clear()
 {
+    bV_WalkRecord::SlotsChanging(*this);
     m_vSlots.clear();
     m_vPending.clear();
     m_uFront = 0;
@@ -145,6 +147,9 @@ void bV_ChildList::PlaceMoved()
         const float fNew = pChild->m_fPosZ;
         return !ZLess(fOld, fNew) && !ZLess(fNew, fOld);
     });
+    if (vMoved.empty())
+        return;
+    bV_WalkRecord::SlotsChanging(*this);
     std::sort(vMoved.begin(), vMoved.end(),
               [](const bV_Object* pA, const bV_Object* pB) { return KeyLess(pA->m_place, pB->m_place); });
     const auto iFromBelow = std::count_if(vMoved.begin(), vMoved.end(), [](const bV_Object* pChild) {
@@ -178,6 +183,7 @@ void bV_ChildList::Settle()
 {
     if (m_vPending.empty() && m_uGaps == 0)
         return;
+    bV_WalkRecord::SlotsChanging(*this);
     const auto byKey = [](const bV_Object* pA, const bV_Object* pB) { return KeyLess(pA->m_place, pB->m_place); };
     std::sort(m_vPending.begin(), m_vPending.end(), byKey);
     std::vector<bV_Object*> vMerged;

@@ -19,13 +19,11 @@
 // were there from the start and that it has not stepped; from that slot on, every
 // child it has not stepped.
 template <typename Step>
-bool bV_Object::ForEachLiveChild(Step step)
+bool bV_Object::WalkLiveChildren(Step step)
 {
-    if (m_children.Empty())
-        return true;
     const bV_WalkGuard guard(this);
     m_children.Settle();
-    bV_WalkRecord stepped;
+    bV_WalkRecord stepped(&m_children);
     const uint32_t uThereBefore = bV_ChildList::AttachCount();
     uint64_t uLayout = m_children.Layout();
     size_t uAhead = m_children.First();
@@ -41,7 +39,9 @@ bool bV_Object::ForEachLiveChild(Step step)
         }
         if (i >= uAhead)
             lastInOrder = pChild->m_place;
-        stepped.Add(pChild, pChild->m_place.uAttach);
+        stepped.At(i);
+        if (stepped.IsIndexed())
+            stepped.Add(pChild, pChild->m_place.uAttach);
         step(pChild);
         if (!guard.IsAlive())
             return false;

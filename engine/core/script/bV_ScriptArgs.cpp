@@ -33,6 +33,26 @@ const bV_Data* bV_ScriptArgs::Required(unsigned uIndex, const char* sWhat) const
     return pValue;
 }
 
+const bV_Data* bV_ScriptArgs::Present(unsigned uIndex, const char* sWhat) const
+{
+    const bV_Data* pValue = m_args.At(uIndex);
+    if (!pValue)
+        Log("Error: %s: argument %u (%s) is missing", m_sFunction, uIndex + 1, sWhat);
+    return pValue;
+}
+
+std::string bV_ScriptArgs::TextOr(unsigned uIndex, const std::string& sAbsent) const
+{
+    const bV_Data* pValue = m_args.At(uIndex);
+    return pValue ? pValue->ToString() : sAbsent;
+}
+
+int32_t bV_ScriptArgs::IntOr(unsigned uIndex, int32_t iAbsent) const
+{
+    const bV_Data* pValue = m_args.At(uIndex);
+    return pValue ? pValue->ToInt() : iAbsent;
+}
+
 void bV_ScriptArgs::LogWrongKind(unsigned uIndex, const char* sWhat, const char* sExpected) const
 {
     const bV_Data* pValue = m_args.At(uIndex);

@@ -20,6 +20,15 @@ public:
     const bV_Data* Optional(unsigned uIndex) const;
     // The argument; null, logged, when it is absent or nil.
     const bV_Data* Required(unsigned uIndex, const char* sWhat) const;
+    // The element as the script gave it, a nil included; null, logged, when the call
+    // has no element there.
+    const bV_Data* Present(unsigned uIndex, const char* sWhat) const;
+
+    // For functions that give every value a meaning: a present element through the
+    // value conversions (a nil, a table or a function reads as 0 or ""), sAbsent or
+    // iAbsent when the call has no element there. Nothing is logged.
+    std::string TextOr(unsigned uIndex, const std::string& sAbsent) const;
+    int32_t IntOr(unsigned uIndex, int32_t iAbsent) const;
 
     // A text: a string, a number or a flag, as text. Anything else is logged and
     // answers false, with sOut unchanged.

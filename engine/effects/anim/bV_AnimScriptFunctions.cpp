@@ -19,23 +19,13 @@ bV_Animation* AnimationArg(const bV_ScriptArgs& in)
     return pAnimation && pAnimation->GetImpl() ? pAnimation : nullptr;
 }
 
-// A Flash timeline plays without a function name, so a missing name is none; a value
-// that is no text is logged.
-bool FunctionNameArg(const bV_ScriptArgs& in, std::string& sName)
-{
-    const bV_Data* pValue = in.Optional(1);
-    if (!pValue)
-        return true;
-    return in.Text(1, "animation function", sName);
-}
-
+// Every value is read through the value conversions: a nil, a table or a function is
+// the function name "" (a Flash timeline plays without one), as no name is.
 void Play(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const bV_ScriptArgs in(args, "bv.obj.anim.Play");
-    bV_Animation* pAnimation = AnimationArg(in);
-    std::string sFunction;
-    if (pAnimation && FunctionNameArg(in, sFunction))
-        pAnimation->Play(sFunction, in.Function(2));
+    if (bV_Animation* pAnimation = AnimationArg(in))
+        pAnimation->Play(in.TextOr(1, std::string()), in.Function(2));
 }
 
 void Stop(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
@@ -49,7 +39,9 @@ void Pause(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/
 {
     const bV_ScriptArgs in(args, "bv.obj.anim.Pause");
     bV_Animation* pAnimation = AnimationArg(in);
-    const bV_Data* pValue = pAnimation ? in.Number(1, "value") : nullptr;
+    // Any value given, a nil too, pauses above 0 and resumes otherwise; a call without
+    // one says nothing and is logged.
+    const bV_Data* pValue = pAnimation ? in.Present(1, "value") : nullptr;
     if (pValue)
         pAnimation->GetImpl()->Pause(pValue->ToInt() > 0);
 }
@@ -58,9 +50,12 @@ void AttachChildToObj(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& 
 {
     const bV_ScriptArgs in(args, "bv.obj.anim.AttachChildToObj");
     bV_Animation* pAnimation = AnimationArg(in);
-    std::string sChild, sObjectId;
-    if (pAnimation && in.Text(1, "child name", sChild) && in.Text(2, "object id", sObjectId))
-        pAnimation->GetImpl()->AttachChildToObj(sChild, sObjectId);
+    // Values are read as text: "" is an image id like any other, so a missing, nil,
+    // table or function id binds the child to the image of id "". Without a child
+    // name there is nothing to attach.
+    const bV_Data* pChild = pAnimation ? in.Present(1, "child name") : nullptr;
+    if (pChild)
+        pAnimation->GetImpl()->AttachChildToObj(pChild->ToString(), in.TextOr(2, std::string()));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // "bv.obj.ps." script functions. They act only on objects whose type name is exactly
 // "partsys" (types derived by the game answer other names and are left alone) and do
-// nothing on a system without implementation. Flags count only as the value 1.
+// nothing on a system without implementation. Flags count only as the value 1: any other
+// value, none, nil, a table or a function among them, is false.
 
 #include "effects/particles/bV_ParticleScriptFunctions.h"
 
@@ -38,19 +39,15 @@ void Start(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/
 void Pause(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const bV_ScriptArgs in(args, "bv.obj.ps.Pause");
-    bV_PartSysImpl* pImpl = SystemArg(in);
-    const bV_Data* pValue = pImpl ? in.Number(1, "value") : nullptr;
-    if (pValue)
-        pImpl->SetPause(pValue->ToInt() == 1);
+    if (bV_PartSysImpl* pImpl = SystemArg(in))
+        pImpl->SetPause(in.IntOr(1, 0) == 1);
 }
 
 void Stop(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const bV_ScriptArgs in(args, "bv.obj.ps.Stop");
-    bV_PartSysImpl* pImpl = SystemArg(in);
-    const bV_Data* pValue = pImpl ? in.Number(1, "value") : nullptr;
-    if (pValue)
-        pImpl->Stop(pValue->ToInt() == 1);
+    if (bV_PartSysImpl* pImpl = SystemArg(in))
+        pImpl->Stop(in.IntOr(1, 0) == 1);
 }
 
 void Restart(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)

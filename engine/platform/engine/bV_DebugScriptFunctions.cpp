@@ -13,13 +13,14 @@
 
 namespace
 {
-// The text goes to the log as it is: a percent sign in it is no format.
+// The text goes to the log as it is: a percent sign in it is no format. Any value given
+// is written as its text (a nil, a table or a function as an empty line); a call
+// without one has nothing to write and is logged.
 void Trace(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const bV_ScriptArgs in(args, "bv.dbg.Trace");
-    std::string sText;
-    if (in.Text(0, "text", sText))
-        WriteLogLine(sText);
+    if (const bV_Data* pText = in.Present(0, "text"))
+        WriteLogLine(pText->ToString());
 }
 
 bool IsSavePath(const std::string& sName)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene/object/bV_Object.h"
+#include "scene/object/bV_WalkRecord.h"
 
 namespace
 {
@@ -32,6 +33,7 @@ void bV_ChildList::Insert(bV_Object* pChild)
     place.fZ = pChild->m_fPosZ;
     place.iSeq = m_iNextHigh++;
     place.uMoved = bV_SiblingPlace::kNone;
+    place.uAttach = ++s_uAttaches;
     ++m_uLive;
     // Its seq is the highest yet, so it belongs behind the last slot unless its z is lower.
     if (m_vPending.empty() && (m_vSlots.empty() || !ZLess(place.fZ, m_fLastZ)))
@@ -39,7 +41,7 @@ void bV_ChildList::Insert(bV_Object* pChild)
         Append(pChild);
         return;
     }
-    place.bPending = true;
+    pChild->m_bPlacePending = true;
     place.uSlot = static_cast<uint32_t>(m_vPending.size());
     m_vPending.push_back(pChild);
 }
@@ -47,7 +49,7 @@ void bV_ChildList::Insert(bV_Object* pChild)
 void bV_ChildList::Append(bV_Object* pChild)
 {
     bV_SiblingPlace& place = pChild->m_place;
-    place.bPending = false;
+    pChild->m_bPlacePending = false;
     place.uSlot = static_cast<uint32_t>(m_vSlots.size());
     m_vSlots.push_back(pChild);
     m_fLastZ = place.fZ;
@@ -58,7 +60,7 @@ void bV_ChildList::Remove(bV_Object* pChild)
     RemoveMoved(pChild);
     --m_uLive;
     const bV_SiblingPlace& place = pChild->m_place;
-    if (place.bPending)
+    if (pChild->m_bPlacePending)
     {
         RemovePending(pChild);
     }
@@ -98,6 +100,7 @@ void bV_ChildList::RemoveMoved(bV_Object* pChild)
 
 void bV_ChildList::Clear()
 {
+    bV_WalkRecord::SlotsChanging(*this);
     m_vSlots.clear();
     m_vPending.clear();
     m_uFront = 0;
@@ -144,6 +147,9 @@ void bV_ChildList::PlaceMoved()
         const float fNew = pChild->m_fPosZ;
         return !ZLess(fOld, fNew) && !ZLess(fNew, fOld);
     });
+    if (vMoved.empty())
+        return;
+    bV_WalkRecord::SlotsChanging(*this);
     std::sort(vMoved.begin(), vMoved.end(),
               [](const bV_Object* pA, const bV_Object* pB) { return KeyLess(pA->m_place, pB->m_place); });
     const auto iFromBelow = std::count_if(vMoved.begin(), vMoved.end(), [](const bV_Object* pChild) {
@@ -154,7 +160,7 @@ void bV_ChildList::PlaceMoved()
     for (bV_Object* pChild : vMoved)
     {
         bV_SiblingPlace& place = pChild->m_place;
-        if (place.bPending)
+        if (pChild->m_bPlacePending)
         {
             RemovePending(pChild);
         }
@@ -165,7 +171,7 @@ void bV_ChildList::PlaceMoved()
         }
         place.iSeq = ZLess(place.fZ, pChild->m_fPosZ) ? iLow++ : m_iNextHigh++;
         place.fZ = pChild->m_fPosZ;
-        place.bPending = true;
+        pChild->m_bPlacePending = true;
         place.uSlot = static_cast<uint32_t>(m_vPending.size());
         m_vPending.push_back(pChild);
     }
@@ -177,6 +183,7 @@ void bV_ChildList::Settle()
 {
     if (m_vPending.empty() && m_uGaps == 0)
         return;
+    bV_WalkRecord::SlotsChanging(*this);
     const auto byKey = [](const bV_Object* pA, const bV_Object* pB) { return KeyLess(pA->m_place, pB->m_place); };
     std::sort(m_vPending.begin(), m_vPending.end(), byKey);
     std::vector<bV_Object*> vMerged;
@@ -200,7 +207,7 @@ void bV_ChildList::Settle()
     for (size_t i = 0; i < m_vSlots.size(); ++i)
     {
         m_vSlots[i]->m_place.uSlot = static_cast<uint32_t>(i);
-        m_vSlots[i]->m_place.bPending = false;
+        m_vSlots[i]->m_bPlacePending = false;
     }
     if (!m_vSlots.empty())
         m_fLastZ = m_vSlots.back()->m_place.fZ;
@@ -210,12 +217,5 @@ size_t bV_ChildList::After(const bV_SiblingPlace& key) const
 {
     const auto it = std::upper_bound(m_vSlots.begin() + static_cast<ptrdiff_t>(m_uFront), m_vSlots.end(), key,
                                      [](const bV_SiblingPlace& k, const bV_Object* p) { return KeyLess(k, p->m_place); });
-    return static_cast<size_t>(it - m_vSlots.begin());
-}
-
-size_t bV_ChildList::Before(const bV_SiblingPlace& key) const
-{
-    const auto it = std::lower_bound(m_vSlots.begin() + static_cast<ptrdiff_t>(m_uFront), m_vSlots.end(), key,
-                                     [](const bV_Object* p, const bV_SiblingPlace& k) { return KeyLess(p->m_place, k); });
     return static_cast<size_t>(it - m_vSlots.begin());
 }

@@ -14,11 +14,22 @@ struct bV_SiblingPlace
     static constexpr uint32_t kNone = UINT32_MAX;
 
     float fZ = 0.0f;
-    bool bPending = false;
+    // Which attachment this is, counted over every list (wrapping): a walk tells by it
+    // the children that came during the walk from those that were there, however the
+    // list was sorted since. Compare with AttachedAfter.
+    uint32_t uAttach = 0;
     int64_t iSeq = 0;
+    // In the pending list when the owner's m_bPlacePending is set, else in the slots.
     uint32_t uSlot = 0;
     uint32_t uMoved = kNone;
 };
+
+// Whether the attachment uAttach came after uMark: fewer than 2^31 attachments happen
+// during one walk, so the difference tells across the counter's wrap.
+inline bool AttachedAfter(uint32_t uAttach, uint32_t uMark)
+{
+    return static_cast<int32_t>(uAttach - uMark) > 0;
+}
 
 // A parent's children in sibling order: ascending pos_z, equal z in the order a stable
 // sort of the list keeps them (so a child added or added again goes behind its
@@ -60,8 +71,7 @@ public:
 
     // The walks' view: the slots from First to SlotCount, gaps being null. Settle
     // merges the pending children in and closes the gaps; Layout changes whenever
-    // slots move; After and Before find, in a settled list, the first slot behind the
-    // key and the first at or behind it.
+    // slots move; After finds, in a settled list, the first slot behind the key.
     size_t First() const { return m_uFront; }
     size_t SlotCount() const { return m_vSlots.size(); }
     bV_Object* Slot(size_t uSlot) const { return m_vSlots[uSlot]; }
@@ -69,9 +79,8 @@ public:
     bool Settled() const { return m_vPending.empty(); }
     void Settle();
     size_t After(const bV_SiblingPlace& key) const;
-    size_t Before(const bV_SiblingPlace& key) const;
-    // Every child added from now on has a seq at or above it.
-    int64_t NextSeq() const { return m_iNextHigh; }
+    // Every child added to any list from now on is AttachedAfter it.
+    static uint32_t AttachCount() { return s_uAttaches; }
 
 private:
     void PlaceMoved();
@@ -94,4 +103,6 @@ private:
     float m_fLastZ = 0.0f;
     int64_t m_iNextHigh = 0;
     int64_t m_iNextLow = -1;
+
+    static inline uint32_t s_uAttaches = 0;
 };

@@ -199,7 +199,14 @@ protected:
     // Runs step on every child in list order; false when this object is gone after a
     // step. See the definition for what a step may change.
     template <typename Step>
-    bool ForEachLiveChild(Step step);
+    bool ForEachLiveChild(Step step)
+    {
+        return m_children.Empty() || WalkLiveChildren(step);
+    }
+    // ForEachLiveChild's walk, kept out of line: most objects have no children, and
+    // their passes should not pay for the walk's frame.
+    template <typename Step>
+    [[gnu::noinline]] bool WalkLiveChildren(Step step);
     // Restores the children's ascending pos_z order, keeping equal ones in list order.
     void SortChildren();
     // The children's order learns of a new pos_z at the next sort.
@@ -236,6 +243,8 @@ protected:
     // Set while additive animations may have moved the offsets or multipliers off rest.
     bool m_bAnimationOffsets = false;
     bool m_bProtected = false;
+    // Kept by the parent's list with m_place.
+    bool m_bPlacePending = false;
     float m_fPosX = 0.0f;
     float m_fPosY = 0.0f;
     float m_fPosZ = 0.0f;
@@ -275,4 +284,5 @@ protected:
     std::unique_ptr<bV_DataTable> m_pUserData;
 
     friend class bV_ChildList;
+    friend class bV_WalkRecord;
 };

@@ -15,6 +15,7 @@
 #include "scene/object/bV_ObjectRef.h"
 #include "scene/object/bV_ObjectWalk.h"
 #include "scene/object/bV_WalkGuard.h"
+#include "scene/object/bV_WalkRecord.h"
 
 namespace
 {
@@ -296,21 +297,24 @@ bV_Object* bV_Object::Pick(const bV_InputEvent& event, bV_Object* pPicked, const
 
 // Front to back over the live list; every child is asked, the first hit stays. A child
 // added during the pick is not asked (it was not there when the pointer came); one
-// removed is not asked either.
+// removed is not asked either; none is asked twice. After a step that changed the
+// list's layout (a re-sort), the walk looks at the new list from its front again.
 bV_Object* bV_Object::PickChildren(const bV_InputEvent& event, bV_Object* pPicked, const bV_RenderState& state)
 {
     if (m_children.Empty())
         return pPicked;
     const bV_WalkGuard guard(this);
     m_children.Settle();
-    const int64_t iAddedFrom = m_children.NextSeq();
+    bV_WalkRecord asked;
+    const uint32_t uThereBefore = bV_ChildList::AttachCount();
     uint64_t uLayout = m_children.Layout();
     for (size_t i = m_children.SlotCount(); i > m_children.First();)
     {
         bV_Object* pChild = m_children.Slot(--i);
-        if (!pChild || pChild->m_place.iSeq >= iAddedFrom)
+        if (!pChild || AttachedAfter(pChild->m_place.uAttach, uThereBefore) ||
+            (asked.IsIndexed() && asked.Has(pChild, pChild->m_place.uAttach)))
             continue;
-        const bV_SiblingPlace key = pChild->m_place;
+        asked.Add(pChild, pChild->m_place.uAttach);
         pPicked = pChild->Pick(event, pPicked, state);
         if (!guard.IsAlive())
             return pPicked;
@@ -318,7 +322,8 @@ bV_Object* bV_Object::PickChildren(const bV_InputEvent& event, bV_Object* pPicke
             continue;
         m_children.Settle();
         uLayout = m_children.Layout();
-        i = m_children.Before(key);
+        asked.Index();
+        i = m_children.SlotCount();
     }
     return pPicked;
 }

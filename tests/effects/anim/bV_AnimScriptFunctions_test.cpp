@@ -93,24 +93,19 @@ TEST_F(AnimScriptFunctionsTest, OnlyObjectsOfTypeAnimArePlayed)
     EXPECT_EQ(Frame(m_pLamp), 1);
 }
 
-// On an animation that plays, an argument after the object that is missing or of the
-// wrong kind is logged with the function's name and the call does nothing. A Flash
-// timeline needs no function name, so none is no fault.
-TEST_F(AnimScriptFunctionsTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsName)
+// On an animation that plays, a call without the value or the child name it needs is
+// logged with the function's name and does nothing. A Flash timeline needs no
+// function name, so none is no fault.
+TEST_F(AnimScriptFunctionsTest, AMissingArgumentIsLoggedWithTheFunctionsName)
 {
     const struct
     {
         const char* sCall;
         const char* sLog;
     } aCases[] = {
-        {"bv.obj.anim.Play('lamp', {})",
-         "Error: bv.obj.anim.Play: argument 2 (animation function) is a Data_Table, not a text"},
         {"bv.obj.anim.Pause('lamp')", "Error: bv.obj.anim.Pause: argument 2 (value) is missing"},
-        {"AnimPause('lamp', {1})", "Error: bv.obj.anim.Pause: argument 2 (value) is a Data_Array, not a number"},
         {"bv.obj.anim.AttachChildToObj('lamp')",
          "Error: bv.obj.anim.AttachChildToObj: argument 2 (child name) is missing"},
-        {"bv.obj.anim.AttachChildToObj('lamp', 'a', print)",
-         "Error: bv.obj.anim.AttachChildToObj: argument 3 (object id) is a Data_ScriptFunction, not a text"},
     };
     m_scene.m_scripts.Run("bv.obj.anim.Play('lamp', 'glow')");
     for (const auto& c : aCases)
@@ -124,4 +119,102 @@ TEST_F(AnimScriptFunctionsTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsN
     m_scene.m_textures.Assets().ClearLog();
     m_scene.m_scripts.Run("bv.obj.anim.Play('lamp')");
     EXPECT_EQ(m_scene.m_textures.Assets().LogCount("Error: "), 0);
+}
+
+// Any value given is read through the value conversions, a nil (also one held in a
+// variable), a table and a function as 0: above 0 pauses, anything else resumes.
+// Without a value the call does nothing.
+TEST_F(AnimScriptFunctionsTest, PauseReadsAnyValueGivenAsANumber)
+{
+    const struct
+    {
+        const char* sCall;
+        bool bPausedBefore;
+        bool bPlaying;
+    } aCases[] = {
+        {"bv.obj.anim.Pause('lamp')", true, false},
+        {"bv.obj.anim.Pause('lamp')", false, true},
+        {"bv.obj.anim.Pause('lamp', nil)", true, true},
+        {"local value; AnimPause('lamp', value)", true, true},
+        {"bv.obj.anim.Pause('lamp', 0)", true, true},
+        {"bv.obj.anim.Pause('lamp', 1)", false, false},
+        {"bv.obj.anim.Pause('lamp', 2)", false, false},
+        {"bv.obj.anim.Pause('lamp', '2')", false, false},
+        {"bv.obj.anim.Pause('lamp', {})", true, true},
+        {"AnimPause('lamp', {1})", true, true},
+        {"AnimPause('lamp', print)", true, true},
+    };
+    for (const auto& c : aCases)
+    {
+        m_scene.m_scripts.Run("bv.obj.anim.Play('lamp', 'glow')");
+        m_pLamp->GetImpl()->Pause(c.bPausedBefore);
+        m_scene.m_scripts.Run(c.sCall);
+        EXPECT_EQ(Playing(m_pLamp), c.bPlaying) << c.sCall;
+    }
+}
+
+// The function name is read as text: none, a nil, a table and a function are the name
+// "", which plays (a Flash timeline needs no name) and keeps the end trigger.
+TEST_F(AnimScriptFunctionsTest, PlayReadsAnyFunctionNameAsText)
+{
+    const struct
+    {
+        const char* sCall;
+        const char* sFunction;
+        bool bTrigger;
+    } aCases[] = {
+        {"bv.obj.anim.Play('lamp')", "", false},
+        {"bv.obj.anim.Play('lamp', nil, 'x = 1')", "", true},
+        {"local name; AnimPlay('lamp', name, 'x = 1')", "", true},
+        {"bv.obj.anim.Play('lamp', 0, 'x = 1')", "0", true},
+        {"bv.obj.anim.Play('lamp', 1, 'x = 1')", "1", true},
+        {"bv.obj.anim.Play('lamp', 2, 'x = 1')", "2", true},
+        {"bv.obj.anim.Play('lamp', {}, 'x = 1')", "", true},
+        {"AnimPlay('lamp', print, function() end)", "", true},
+        {"AnimPlay('lamp', 'glow', nil)", "glow", false},
+    };
+    for (const auto& c : aCases)
+    {
+        m_pLamp->GetImpl()->Play("once", bV_DataScriptFunction());
+        m_pLamp->GetImpl()->Stop();
+        m_scene.m_scripts.Run(c.sCall);
+        EXPECT_TRUE(Playing(m_pLamp)) << c.sCall;
+        EXPECT_EQ(m_pLamp->GetImpl()->GetAnimFunc(), c.sFunction) << c.sCall;
+        EXPECT_EQ(!m_pLamp->GetImpl()->GetEndTrigger().IsEmpty(), c.bTrigger) << c.sCall;
+    }
+}
+
+// The object id is read as text, and "" is an id like any other: none, a nil, a table
+// and a function bind the child to the image of id "".
+TEST_F(AnimScriptFunctionsTest, AttachChildToObjReadsAnyObjectIdAsText)
+{
+    m_scene.Write("assets/anims/marks.xml", R"(<animation version="1" fps="24" loop="1" loop_frame="0">
+  <objects>
+    <object res="atlas" type="frametexture" w="8" h="8" id=""/>
+    <object res="atlas" type="frametexture" w="8" h="8" id="0"/>
+    <object res="atlas" type="frametexture" w="8" h="8" id="1"/>
+    <object res="atlas" type="frametexture" w="8" h="8" id="2"/>
+  </objects>
+  <frames><frame><object id="0" pos_x="100"/><object id="1" pos_x="200"/><object id="2" pos_x="300"/>
+    <object id="3" pos_x="400"/></frame></frames>
+</animation>)");
+    bV_Animation* pMarks = m_scene.Add("marks", "assets/anims/marks");
+    const struct
+    {
+        const char* sArguments;
+        float fX;
+    } aCases[] = {
+        {"", 100.0f},        {", nil", 100.0f}, {", 0", 200.0f},     {", 1", 300.0f},
+        {", 2", 400.0f},     {", {}", 100.0f},  {", print", 100.0f}, {", 'no such id'", 0.0f},
+    };
+    m_scene.m_scripts.Run("bv.obj.anim.Play('marks')");
+    for (const auto& c : aCases)
+    {
+        auto* pChild = new bV_Object("child");
+        pMarks->AddChild(pChild);
+        m_scene.m_scripts.Run(std::string("bv.obj.anim.AttachChildToObj('marks', 'child'") + c.sArguments + ")");
+        m_scene.Step(0.05f);
+        EXPECT_FLOAT_EQ(pChild->GetPosX(), c.fX) << c.sArguments;
+        delete pChild;
+    }
 }

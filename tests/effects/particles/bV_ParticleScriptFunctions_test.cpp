@@ -113,7 +113,59 @@ TEST_F(ParticleScriptTest, TheMaskObjectIsFoundByNameAndNeverDangles)
     EXPECT_FALSE(pImpl->SampleMaskObject(fX, fY));
 }
 
-// On a system of type "partsys", an argument after the object that is missing or of the
+// Stop and Pause read their flag through the value conversions: only a value whose
+// ToInt is 1 is true; none, nil, 0, 2, a text other than "1", a list, a table and a
+// function are false. None of these calls is a fault worth a log line.
+TEST_F(ParticleScriptTest, StopAndPauseReadEveryFlagAsTrueOnlyForTheValueOne)
+{
+    const struct
+    {
+        const char* sCall;
+        bool bPausedBefore;
+        bool bPlaying;
+        bool bCleared;
+        bool bPaused;
+    } aCases[] = {
+        {"bv.obj.ps.Stop('rain')", false, false, false, false},
+        {"bv.obj.ps.Stop('rain', nil)", false, false, false, false},
+        {"bv.obj.ps.Stop('rain', 0)", false, false, false, false},
+        {"bv.obj.ps.Stop('rain', 1)", false, false, true, false},
+        {"bv.obj.ps.Stop('rain', 2)", false, false, false, false},
+        {"bv.obj.ps.Stop('rain', {})", false, false, false, false},
+        {"PartSysStop('rain', {1})", false, false, false, false},
+        {"PartSysStop('rain', print)", false, false, false, false},
+        {"PartSysStop('rain', '1')", false, false, true, false},
+        {"local clear; bv.obj.ps.Stop('rain', clear)", false, false, false, false},
+        {"bv.obj.ps.Pause('rain')", true, true, false, false},
+        {"bv.obj.ps.Pause('rain', nil)", true, true, false, false},
+        {"bv.obj.ps.Pause('rain', 0)", true, true, false, false},
+        {"bv.obj.ps.Pause('rain', 1)", true, true, false, true},
+        {"bv.obj.ps.Pause('rain', 1)", false, true, false, true},
+        {"bv.obj.ps.Pause('rain', 2)", true, true, false, false},
+        {"bv.obj.ps.Pause('rain', {})", true, true, false, false},
+        {"PartSysPause('rain', print)", true, true, false, false},
+    };
+    bV_PartSysImpl* pImpl = m_pRain->GetImpl();
+    for (const auto& c : aCases)
+    {
+        pImpl->Stop(true);
+        pImpl->SetPause(false);
+        pImpl->Start();
+        for (int i = 0; i < 4; ++i)
+            m_pRain->Update(bV_FrameInfo(kDt, kDt, 0.0f));
+        pImpl->SetPause(c.bPausedBefore);
+        const int iCount = pImpl->GetParticleCount();
+        ASSERT_GT(iCount, 0) << c.sCall;
+        m_assets.ClearLog();
+        m_scripts.Run(c.sCall);
+        EXPECT_EQ(pImpl->IsPlaying(), c.bPlaying) << c.sCall;
+        EXPECT_EQ(pImpl->GetParticleCount(), c.bCleared ? 0 : iCount) << c.sCall;
+        EXPECT_EQ(pImpl->IsPaused(), c.bPaused) << c.sCall;
+        EXPECT_EQ(m_assets.LogCount("Error: "), 0) << c.sCall;
+    }
+}
+
+// On a system of type "partsys", a mask object argument that is missing or of the
 // wrong kind is logged with the function's name and the call does nothing.
 TEST_F(ParticleScriptTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsName)
 {
@@ -122,9 +174,6 @@ TEST_F(ParticleScriptTest, AMissingOrWrongArgumentIsLoggedWithTheFunctionsName)
         const char* sCall;
         const char* sLog;
     } aCases[] = {
-        {"bv.obj.ps.Stop('rain')", "Error: bv.obj.ps.Stop: argument 2 (value) is missing"},
-        {"PartSysStop('rain', {1})", "Error: bv.obj.ps.Stop: argument 2 (value) is a Data_Array, not a number"},
-        {"bv.obj.ps.Pause('rain')", "Error: bv.obj.ps.Pause: argument 2 (value) is missing"},
         {"bv.obj.ps.SetMaskObj('rain')", "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is missing"},
         {"bv.obj.ps.SetMaskObj('rain', {})",
          "Error: bv.obj.ps.SetMaskObj: argument 2 (mask object) is a Data_Table, not a text"},

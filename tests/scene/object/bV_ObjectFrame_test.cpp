@@ -600,3 +600,103 @@ TEST_F(ObjectFrameTest, AChildAttachedDuringThePickIsNotAskedInIt)
     EXPECT_EQ(vTrail, (std::vector<std::string>{"new_front.pick", "front.pick", "new_between.pick", "actor.pick",
                                                 "back.pick", "new_behind.pick"}));
 }
+
+// Each walk keeps its promise whatever re-sorting its steps cause (a z changed, then a
+// child attached, which sorts the list): the update and draw walks step every child
+// once, wherever the sort puts it, and reach a child attached behind the one stepped;
+// the pick asks, once each, the children that were there when the pointer came.
+TEST_F(ObjectFrameTest, EachWalkStepsEveryChildOnceWhateverItsStepsReSort)
+{
+    enum Walk
+    {
+        Update,
+        Draw,
+        Pick
+    };
+    struct Children
+    {
+        bV_Object* pParent;
+        Probe* pA;
+        Probe* pB;
+        Probe* pC;
+        std::vector<std::string>* pTrail;
+    };
+    struct Case
+    {
+        const char* name;
+        Walk walk;
+        std::function<void(Children&)> actions;
+        std::vector<std::string> vExpected;
+    };
+    // a, b and c stand at z 0, 1 and 2; each action runs in the walk's own step.
+    const auto on = [](Walk walk, Probe* pProbe) -> std::function<void()>& {
+        return walk == Update ? pProbe->onProcess : walk == Draw ? pProbe->onDraw : pProbe->onPick;
+    };
+    const Case cases[] = {
+        {"update: a raises itself, then b attaches a child",
+         Update,
+         [&on](Children& k) {
+             on(Update, k.pA) = [k] { k.pA->SetPosZ(5.0f); };
+             on(Update, k.pB) = [k] { AddProbe(*k.pParent, "new", 0, 0, k.pTrail); };
+         },
+         {"a.update", "b.update", "c.update"}},
+        {"update: a lowers c in front of itself and attaches a child behind itself",
+         Update,
+         [&on](Children& k) {
+             on(Update, k.pA) = [k] {
+                 k.pC->SetPosZ(-1.0f);
+                 AddProbe(*k.pParent, "new", 0, 0, k.pTrail);
+             };
+         },
+         {"a.update", "c.update", "new.update", "b.update"}},
+        {"draw: a raises itself, then b attaches a child",
+         Draw,
+         [&on](Children& k) {
+             on(Draw, k.pA) = [k] { k.pA->SetPosZ(5.0f); };
+             on(Draw, k.pB) = [k] { AddProbe(*k.pParent, "new", 0, 0, k.pTrail); };
+         },
+         {"a.draw", "b.draw", "c.draw"}},
+        {"pick: b attaches a child, raises it and attaches another",
+         Pick,
+         [&on](Children& k) {
+             on(Pick, k.pB) = [k] {
+                 auto* pNew = new Probe("new", k.pTrail);
+                 pNew->SetPosZ(-10.0f);
+                 k.pParent->AddChild(pNew);
+                 pNew->SetPosZ(-5.0f);
+                 AddProbe(*k.pParent, "other", 0, 0, k.pTrail);
+             };
+         },
+         {"c.pick", "b.pick", "a.pick"}},
+        {"pick: b raises a, not asked yet, behind itself and attaches a child",
+         Pick,
+         [&on](Children& k) {
+             on(Pick, k.pB) = [k] {
+                 k.pA->SetPosZ(5.0f);
+                 AddProbe(*k.pParent, "new", 0, 0, k.pTrail);
+             };
+         },
+         {"c.pick", "b.pick", "a.pick"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> vTrail;
+        bV_Object* pParent = AddProbe(*Origin(), "parent", 0, 0);
+        Children children{pParent, AddProbe(*pParent, "a", 0, 0, &vTrail), AddProbe(*pParent, "b", 0, 0, &vTrail),
+                          AddProbe(*pParent, "c", 0, 0, &vTrail), &vTrail};
+        children.pB->SetPosZ(1.0f);
+        children.pC->SetPosZ(2.0f);
+        m_scripts.Scene().Update(bV_FrameInfo()); // sorts by the new z
+        c.actions(children);
+        vTrail.clear();
+        if (c.walk == Update)
+            m_scripts.Scene().Update(bV_FrameInfo());
+        else if (c.walk == Draw)
+            m_scripts.Scene().Draw(&m_render);
+        else
+            PickAt(bV_InputEvent::PointerMove, 0, 0);
+        EXPECT_EQ(vTrail, c.vExpected);
+        Origin()->DeleteChildren();
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -96,8 +97,10 @@ TEST(ObjectTreeTest, ChildrenStayInAscendingZWithEqualZInTheOrderTheyCame)
 
 // The order is defined as that of a list to which a child is appended and which is
 // then sorted stably by pos_z, and sorted again at every update; a pos_z changed in
-// between counts from the next sort. Random additions, re-additions, moves to another
-// parent, deletions and z changes (many equal) are checked against such a list.
+// between counts from the next sort. A pos_z that is no number (0/0) stands behind
+// every number, so the order stays defined around it. Random additions, re-additions,
+// moves to another parent, deletions and z changes (many equal, some NaN) are checked
+// against such a list.
 TEST(ObjectTreeTest, SiblingOrderIsThatOfAStableSortOfTheListThroughAnyChanges)
 {
     bV_Object parent("parent");
@@ -106,7 +109,10 @@ TEST(ObjectTreeTest, SiblingOrderIsThatOfAStableSortOfTheListThroughAnyChanges)
     std::vector<bV_Object*> vPool;
     std::mt19937 random(7);
     const auto pick = [&random](size_t uCount) { return std::uniform_int_distribution<size_t>(0, uCount - 1)(random); };
-    const auto byZ = [](const bV_Object* pA, const bV_Object* pB) { return pA->GetPosZ() < pB->GetPosZ(); };
+    const auto byZ = [](const bV_Object* pA, const bV_Object* pB) {
+        return !std::isnan(pA->GetPosZ()) && (std::isnan(pB->GetPosZ()) || pA->GetPosZ() < pB->GetPosZ());
+    };
+    const auto randomZ = [&pick] { return pick(6) == 5 ? std::nanf("") : static_cast<float>(pick(5)) - 1.0f; };
     const auto leave = [&vModel](bV_Object* pChild) { std::erase(vModel, pChild); };
     for (int i = 0; i < 40; ++i)
         vPool.push_back(MakeChild(elsewhere, "c" + std::to_string(i), static_cast<float>(i % 4)));
@@ -127,12 +133,12 @@ TEST(ObjectTreeTest, SiblingOrderIsThatOfAStableSortOfTheListThroughAnyChanges)
             elsewhere.AddChild(pChild);
             break;
         case 3:
-            pChild->SetPosZ(static_cast<float>(pick(5)) - 1.0f);
+            pChild->SetPosZ(randomZ());
             break;
         case 4:
         {
             bV_DataTable table;
-            table.SetFloat("pos_z", static_cast<float>(pick(5)) - 1.0f);
+            table.SetFloat("pos_z", randomZ());
             pChild->SetProperties(table);
             break;
         }

@@ -252,7 +252,7 @@ TEST_F(EngineScriptFunctionsTest, BadArgumentsAreLoggedAndAnsweredWithTheFunctio
         {"bv.file.IsExist()", "false", {"Error: bv.file.IsExist: argument 1 (path) is missing"}},
         {"bv.config.GetData()", "none", {"Error: empty key in bv.config.GetData"}},
         {"bv.dbg.Trace()", "none", {"Error: bv.dbg.Trace: argument 1 (text) is missing"}},
-        {"bv.dbg.Trace({})", "none", {"Error: bv.dbg.Trace: argument 1 (text) is a Data_Table, not a text"}},
+        {"bv.dbg.Trace({})", "none", {""}},
         {"bv.dbg.Screenshot()", "none", {"Error: bv.dbg.Screenshot: argument 1 (file name) is missing"}},
         {"bv.dbg.SetFixedDT()", "none", {"Error: bv.dbg.SetFixedDT: argument 1 (seconds) is missing"}},
         {"bv.EnableMultitouch()", "none", {"Error: bv.EnableMultitouch: argument 1 (enable) is missing"}},

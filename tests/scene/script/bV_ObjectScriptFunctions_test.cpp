@@ -113,6 +113,34 @@ TEST_F(ObjectScriptFunctionsTest, TraceWritesItsTextAsOneLogLine)
     EXPECT_EQ(m_log.Lines(), (std::vector<std::string>{"100% sure: %s %d", "42"}));
 }
 
+// Any value given is written as its text, a nil, a table and a function as an empty
+// line; a call without one has nothing to write and is logged.
+TEST_F(ObjectScriptFunctionsTest, TraceWritesAnyValueGivenAsItsText)
+{
+    const struct
+    {
+        const char* sCall;
+        const char* sLine;
+    } aCases[] = {
+        {"bv.dbg.Trace()", "Error: bv.dbg.Trace: argument 1 (text) is missing"},
+        {"bv.dbg.Trace(nil)", ""},
+        {"local text; DbgTrace(text)", ""},
+        {"bv.dbg.Trace(0)", "0"},
+        {"bv.dbg.Trace(1)", "1"},
+        {"bv.dbg.Trace(2)", "2"},
+        {"bv.dbg.Trace(true)", "1"},
+        {"bv.dbg.Trace({})", ""},
+        {"bv.dbg.Trace({'a'})", ""},
+        {"DbgTrace(print)", ""},
+    };
+    for (const auto& c : aCases)
+    {
+        m_log.Clear();
+        m_scripts.Run(c.sCall);
+        EXPECT_EQ(m_log.Lines(), std::vector<std::string>{c.sLine}) << c.sCall;
+    }
+}
+
 TEST_F(ObjectScriptFunctionsTest, SetAppliesATableOfPropertiesToTheNamedObject)
 {
     auto* pJar = new bV_Object("jar");

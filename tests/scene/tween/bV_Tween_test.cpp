@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <vector>
 
 #include "scene/tween/bV_Interpolate.h"
@@ -22,6 +23,27 @@ TEST(InterpolateTest, EachKindFollowsItsCurve)
     for (const Case& c : cases)
         EXPECT_NEAR(Interpolate(c.kind, 0.0f, 10.0f, c.t), c.expected, 1e-3f) << "kind " << c.kind << " t " << c.t;
     EXPECT_NEAR(Interpolate(2, 4.0f, 2.0f, 0.5f), 4.0f - 2.0f * 0.70711f, 1e-4f) << "runs downwards too";
+}
+
+// Content is tuned to the curves' own constants: every ease starts and ends exactly on
+// its keys, so an animation that ends sets its last value, not one a few bits off it
+// (a pi more precise than the constant the curves use ends ease-in at 10.000004).
+TEST(InterpolateTest, EveryEaseStartsAndEndsExactlyOnItsKeys)
+{
+    const struct
+    {
+        float from;
+        float to;
+        float t;
+        float expected;
+    } cases[] = {{0.0f, 10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 1.0f, 10.0f}, {300.0f, -20.0f, 1.0f, -20.0f}};
+    for (int iKind = 1; iKind <= 3; ++iKind)
+        for (const auto& c : cases)
+        {
+            const float fValue = Interpolate(iKind, c.from, c.to, c.t);
+            EXPECT_EQ(fValue, c.expected) << std::setprecision(9) << "kind " << iKind << " from " << c.from << " to "
+                                          << c.to << " at t " << c.t << " gives " << fValue;
+        }
 }
 
 TEST(TweenTest, SegmentsEaseByTheMarkerOfTheirLaterKey)

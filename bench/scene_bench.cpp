@@ -1,12 +1,14 @@
 // The scene's per-frame walks over a tree of 10,000 plain objects (100 groups of 99
 // children under the drawn root), without a device: the renderer draws nothing, so
 // the figures are the walks themselves (sorting, render states, matrices). Beside
-// them, loading a module of 1,000 objects from its XML and Lua files, and making and
-// deleting a family of many children from Lua.
+// them, world matrices asked for outside the walks (every object of that tree, and the
+// deepest of a chain), loading a module of 1,000 objects from its XML and Lua files, and
+// making and deleting a family of many children from Lua.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "scene/factory/bV_ObjectFactory.h"
 #include "scene/module/bV_Module.h"
@@ -59,6 +61,45 @@ void BM_SceneDraw(benchmark::State& state)
         bench.Scene().Draw(&render);
 }
 BENCHMARK(BM_SceneDraw)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Every object of the tree asked for its world matrix, as position and intersection
+// questions from scripts ask it: a climb from the root for each.
+void BM_WorldMatrices(benchmark::State& state)
+{
+    BenchScene bench;
+    BuildTree(bench.Scene(), static_cast<int>(state.range(0)));
+    std::vector<bV_Object*> vObjects;
+    for (int g = 0; g < bench.Scene().GetOrigin()->CountChildren(false); ++g)
+    {
+        bV_Object* pGroup = bench.Scene().GetOrigin()->GetChild(g);
+        vObjects.push_back(pGroup);
+        for (int c = 0; c < pGroup->CountChildren(false); ++c)
+            vObjects.push_back(pGroup->GetChild(c));
+    }
+    for (auto _ : state)
+        for (bV_Object* pObject : vObjects)
+            benchmark::DoNotOptimize(pObject->GetWorldMatrix());
+}
+BENCHMARK(BM_WorldMatrices)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The world matrix of the deepest object of a chain of the given depth, each level
+// moved and turned a little.
+void BM_WorldMatrixDeep(benchmark::State& state)
+{
+    BenchScene bench;
+    bV_Object* pParent = bench.Scene().GetOrigin();
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        auto* pLink = new bV_Object("link" + std::to_string(i));
+        pLink->SetPosXY(1.0f, 0.5f);
+        pLink->SetAngle(0.001f);
+        pParent->AddChild(pLink);
+        pParent = pLink;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pParent->GetWorldMatrix());
+}
+BENCHMARK(BM_WorldMatrixDeep)->Arg(16)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A module of the given number of objects in the folder: a wrapper with groups of
 // ten, each object placed, with an input rectangle and a handler.

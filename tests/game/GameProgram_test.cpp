@@ -56,9 +56,11 @@ public:
                 const char* pVideoDriver = nullptr, const char* pMixFile = nullptr)
         : m_errFile(home / "stderr.txt"), m_logFile(home / "data" / "Lanternfold Studio" / "BrimvaultSample" / "logfile.txt")
     {
+        const pid_t testProgram = getpid();
         m_pid = fork();
         if (m_pid != 0)
             return;
+        EndWithTestProgram(testProgram, SIGKILL);
         const int iErr = open(m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(iErr, STDERR_FILENO);
         if (chdir(workingFolder.c_str()) != 0)
@@ -174,11 +176,12 @@ protected:
 
 // Waits for a condition that the game reaches on its own. It is not reached once the
 // game has ended or failed a script (checked once more then); the limit only keeps
-// a broken build from hanging the suite.
+// a broken build from hanging the suite, and is far beyond what a loaded machine
+// takes.
 template <typename Condition>
 bool WaitFor(GameProcess& game, Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
@@ -312,6 +315,17 @@ public:
         XTestFakeKeyEvent(m_pDisplay, enter, False, CurrentTime);
         XTestFakeKeyEvent(m_pDisplay, alt, False, CurrentTime);
         XFlush(m_pDisplay);
+    }
+
+    // Whether the window holds the keyboard focus: the game has asked for it, and what
+    // is typed from then on reaches the game (before, keys may go to a window that
+    // takes none yet).
+    bool HasFocus(Window window)
+    {
+        Window focus = 0;
+        int iRevert = 0;
+        XGetInputFocus(m_pDisplay, &focus, &iRevert);
+        return focus == window;
     }
 
     // The window's size as the X server holds it; 0 x 0 when it cannot be read.
@@ -545,14 +559,15 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
         {
             ASSERT_TRUE(WaitFor(game, [&] { return view.Size(window) == std::pair<int, int>{1024, 768}; }));
             WaitFor(game, [&] { return std::ifstream(saveFolder / "logfile.txt").good(); });
+            ASSERT_TRUE(WaitFor(game, [&] { return view.HasFocus(window); })) << "the window never took the keyboard";
             view.AltEnter();
         }
         const std::pair<int, int> screen{1280, 1024};
-        EXPECT_TRUE(WaitFor(game, [&] { return view.Size(window) == screen; }))
-            << view.Size(window).first << " x " << view.Size(window).second;
+        ASSERT_TRUE(WaitFor(game, [&] { return view.Size(window) == screen; }))
+            << view.Size(window).first << " x " << view.Size(window).second << "\n" << game.ErrorOutput();
         XView::Shot shot;
         const bool bShown = WaitFor(game, [&] {
-            if (!view.Capture(window, shot))
+            if (!view.Capture(window, shot) || shot.iWidth != screen.first || shot.iHeight != screen.second)
                 return false;
             for (const Probe& probe : vProbes)
                 if (!Near(shot.At(onScreen(probe).first, onScreen(probe).second), probe.colour))
@@ -563,7 +578,8 @@ TEST_F(GameProgramTest, FullScreenCoversTheDisplayWithoutAWindowManager)
 
         view.RequestClose(window);
         std::optional<int> exitCode;
-        ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); }));
+        ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); }))
+            << "the game did not end on close\n" << game.ErrorOutput();
         EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
         EXPECT_NE(ReadWholeFile((saveFolder / "settings.json").string()).find("\"fullscreen\" : true"),
                   std::string::npos);

@@ -1,6 +1,7 @@
 #include "support/ProgramProcess.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,10 +26,12 @@ ProgramProcess::ProgramProcess(const fs::path& program, const std::vector<std::s
         vPointers.push_back(sArg.data());
     vPointers.push_back(nullptr);
     const std::string sDataHome = (home / "data").string();
+    const pid_t testProgram = getpid();
 
     m_pid = fork();
     if (m_pid != 0)
         return;
+    EndWithTestProgram(testProgram, SIGKILL);
     const int iErr = open(m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(iErr, STDERR_FILENO);
     if (chdir(workingFolder.c_str()) != 0)
@@ -83,6 +86,14 @@ std::string ProgramProcess::ErrorOutput() const
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void EndWithTestProgram(pid_t testProgram, int iSignal)
+{
+    prctl(PR_SET_PDEATHSIG, iSignal);
+    // The test program may have ended before the request was made.
+    if (getppid() != testProgram)
+        _exit(122);
 }
 
 bool WaitUntil(const std::function<bool()>& condition)

@@ -12,7 +12,7 @@
 // it: with arguments, from a working folder, on the display named (none when null),
 // with its per-user files under <home>/data and its standard error in
 // <home>/stderr.txt. Sound goes to SDL's dummy output. The destructor kills a program
-// that has not ended.
+// that has not ended, and so does the end of the test program.
 class ProgramProcess
 {
 public:
@@ -36,6 +36,13 @@ private:
     pid_t m_pid = -1;
     bool m_bReaped = false;
 };
+
+// Called in a child between fork and exec (pid of the test program as it was before the
+// fork): the child gets iSignal when the test program ends, however it ends. A
+// sanitizer report or an abort runs no destructor, and a program left running would
+// keep ctest waiting on its output. (The signal comes when the thread that forked
+// ends; the tests start their programs on the main thread.)
+void EndWithTestProgram(pid_t testProgram, int iSignal);
 
 // Waits for a condition that a program reaches on its own; the limit (a minute) only
 // keeps a broken build from hanging the suite. Answers whether it was reached.

@@ -1,5 +1,7 @@
 #include "support/VirtualDisplay.h"
 
+#include "support/ProgramProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,9 +42,12 @@ VirtualDisplay::VirtualDisplay(int iWidth, int iHeight)
         return;
     const std::string sScreen = std::to_string(iWidth) + "x" + std::to_string(iHeight) + "x24";
     const std::string sFd = std::to_string(aPipe[1]);
+    const pid_t testProgram = getpid();
     m_pid = fork();
     if (m_pid == 0)
     {
+        // SIGTERM, as the destructor sends: the server removes its lock file.
+        EndWithTestProgram(testProgram, SIGTERM);
         close(aPipe[0]);
         const int iNull = open("/dev/null", O_WRONLY);
         dup2(iNull, STDOUT_FILENO);

@@ -5,7 +5,8 @@
 
 // A private X server (Xvfb) for one test: windows drawn on it are not covered by
 // other tests' windows on a shared display, so their pixels can be read back. The
-// server picks a free display number itself; the destructor ends it.
+// server picks a free display number itself; the destructor ends it, and so does the
+// end of the test program.
 class VirtualDisplay
 {
 public:

@@ -17,13 +17,27 @@ struct XRgb
     int b = 0;
 };
 
+// What a point outside a picture reads as: far outside 0..255, so that it matches no
+// colour a test looks for. A capture smaller than expected (a window that has not
+// grown yet) or one that failed then fails the test's comparison, not its memory.
+inline constexpr XRgb kNoPixel{-1000, -1000, -1000};
+
 struct XPicture
 {
     int iWidth = 0;
     int iHeight = 0;
     std::vector<XRgb> vPixels;
 
-    XRgb At(int iX, int iY) const { return vPixels[static_cast<std::size_t>(iY) * iWidth + iX]; }
+    bool Contains(int iX, int iY) const
+    {
+        return iX >= 0 && iY >= 0 && iX < iWidth && iY < iHeight &&
+               static_cast<std::size_t>(iY) * iWidth + iX < vPixels.size();
+    }
+    // The pixel at (iX, iY); kNoPixel outside the picture.
+    XRgb At(int iX, int iY) const
+    {
+        return Contains(iX, iY) ? vPixels[static_cast<std::size_t>(iY) * iWidth + iX] : kNoPixel;
+    }
 };
 
 // False when the window is not viewable or cannot be read.

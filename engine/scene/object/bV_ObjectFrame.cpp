@@ -6,7 +6,9 @@
 // a walk stops as soon as its own object is gone.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/math/bV_MathUtil.h"
 #include "core/script/bV_ScriptHub.h"
@@ -244,13 +246,32 @@ bV_RenderState& bV_Object::ComputeRenderState(bV_RenderState& out, const bV_Rend
     return out;
 }
 
+// From the root down, each object under its parent's world matrix alone, in the order
+// a climb by recursion would take (so the world caches that attach types read are the
+// same), but without a stack frame per ancestor: objects may nest deeper than the
+// stack allows. The usual depths fit the array; deeper chains spill into the vector.
 bV_Mat4 bV_Object::GetWorldMatrix()
 {
-    bV_RenderState parent;
-    if (m_pParent)
-        parent.worldMatrix = m_pParent->GetWorldMatrix();
-    bV_RenderState out;
-    return ComputeRenderState(out, parent, 0).worldMatrix;
+    std::array<bV_Object*, 32> aNear;
+    std::vector<bV_Object*> vFar;
+    size_t uDepth = 0;
+    for (bV_Object* pObject = this; pObject; pObject = pObject->m_pParent, ++uDepth)
+    {
+        if (uDepth < aNear.size())
+            aNear[uDepth] = pObject;
+        else
+            vFar.push_back(pObject);
+    }
+    bV_Mat4 mWorld;
+    while (uDepth-- > 0)
+    {
+        bV_Object* pObject = uDepth < aNear.size() ? aNear[uDepth] : vFar[uDepth - aNear.size()];
+        bV_RenderState parent;
+        parent.worldMatrix = mWorld;
+        bV_RenderState out;
+        mWorld = pObject->ComputeRenderState(out, parent, 0).worldMatrix;
+    }
+    return mWorld;
 }
 
 void bV_Object::Draw(bV_Render* pRender, const bV_RenderState& parentState)

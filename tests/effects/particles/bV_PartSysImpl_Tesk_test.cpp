@@ -338,6 +338,34 @@ TEST_F(TeskParticles, DrawPlacesParticlesInTheObjectOrForFreeEmittersInTheParent
     expectVertex(vCalls[1].vertices, 0, {1101, 48});
 }
 
+// The draw walk reaches a system 8,000 levels deep; its free emitter's particles, drawn
+// from there in the parent's space, are where they would be at the top, moved by the
+// 8,000 levels above.
+TEST_F(TeskParticles, AFreeEmitterEightThousandLevelsDeepIsDrawnInItsParentsSpace)
+{
+    bV_Object* pParent = m_pRoot.get();
+    m_pRoot->RemoveChild(m_pObject, false);
+    for (int i = 0; i < 8000; ++i)
+    {
+        auto* pLink = new bV_Object("link" + std::to_string(i));
+        pLink->SetPosXY(1.0f, 0.0f);
+        pParent->AddChild(pLink);
+        pParent = pLink;
+    }
+    pParent->AddChild(m_pObject);
+    m_pObject->SetPosXY(100.0f, 50.0f);
+    bV_PartSysImpl_Tesk& ps = Load(Effect({Emit({{"pos_x", "5"}, {"free", "1"}})}));
+    Step(0.0f);
+    ASSERT_EQ(ps.GetParticleCount(), 1);
+    DrawRecorder recorder;
+    m_pRoot->Draw(&recorder, bV_RenderState());
+    ASSERT_EQ(recorder.m_vCalls.size(), 1u);
+    ASSERT_GT(recorder.m_vCalls[0].vertices.GetVertexCount(), 0u);
+    // Corner (-4, -2) of the particle at (105, 50), under the links and the root at (1000, 0).
+    EXPECT_FLOAT_EQ(recorder.m_vCalls[0].vertices.GetVertex(0)[0], 9101.0f);
+    EXPECT_FLOAT_EQ(recorder.m_vCalls[0].vertices.GetVertex(0)[1], 48.0f);
+}
+
 TEST_F(TeskParticles, StopWithClearDropsTheParticlesAndStartRestartsTheBursts)
 {
     bV_PartSysImpl_Tesk& ps = Load(Effect({Emit({{"delay", "1"}, {"lifetime", "10"}, {"delay_init", "3"}})}));

@@ -362,6 +362,25 @@ TEST_F(GameScriptFunctionsTest, AnObjectDeletedByAListenerOfTheMatrixQuestionAns
     EXPECT_EQ(Call("GetObjPosByObj('far_key')"), "{300,100}") << "no listener left";
 }
 
+// Objects nest as deep as the engine's draw walk goes (8,000 levels); where the deepest
+// one is, in the game's layout and in another deep object's space, is answered as for
+// one at the top.
+TEST_F(GameScriptFunctionsTest, PositionsAreAnsweredForObjectsNestedEightThousandDeep)
+{
+    bV_Object* pParent = FindObjectByName("key");
+    for (int i = 0; i < 8000; ++i)
+    {
+        auto* pLink = new bV_Object("link" + std::to_string(i));
+        pLink->SetPosXY(1.0f, 0.0f);
+        pParent->AddChild(pLink);
+        pParent = pLink;
+    }
+    EXPECT_EQ(Call("GetObjPosByObj('link7999'), GetObjPosByObj('link7999', 'link3999')"), "{8105,105}; {4000,0}")
+        << "8,000 to the right of the key, and 4,000 to the right of the middle link";
+    EXPECT_EQ(m_game.NewLogLines(), std::vector<std::string>{});
+    m_game.Services().Scene().Run("bv.obj.Delete('link0')");
+}
+
 // Both scene roots' trees, each behind a header line, then an empty line.
 TEST_F(GameScriptFunctionsTest, LogTraceObjsInfoWritesBothRootsTrees)
 {

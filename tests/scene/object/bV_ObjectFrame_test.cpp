@@ -196,6 +196,33 @@ TEST_F(ObjectFrameTest, TheAttachTypeChoosesWhatOfTheParentsTransformAChildFollo
     }
 }
 
+// Asked for outside the draw walk, an object's world matrix is the very one it is drawn
+// with, whatever the attach types of the objects above it, at every level of a chain
+// deeper than the usual few.
+TEST_F(ObjectFrameTest, TheWorldMatrixAskedForIsTheOneDrawnWhateverTheAttachTypesAbove)
+{
+    std::vector<Probe*> vChain;
+    bV_Object* pParent = Origin();
+    for (int i = 0; i < 40; ++i)
+    {
+        Probe* pLink = AddProbe(*pParent, "link" + std::to_string(i), 3.0f + static_cast<float>(i % 4), 1.5f);
+        pLink->SetScale(1.0f + 0.01f * static_cast<float>(i % 3), 0.99f);
+        pLink->SetAngle(0.05f * static_cast<float>(i % 5));
+        bV_DataTable attach;
+        attach.SetInt("attachtype", (i * 7) % 5);
+        pLink->SetProperties(attach);
+        vChain.push_back(pLink);
+        pParent = pLink;
+    }
+    Frame();
+    for (Probe* pLink : vChain)
+    {
+        const bV_Mat4 mAsked = pLink->GetWorldMatrix();
+        EXPECT_TRUE(std::equal(std::begin(mAsked.m), std::end(mAsked.m), std::begin(pLink->m_drawn.worldMatrix.m)))
+            << pLink->GetName();
+    }
+}
+
 TEST_F(ObjectFrameTest, ADraggedObjectIsDrawnAtItsDragPositionWhateverItsParentDoes)
 {
     bV_Object* pParent = AddProbe(*Origin(), "parent", 400, 300);

@@ -667,11 +667,18 @@ TEST_F(GameProgramTest, TheStartModulesHandlersAnswerClicksInTheLog)
     view.Click(window, 96, 540);
     EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: a gust shakes the lantern"); }));
     EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: the lantern burns calmly again"); }));
+    // The diamond, once picked, stops its sparkles with bv.obj.ps.Stop(name): no clear
+    // flag given, which stops them as false does, without a word in the log.
+    view.Click(window, 200, 690);
+    EXPECT_TRUE(WaitFor(game, [&] { return logHas("mod_harbour: diamond clicked 1 time(s)"); }));
 
     view.RequestClose(window);
     std::optional<int> exitCode;
     ASSERT_TRUE(WaitFor(game, [&] { return (exitCode = game.TryWait()).has_value(); })) << "the game did not end on close";
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
+    std::ifstream log(logFile);
+    for (std::string sLine; std::getline(log, sLine);)
+        EXPECT_EQ(sLine.find("ps.Stop"), std::string::npos) << sLine;
     // The player's settings are kept for the next start.
     std::ifstream settings(logFile.parent_path() / "settings.json");
     std::stringstream settingsText;

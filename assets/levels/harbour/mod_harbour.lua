@@ -128,6 +128,11 @@ function public.OnItemPressed(item)
     total = total + 1
     bv.dbg.Trace("mod_harbour: " .. item .. " clicked " .. clicks[item] .. " time(s)")
     bv.obj.Set("harbour_status", {text = "harbour_status_picked", param0 = item, param1 = total})
+    if item == "diamond" then
+        -- Picked once, it no longer needs to catch the eye: the sparkles die out (no
+        -- clear flag given, so those in the air live out their lives).
+        bv.obj.ps.Stop("diamond_sparkles")
+    end
 end
 
 function public.OnButtonPressed()

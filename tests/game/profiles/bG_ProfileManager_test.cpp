@@ -476,18 +476,23 @@ TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWho
                 vFound.push_back(entry.path());
         return vFound;
     };
-    // Stops the child and looks whether it is inside a save; if not, lets it go on.
-    const auto stoppedMidSave = [&](pid_t pid) {
-        kill(pid, SIGSTOP);
-        waitpid(pid, nullptr, WUNTRACED);
-        if (!temporaries().empty())
-            return true;
-        kill(pid, SIGCONT);
+    // Stops the child at moments a few milliseconds apart until it is stopped inside
+    // a save (its temporary file is there); a child that runs on is let go on. The
+    // limit only keeps a save that never leaves a temporary file from hanging the suite.
+    const auto stopMidSave = [&](pid_t pid, std::chrono::milliseconds pause) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(pause);
+            kill(pid, SIGSTOP);
+            waitpid(pid, nullptr, WUNTRACED);
+            if (!temporaries().empty())
+                return true;
+            kill(pid, SIGCONT);
+        }
         return false;
     };
-    constexpr int kRounds = 20;
-    int iInterrupted = 0;
-    for (int iRound = 0; iRound < kRounds; ++iRound)
+    for (int iRound = 0; iRound < 20; ++iRound)
     {
         SCOPED_TRACE(iRound);
         const pid_t pid = fork();
@@ -502,22 +507,16 @@ TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWho
                 profiles.SaveProfile();
             }
         }
-        const auto pause = std::chrono::milliseconds(1 + iRound % 7);
-        if (iRound % 2 == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(30 + 7 * (iRound % 10)));
+        const bool bWaitsForASave = iRound % 2 == 1;
+        bool bStoppedMidSave = false;
+        if (bWaitsForASave)
+            bStoppedMidSave = stopMidSave(pid, std::chrono::milliseconds(1 + iRound % 7));
         else
-        {
-            // The limit only keeps a save that never leaves a temporary file from
-            // hanging the suite.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-            while (!stoppedMidSave(pid) && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(pause);
-        }
+            std::this_thread::sleep_for(std::chrono::milliseconds(30 + 7 * (iRound % 10)));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        const std::vector<fs::path> vLeft = temporaries();
-        iInterrupted += vLeft.empty() ? 0 : 1;
-        for (const fs::path& left : vLeft)
+        ASSERT_TRUE(bStoppedMidSave || !bWaitsForASave) << "no save was seen half-way";
+        for (const fs::path& left : temporaries())
             fs::remove(left);
 
         m_services.Scene().Run("bg_global = nil");
@@ -526,6 +525,5 @@ TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWho
         EXPECT_TRUE(sVersion == "old" || sVersion == "new") << sVersion;
         EXPECT_EQ(m_services.Lua("#bg_global.blob"), "1048576");
     }
-    EXPECT_GE(iInterrupted, kRounds / 2) << "every round that waited for a save killed it half-way";
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/system.h"
@@ -1045,11 +1049,62 @@ TEST_F(GameProgramTest, AnInvisibleVideoDriverNamedByTheUserIsTaken)
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
+// The loudness of what the output has played so far, read as the file grows: the
+// loudest half second (stereo float samples at 44.1 kHz), in steps of a tenth of a
+// second. However late the music starts, its half seconds are among those counted.
+class MixLoudness
+{
+public:
+    explicit MixLoudness(fs::path file) : m_file(std::move(file)) {}
+
+    double Loudest()
+    {
+        ReadNewSamples();
+        std::size_t uFrom = 0;
+        for (; uFrom + kHalfSecond <= m_vPending.size(); uFrom += kHalfSecond / 5)
+        {
+            double dSum = 0.0;
+            for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
+                dSum += static_cast<double>(m_vPending[i]) * m_vPending[i];
+            m_dLoudest = std::max(m_dLoudest, std::sqrt(dSum / kHalfSecond));
+        }
+        // What is left begins the next half second.
+        m_vPending.erase(m_vPending.begin(), m_vPending.begin() + static_cast<std::ptrdiff_t>(uFrom));
+        return m_dLoudest;
+    }
+
+private:
+    static constexpr std::size_t kHalfSecond = 44100; // stereo samples
+
+    // Appends the whole samples written since the last read.
+    void ReadNewSamples()
+    {
+        std::error_code error;
+        const std::uintmax_t uSize = fs::file_size(m_file, error);
+        if (error || uSize <= m_uRead)
+            return;
+        const std::size_t uCount = static_cast<std::size_t>(uSize - m_uRead) / sizeof(float);
+        std::ifstream mix(m_file, std::ios::binary);
+        mix.seekg(static_cast<std::streamoff>(m_uRead));
+        const std::size_t uFrom = m_vPending.size();
+        m_vPending.resize(uFrom + uCount);
+        mix.read(reinterpret_cast<char*>(m_vPending.data() + uFrom), static_cast<std::streamsize>(uCount * sizeof(float)));
+        const std::size_t uGot = static_cast<std::size_t>(mix.gcount()) / sizeof(float);
+        m_vPending.resize(uFrom + uGot);
+        m_uRead += uGot * sizeof(float);
+    }
+
+    fs::path m_file;
+    std::uintmax_t m_uRead = 0;
+    std::vector<float> m_vPending;
+    double m_dLoudest = 0.0;
+};
+
 // The start module begins the background music with a fade-in of a second, and it
 // goes on while the game runs. On a display of its own: the window keeps the focus
-// there, which the music needs (losing the focus pauses it). How soon the module
-// starts depends on how busy the machine is, so the loudest half second is what counts,
-// once it has come.
+// there, which the music needs (losing the focus pauses it). How soon the level
+// starts it depends on how busy the machine is, so the test waits until the loudest
+// half second of the output is loud enough.
 TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
 {
     VirtualDisplay display(1280, 1024);
@@ -1061,24 +1116,8 @@ TEST_F(GameProgramTest, PlaysItsBackgroundMusic)
     // The level starts the music as it loads; a busy machine may take a while to load it.
     ASSERT_TRUE(WaitFor(game, [&] { return LogHasLine(m_home, "mod_harbour: the items on the hill are waiting for clicks"); }))
         << game.ErrorOutput();
-    // The loudest half second of what the output has played so far.
-    const auto loudest = [&mixFile] {
-        std::ifstream mix(mixFile, std::ios::binary);
-        std::vector<float> vMix(44100 * 2 * 8);
-        mix.read(reinterpret_cast<char*>(vMix.data()), static_cast<std::streamsize>(vMix.size() * sizeof(float)));
-        vMix.resize(static_cast<std::size_t>(mix.gcount()) / sizeof(float));
-        constexpr std::size_t kHalfSecond = 44100; // stereo samples
-        double dLoudest = 0.0;
-        for (std::size_t uFrom = 0; uFrom + kHalfSecond <= vMix.size(); uFrom += kHalfSecond / 5)
-        {
-            double dSum = 0.0;
-            for (std::size_t i = uFrom; i < uFrom + kHalfSecond; ++i)
-                dSum += static_cast<double>(vMix[i]) * vMix[i];
-            dLoudest = std::max(dLoudest, std::sqrt(dSum / kHalfSecond));
-        }
-        return dLoudest;
-    };
-    EXPECT_TRUE(WaitFor(game, [&] { return loudest() > 0.03; })) << "music is heard: " << loudest();
+    MixLoudness mix(mixFile);
+    EXPECT_TRUE(WaitFor(game, [&] { return mix.Loudest() > 0.03; })) << "music is heard: " << mix.Loudest();
     game.RequestClose();
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }

@@ -452,11 +452,12 @@ TEST_F(ProfileManagerTest, AGlobalThatIsNoTableLeavesTheProfileFileAsItWas)
 }
 
 // Saving runs in a child process that writes the profile over and over, two
-// versions of about a megabyte taking turns, until it is killed at some moment.
-// Whenever it dies, the file holds one whole version: the write goes to a
-// temporary file that replaces the old one only once it is complete. The test
-// goes on until some kills have met a save half-way (its temporary file is left
-// behind), so that the interrupted case is the one checked.
+// versions of about a megabyte taking turns, until it is killed. Whenever it dies,
+// the file holds one whole version: the write goes to a temporary file that replaces
+// the old one only once it is complete. Half the rounds kill it at some moment,
+// wherever that falls; the other half kill it only when it has been stopped with its
+// temporary file there, half-way through a save, however slowly a busy machine lets
+// it get there.
 TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWhole)
 {
     bG_ProfileManager profiles;
@@ -468,18 +469,30 @@ TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWho
     profiles.SaveProfile();
 
     namespace fs = std::filesystem;
-    const auto removeTemporaries = [&] {
-        int iLeft = 0;
+    const auto temporaries = [&] {
+        std::vector<fs::path> vFound;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_services.SaveFolder()))
             if (entry.path().filename().string().rfind(".bvsave-", 0) == 0)
-            {
-                fs::remove(entry.path());
-                ++iLeft;
-            }
-        return iLeft;
+                vFound.push_back(entry.path());
+        return vFound;
     };
-    int iInterrupted = 0;
-    for (int iRound = 0; iRound < 60 && iInterrupted < 3; ++iRound)
+    // Stops the child at moments a few milliseconds apart until it is stopped inside
+    // a save (its temporary file is there); a child that runs on is let go on. The
+    // limit only keeps a save that never leaves a temporary file from hanging the suite.
+    const auto stopMidSave = [&](pid_t pid, std::chrono::milliseconds pause) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(pause);
+            kill(pid, SIGSTOP);
+            waitpid(pid, nullptr, WUNTRACED);
+            if (!temporaries().empty())
+                return true;
+            kill(pid, SIGCONT);
+        }
+        return false;
+    };
+    for (int iRound = 0; iRound < 20; ++iRound)
     {
         SCOPED_TRACE(iRound);
         const pid_t pid = fork();
@@ -494,10 +507,17 @@ TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWho
                 profiles.SaveProfile();
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 7 * (iRound % 10)));
+        const bool bWaitsForASave = iRound % 2 == 1;
+        bool bStoppedMidSave = false;
+        if (bWaitsForASave)
+            bStoppedMidSave = stopMidSave(pid, std::chrono::milliseconds(1 + iRound % 7));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(30 + 7 * (iRound % 10)));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        iInterrupted += removeTemporaries() > 0 ? 1 : 0;
+        ASSERT_TRUE(bStoppedMidSave || !bWaitsForASave) << "no save was seen half-way";
+        for (const fs::path& left : temporaries())
+            fs::remove(left);
 
         m_services.Scene().Run("bg_global = nil");
         ASSERT_TRUE(profiles.LoadProfile()) << "the profile file is whole";
@@ -505,6 +525,5 @@ TEST_F(ProfileManagerTest, KillingTheGameWhileItSavesLeavesTheOldOrTheNewFileWho
         EXPECT_TRUE(sVersion == "old" || sVersion == "new") << sVersion;
         EXPECT_EQ(m_services.Lua("#bg_global.blob"), "1048576");
     }
-    EXPECT_GT(iInterrupted, 0) << "no kill met a save half-way";
 }
 } // namespace

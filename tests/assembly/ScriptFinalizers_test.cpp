@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "assembly/InitEngine.h"
-#include "effects/anim/bV_AnimImpl.h"
 #include "effects/anim/bV_Animation.h"
 #include "scene/grid/bV_Grid.h"
 #include "scene/object/bV_Object.h"
@@ -18,6 +17,7 @@
 #include "scene/timer/bV_TimerObj.h"
 #include "scene/video/bV_Video.h"
 #include "support/ScriptedScene.h"
+#include "support/SilentAnimPlayer.h"
 #include "support/TextureDevice.h"
 
 namespace
@@ -41,18 +41,6 @@ end
 // handle is dropped finalizes it.
 const char* const kEagerCollector = "collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)";
 
-// A player with nothing to draw, so that an "anim" object has something to play.
-class SilentPlayer : public bV_AnimImpl
-{
-public:
-    bool LoadBinary(bV_ByteReader&) override { return false; }
-    void LoadXml(const tinyxml2::XMLDocument&) override {}
-    void LoadGraphic() override {}
-    void UnloadGraphic() override {}
-    void Update(const bV_FrameInfo&) override {}
-    void Draw(bV_Render*, const bV_RenderState&) override {}
-};
-
 // A crate with a lid whose handler is compiled while the crate is built, and a shelf.
 const char* const kModuleXml = R"(<module name="store"><objs><obj name="wrap">
   <obj _name="crate"><obj _name="lid" event_mdown="opened = true"/></obj>
@@ -73,7 +61,7 @@ protected:
         Park(new bV_Video(), "film");
         Park(new bV_Grid(), "flag");
         auto* pAnimation = new bV_Animation();
-        pAnimation->SetImpl(std::make_unique<SilentPlayer>());
+        pAnimation->SetImpl(std::make_unique<SilentAnimPlayer>());
         Park(pAnimation, "reel");
     }
 
@@ -137,7 +125,7 @@ TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringACallDeletesItsObjectAtTheN
         if (c.sTarget == std::string("reel"))
         {
             auto* pAnimation = new bV_Animation();
-            pAnimation->SetImpl(std::make_unique<SilentPlayer>());
+            pAnimation->SetImpl(std::make_unique<SilentAnimPlayer>());
             Park(pAnimation, "reel");
         }
     }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "effects/anim/bV_AnimImpl.h"
 #include "effects/anim/bV_Animation.h"
 #include "game/RunningGame.h"
 #include "platform/engine/Brimvault.h"
@@ -19,6 +18,7 @@
 #include "scene/object/bV_ObjectRegistry.h"
 #include "settings/bG_Settings.h"
 #include "support/FileSandbox.h"
+#include "support/SilentAnimPlayer.h"
 
 namespace
 {
@@ -67,15 +67,9 @@ end
 
 // An animation player that draws the part of one tag 40 units right of and 30 below
 // the animation's origin.
-class TaggedPartPlayer : public bV_AnimImpl
+class TaggedPartPlayer : public SilentAnimPlayer
 {
 public:
-    bool LoadBinary(bV_ByteReader&) override { return false; }
-    void LoadXml(const tinyxml2::XMLDocument&) override {}
-    void LoadGraphic() override {}
-    void UnloadGraphic() override {}
-    void Update(const bV_FrameInfo&) override {}
-    void Draw(bV_Render*, const bV_RenderState&) override {}
     bool GetTaggedObjectMatrix(const std::string& sTag, bV_Mat4& mOut) override
     {
         if (sTag != "flame")

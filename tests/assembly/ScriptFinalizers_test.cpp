@@ -1,7 +1,8 @@
-// Lua finalizers that delete objects: a handle's __gc runs at whatever allocation the
-// collector steps at, and a bv. function allocates while it holds its object (a string
-// callback is compiled, a module builds its objects). What a finalizer asks of the
-// engine while engine code runs waits for the next flush.
+// Lua finalizers that delete objects: a bv. function allocates while it holds its
+// object (a string callback is compiled, a module builds its objects), and a handle
+// dropped right before it comes due then. The collector stands still inside the call:
+// the finalizer runs after it, as script code, and what it asks of the engine is done
+// at once.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "assembly/InitEngine.h"
+#include "core/messages/bV_Mediator.h"
 #include "effects/anim/bV_Animation.h"
 #include "scene/grid/bV_Grid.h"
 #include "scene/object/bV_Object.h"
@@ -95,9 +97,9 @@ struct FinalizerCase
 };
 } // namespace
 
-// Each call compiles a string callback while it holds its object, and the handle's
-// finalizer runs then: the object goes at the next flush, once the call is done.
-TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringACallDeletesItsObjectAtTheNextFlush)
+// Each call compiles a string callback while it holds its object: the handle's
+// finalizer runs after the call, by the flush at the latest, and deletes the object then.
+TEST_F(ScriptFinalizersTest, AFinalizerDueDuringACallRunsAfterIt)
 {
     const FinalizerCase cases[] = {
         {"film", "", "bv.obj.vid.Play('film', 'ended = true')"},
@@ -115,9 +117,8 @@ TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringACallDeletesItsObjectAtTheN
         ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
         m_scripts.Run("finalized = {} " + std::string(c.sArguments) + " Handle('" + c.sTarget +
                       "') phase = 'call' " + c.sCall + " phase = 'after'");
-        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":call"});
-        EXPECT_NE(FindObjectByName(c.sTarget), nullptr) << "kept until the flush";
         m_scripts.Flush();
+        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":after"});
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
         // The next row's object of the same type.
         if (c.sTarget == std::string("film"))
@@ -131,10 +132,45 @@ TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringACallDeletesItsObjectAtTheN
     }
 }
 
+// The finalizer fails, and a listener of the error report deletes the object too: the
+// report comes after the call, which holds its object whole, and its callback is kept.
+TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListenerDeletesNothingHeld)
+{
+    const FinalizerCase cases[] = {
+        {"film", "", "bv.obj.vid.Play('film', 'ended = true')"},
+        {"flag", "", "bv.obj.grid.Play('flag', 'ended = true')"},
+        {"reel", "", "bv.obj.anim.Play('reel', 'Idle', 'ended = true')"},
+        {"lamp", "local keys = {0, 0, 1, 10}", "bv.obj.Animate('lamp', 'pos_x', 0, 0, 'ended = true', keys)"},
+        {"clock", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('clock', props)"},
+    };
+    bV_Mediator mediator;
+    bV_Mediator::SetMediator(&mediator);
+    m_scripts.Run(kEagerCollector);
+    m_scripts.Run("reports = 0 "
+                  "function Failing(name) local h = newproxy(true) "
+                  "getmetatable(h).__gc = function() error('the finalizer of ' .. name .. ' fails') end return h end "
+                  "bv.msg.Subscribe('Event_Brimvault_ScriptHub_Script_Error', function() "
+                  "reports = reports + 1 bv.obj.Delete(target) end)");
+    for (const FinalizerCase& c : cases)
+    {
+        SCOPED_TRACE(c.sCall);
+        ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
+        m_scripts.Run("reports = 0 target = '" + std::string(c.sTarget) + "' " + c.sArguments + " Failing('" +
+                      c.sTarget + "') " + c.sCall);
+        // No script code has run since: the finalizer has not either.
+        EXPECT_NE(FindObjectByName(c.sTarget), nullptr) << "whole after the call";
+        m_scripts.Flush();
+        EXPECT_EQ(m_scripts.Eval("reports")->ToInt(), 1);
+        EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
+    }
+    mediator.RemoveScriptListeners();
+    bV_Mediator::SetMediator(nullptr);
+}
+
 // The handle stands for an object of the module, already named while the objects
 // below it are built and their handlers compiled: the module loads whole, and the
-// object goes at the next flush.
-TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringAModuleBuildDeletesItsObjectAtTheNextFlush)
+// finalizer deletes the object after the call.
+TEST_F(ScriptFinalizersTest, AFinalizerDueDuringAModuleBuildRunsAfterIt)
 {
     const FinalizerCase cases[] = {
         {"crate", "", "bv.mod.Load('assets/parts/store')"},
@@ -147,16 +183,46 @@ TEST_F(ScriptFinalizersTest, AFinalizerThatRunsDuringAModuleBuildDeletesItsObjec
         const std::string sPrefix = c.sTarget == std::string("crate") ? "" : "a_";
         m_scripts.Run("finalized = {} stocked = false Handle('" + std::string(c.sTarget) + "') phase = 'call' " +
                       c.sCall + " phase = 'after'");
-        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":call"});
-        bV_Object* pCrate = FindObjectByName(c.sTarget);
-        ASSERT_NE(pCrate, nullptr) << "kept until the flush";
-        EXPECT_EQ(FindObjectByName(sPrefix + "lid")->GetParent(), pCrate);
-        EXPECT_NE(FindObjectByName(sPrefix + "shelf"), nullptr);
         EXPECT_TRUE(m_scripts.Eval("stocked")->ToBool()) << "the module's script ran";
         m_scripts.Flush();
+        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":after"});
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
         EXPECT_EQ(FindObjectByName(sPrefix + "lid"), nullptr);
+        EXPECT_NE(FindObjectByName(sPrefix + "shelf"), nullptr);
     }
+}
+
+// A finalizer that comes due during a call and deletes its object by name acts on
+// the object that bears the name when it runs: the script that goes on after the call
+// (long enough for the collector to resume) and then makes a new object of that name
+// keeps it, and the finalizer saw the object it deleted.
+TEST_F(ScriptFinalizersTest, AFinalizersDeleteByNameTakesTheObjectOfThatNameWhenItRuns)
+{
+    m_scripts.Run(kEagerCollector);
+    m_scripts.Run(R"lua(
+function Sighted(name)
+    local handle = newproxy(true)
+    getmetatable(handle).__gc = function()
+        local seen = bv.obj.Get(name)
+        sighted = seen and seen.user_data.tag or 'nothing'
+        bv.obj.Delete(name)
+    end
+    return handle
+end
+bv.obj.Set('lamp', {user_data = {tag = 'first'}})
+local props = {endtrig = 'ended = true'}
+Sighted('lamp')
+bv.obj.Set('clock', props)
+for i = 1, 2000 do local t = {i} end
+bv.obj.Delete('lamp')
+bv.obj.Create('lamp', 'obj')
+bv.obj.Set('lamp', {user_data = {tag = 'second'}})
+)lua");
+    m_scripts.Flush();
+    EXPECT_EQ(m_scripts.Eval("sighted")->ToString(), "first");
+    bV_Object* pLamp = FindObjectByName("lamp");
+    ASSERT_NE(pLamp, nullptr) << "the script's new lamp is kept";
+    EXPECT_EQ(m_scripts.Eval("bv.obj.Get('lamp').user_data.tag")->ToString(), "second");
 }
 
 // As a game writes it: each frame a timer's handler drops the handles of the last

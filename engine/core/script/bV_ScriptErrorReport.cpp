@@ -4,6 +4,7 @@
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
+#include "core/script/bV_ScriptTurn.h"
 
 #include <lua.hpp>
 
@@ -71,10 +72,8 @@ bool g_bDelivering = false;
 // Builds and sends one report. The first two stack slots of the running function decide
 // its kind: a module name and a line number mark a script breakpoint (which also starts
 // the line hook); anything else is a crash.
-void SendReport(lua_State* L)
+void BuildAndSendReport(lua_State* L)
 {
-    if (g_bDelivering)
-        return;
     bV_DataTable report;
     int iFirstLevel = 0;
     if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TNUMBER)
@@ -83,7 +82,10 @@ void SendReport(lua_State* L)
         const char* sModule = lua_tolstring(L, 1, &nLength);
         report.SetString("module", std::string(sModule, nLength));
         report.SetInt("line", TruncateToInt(lua_tonumber(L, 2)));
-        lua_sethook(L, LineHook, LUA_MASKLINE, 0);
+        if (bV_ScriptTurn* pTurn = bV_ScriptTurn::Of(L))
+            pTurn->WatchLines(LineHook);
+        else
+            lua_sethook(L, LineHook, LUA_MASKLINE, 0);
         iFirstLevel = 1;
     }
     else
@@ -102,6 +104,23 @@ void SendReport(lua_State* L)
     g_bDelivering = true;
     pMediator->Send(Event_Brimvault_ScriptHub_Script_Error, &report);
     g_bDelivering = false;
+}
+
+// The report is engine code's work, done on engine code's turn: the collector stands
+// still while it reads the failed call's locals and hands them on, so no finalizer runs
+// inside it (see bV_ScriptTurn); the listeners it calls are script code again.
+void SendReport(lua_State* L)
+{
+    if (g_bDelivering)
+        return;
+    bV_ScriptTurn* pTurn = bV_ScriptTurn::Of(L);
+    if (!pTurn)
+    {
+        BuildAndSendReport(L);
+        return;
+    }
+    const bV_ScriptTurn::NativeCall call(*pTurn);
+    BuildAndSendReport(L);
 }
 
 int LogPanic(lua_State* L)

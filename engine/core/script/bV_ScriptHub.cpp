@@ -25,10 +25,37 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
     return dynamic_cast<const bV_LuaScript*>(fn.GetCallable().get());
 }
 
-void PushRawGlobal(lua_State* L, const std::string& sName)
+// How many finalizer errors a flush's collection goes on after.
+constexpr int kFinalizerErrorsPerFlush = 32;
+
+// As many tables as Lua follows through __index before it gives up.
+constexpr int kMaxIndexTables = 100;
+
+// Pushes the global as script code finds it where __index on the globals table (and on
+// the tables it leads to) is a table: a script that keeps its globals in a shadow table
+// behind a proxy. Each step is raw; a function on __index is content code and is not
+// called, so a name only such a function knows reads as nil.
+void PushGlobalAsScriptsSeeIt(lua_State* L, const std::string& sName)
 {
-    lua_pushlstring(L, sName.data(), sName.size());
-    lua_rawget(L, LUA_GLOBALSINDEX);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (int i = 0;; ++i)
+    {
+        lua_pushlstring(L, sName.data(), sName.size());
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1) || i == kMaxIndexTables || !lua_getmetatable(L, -2))
+            break;
+        lua_pushliteral(L, "__index");
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1))
+        {
+            lua_pop(L, 2);
+            break;
+        }
+        // table, nil, metatable, index table: the index table takes the table's place.
+        lua_replace(L, -4);
+        lua_pop(L, 2);
+    }
+    lua_remove(L, -2);
 }
 }
 
@@ -37,6 +64,7 @@ bV_ScriptHub::bV_ScriptHub()
 {
     LogUnprotectedScriptErrors(m_pState);
     luaL_openlibs(m_pState);
+    m_turn.KeepScriptCollectorWishes();
     lua_pushstring(m_pState, kScriptErrorReporterName);
     lua_pushcfunction(m_pState, ReportScriptError);
     lua_rawset(m_pState, LUA_GLOBALSINDEX);
@@ -67,9 +95,10 @@ bool bV_ScriptHub::IsOpenState(lua_State* pState)
     return OpenStates().count(pState) != 0;
 }
 
-// The engine's own reads and writes of globals are raw: a metatable on the globals
-// table is content, and its hooks would run (and could delete or raise) inside engine
-// code that holds objects, often with no protected call around it.
+// The engine's own writes of globals are raw and its reads follow only tables: a
+// metatable on the globals table is content, and its hooks would run (and could delete
+// or raise) inside engine code that holds objects, often with no protected call around
+// it.
 void bV_ScriptHub::SetGlobal(const bV_Data& value, const std::string& sName)
 {
     lua_pushlstring(m_pState, sName.data(), sName.size());
@@ -79,17 +108,21 @@ void bV_ScriptHub::SetGlobal(const bV_Data& value, const std::string& sName)
 
 void bV_ScriptHub::SetGlobalIfNil(const bV_Data& value, const std::string& sName)
 {
-    PushRawGlobal(m_pState, sName);
+    PushGlobalAsScriptsSeeIt(m_pState, sName);
     const bool bNil = lua_isnil(m_pState, -1);
     lua_pop(m_pState, 1);
     if (bNil)
         SetGlobal(value, sName);
 }
 
-bV_Data* bV_ScriptHub::GetGlobal(const std::string& sName)
+bV_Data* bV_ScriptHub::GetGlobal(const std::string& sName, bool* pCut)
 {
-    PushRawGlobal(m_pState, sName);
-    return ToData(m_pState);
+    PushGlobalAsScriptsSeeIt(m_pState, sName);
+    bool bCut = false;
+    bV_Data* pValue = ToData(m_pState, bCut);
+    if (pCut)
+        *pCut = bCut;
+    return pValue;
 }
 
 bV_DataScriptFunction bV_ScriptHub::CompileFunction(const std::string& sCode)
@@ -105,8 +138,7 @@ bool bV_ScriptHub::PushCall(const bV_DataScriptFunction& fn)
     lua_State* L = m_pState;
     // A script that replaced the reporter with something uncallable turns every failure
     // into an error in error handling: still caught, still logged.
-    lua_pushstring(L, kScriptErrorReporterName);
-    lua_rawget(L, LUA_GLOBALSINDEX);
+    PushGlobalAsScriptsSeeIt(L, kScriptErrorReporterName);
     pScript->Push(L);
     if (lua_isfunction(L, -1))
         return true;
@@ -156,7 +188,7 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
         return false;
     if (bDeferred)
     {
-        m_vPending.push_back({fn, sSender, nullptr});
+        m_vPending.push_back({fn, sSender});
         return true;
     }
     lua_State* L = m_pState;
@@ -173,23 +205,32 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
 void bV_ScriptHub::FlushDeferredCalls()
 {
     ++m_uFlushCount;
+    Collect();
     if (m_vPending.empty())
         return;
     std::vector<PendingCall> vCalls;
     vCalls.swap(m_vPending);
     for (const PendingCall& call : vCalls)
-    {
-        if (call.native)
-            call.native();
-        else
-            CallFunction(call.fn, call.sender, false);
-    }
+        CallFunction(call.fn, call.sender, false);
 }
 
-void bV_ScriptHub::Defer(std::function<void()> call)
+// Runs what engine code left to the collector, protected and reported as a script call:
+// the finalizers that come due run here. A finalizer's error ends the collector's step;
+// the step is taken again, so that one failing finalizer does not hold back the rest.
+void bV_ScriptHub::Collect()
 {
-    if (call)
-        m_vPending.push_back({bV_DataScriptFunction(), std::string(), std::move(call)});
+    lua_State* L = m_pState;
+    const int iTop = lua_gettop(L);
+    for (int i = 0; i < kFinalizerErrorsPerFlush; ++i)
+    {
+        PushGlobalAsScriptsSeeIt(L, kScriptErrorReporterName);
+        if (!m_turn.PushCollect())
+            break;
+        if (RunCall(iTop, 0))
+            break;
+        m_turn.OweStep();
+    }
+    lua_settop(L, iTop);
 }
 
 std::string bV_ScriptHub::GetCallStack()

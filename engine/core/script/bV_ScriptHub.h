@@ -4,7 +4,6 @@
 #include "core/values/bV_Data.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,17 +41,22 @@ public:
     static void PushData(const bV_Data* pValue, lua_State* pState);
     // Converts the value on top of the stack into a new value owned by the caller, and
     // pops it. A table met again inside itself becomes a null value, and so do the levels
-    // deeper than Lua's stack lets the conversion follow (logged once per function that
-    // receives such a value).
+    // deeper than Lua's stack lets the conversion follow and the values past a cap of
+    // about a million (each cut logged once per function that receives such a value).
+    // bCut tells whether values past the cap were cut (a cut of depth is not told: no
+    // save keeps data nested that deep anyway).
     static bV_Data* ToData(lua_State* pState);
+    static bV_Data* ToData(lua_State* pState, bool& bCut);
 
-    // The globals are read and written raw: no hook of a metatable on the globals table
-    // runs and nothing raises.
+    // The globals are written raw and read as scripts see them through tables on
+    // __index (see bV_ScriptHub.cpp): no hook of a metatable on the globals table runs
+    // and nothing raises.
     void SetGlobal(const bV_Data& value, const std::string& sName);
     // Sets the global only while it is nil, so that a script's own value is never replaced.
     void SetGlobalIfNil(const bV_Data& value, const std::string& sName);
-    // A new value owned by the caller.
-    bV_Data* GetGlobal(const std::string& sName);
+    // A new value owned by the caller; pCut, when given, tells whether values past the
+    // conversion's cap were cut off.
+    bV_Data* GetGlobal(const std::string& sName, bool* pCut = nullptr);
 
     // A script function over Lua source text; text that does not compile gives an empty one.
     bV_DataScriptFunction CompileFunction(const std::string& sCode);
@@ -77,23 +81,18 @@ public:
     bool Execute(const bV_DataScriptFunction& fn, const bV_DataArray* pArgs);
     // Calls fn with the table {sender = sSender}, at once or in the next flush.
     bool CallFunction(const bV_DataScriptFunction& fn, const std::string& sSender, bool bDeferred);
-    // Queues native work for the next flush, in order with the deferred script calls,
-    // so that it runs when nothing is half done: a script function called while engine
-    // code holds objects (a finalizer's call) waits here.
-    void Defer(std::function<void()> call);
-    // Runs the calls queued so far; calls they queue wait for the next flush.
+    // Runs what engine code left to Lua's collector (see bV_ScriptTurn), then the calls
+    // queued so far; calls they queue wait for the next flush.
     void FlushDeferredCalls();
     // How many flushes have begun, empty ones included: a call queued when the count was
     // n has run once the count is above n and that flush has returned.
     uint64_t GetFlushCount() const { return m_uFlushCount; }
 
 private:
-    // A script call (fn with its sender) or, when native is set, native work.
     struct PendingCall
     {
         bV_DataScriptFunction fn;
         std::string sender;
-        std::function<void()> native;
     };
 
     // Pushes the error reporter and the Lua function of fn; false, with the stack as it
@@ -102,6 +101,7 @@ private:
     // Calls the function that PushCall left above iTop with the iArgs values pushed after
     // it, protected; a failure is logged. The stack goes back to iTop.
     bool RunCall(int iTop, int iArgs);
+    void Collect();
 
     std::vector<PendingCall> m_vPending;
     lua_State* m_pState = nullptr;

@@ -6,32 +6,14 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace
 {
-// Runs the call at the next flush with a copy of its arguments; what it answers is lost.
-void DeferCall(bV_ScriptHub& hub, bV_ScriptNativeFunction pFunction, void* pExtra, const bV_DataArray& args)
+// Converts the call's arguments, calls the native function and pushes what it answers;
+// the count of its results.
+int CallNative(lua_State* L, bV_ScriptNativeFunction pFunction, void* pExtra)
 {
-    auto pArgs = std::make_shared<bV_DataArray>();
-    for (const auto& pArg : args)
-        pArgs->PushClone(pArg.get());
-    hub.Defer([pFunction, pExtra, pArgs] {
-        bV_DataArray results;
-        pFunction(*pArgs, pExtra, results);
-    });
-}
-
-// The Lua side of every registered function; its upvalues are the native function, its
-// extra pointer and the hub. A call made while it is not script code's turn (a
-// finalizer that ran at an allocation of engine code) waits: see bV_ScriptTurn.
-int DispatchNativeCall(lua_State* L)
-{
-    const auto pFunction = reinterpret_cast<bV_ScriptNativeFunction>(lua_touserdata(L, lua_upvalueindex(1)));
-    void* pExtra = lua_touserdata(L, lua_upvalueindex(2));
-    auto* pHub = static_cast<bV_ScriptHub*>(lua_touserdata(L, lua_upvalueindex(3)));
-
     bV_DataArray args;
     const int iArgs = lua_gettop(L);
     for (int i = 1; i <= iArgs; ++i)
@@ -39,17 +21,8 @@ int DispatchNativeCall(lua_State* L)
         lua_pushvalue(L, i);
         args.Push(bV_ScriptHub::ToData(L));
     }
-    bV_ScriptTurn& turn = pHub->GetTurn();
-    if (!turn.IsScriptsTurn())
-    {
-        DeferCall(*pHub, pFunction, pExtra, args);
-        return 0;
-    }
     bV_DataArray results;
-    {
-        const bV_ScriptTurn::NativeCall call(turn);
-        pFunction(args, pExtra, results);
-    }
+    pFunction(args, pExtra, results);
 
     const int iResults = static_cast<int>(results.Count());
     if (!lua_checkstack(L, iResults))
@@ -57,6 +30,23 @@ int DispatchNativeCall(lua_State* L)
     for (const auto& pItem : results)
         bV_ScriptHub::PushData(pItem.get(), L);
     return iResults;
+}
+
+// The Lua side of every registered function; its upvalues are the native function, its
+// extra pointer and the hub. The whole call, conversions included, is engine code's
+// turn, so no finalizer runs inside it (see bV_ScriptTurn). Only the finalizers that
+// closing the state runs call on engine code's turn: the engine is gone by then, and
+// the call does nothing.
+int DispatchNativeCall(lua_State* L)
+{
+    const auto pFunction = reinterpret_cast<bV_ScriptNativeFunction>(lua_touserdata(L, lua_upvalueindex(1)));
+    void* pExtra = lua_touserdata(L, lua_upvalueindex(2));
+    auto* pHub = static_cast<bV_ScriptHub*>(lua_touserdata(L, lua_upvalueindex(3)));
+    bV_ScriptTurn& turn = pHub->GetTurn();
+    if (!turn.IsScriptsTurn())
+        return 0;
+    const bV_ScriptTurn::NativeCall call(turn);
+    return CallNative(L, pFunction, pExtra);
 }
 
 std::vector<std::string> Split(const std::string& sText, const char* sSeparators)

@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "core/script/bV_ScriptHub.h"
+#include "core/script/bV_ScriptTurn.h"
 #include "core/values/bV_Data.h"
 #include "effects/particles/bV_PartSysImpl_Complex.h"
 #include "effects/particles/bV_ParticleSystem.h"
@@ -179,9 +180,23 @@ void SetGlobal(lua_State* L, const char* sName)
     lua_insert(L, -2);
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
+
+// Every function runs on engine code's turn, so that no finalizer runs while it reads
+// or writes the system (see bV_ScriptTurn); its upvalues are the system, the function
+// and the state's turn. Only the finalizers that closing the state runs call on engine
+// code's turn: the system is going, and the call does nothing.
+int CallOnEnginesTurn(lua_State* L)
+{
+    auto* pTurn = static_cast<bV_ScriptTurn*>(lua_touserdata(L, lua_upvalueindex(3)));
+    if (!pTurn->IsScriptsTurn())
+        return 0;
+    const auto pFunction = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(2)));
+    const bV_ScriptTurn::NativeCall call(*pTurn);
+    return pFunction(L);
+}
 } // namespace
 
-void RegisterComplexScriptFunctions(lua_State* L, bV_PartSysImpl_Complex* pSystem)
+void RegisterComplexScriptFunctions(lua_State* L, bV_PartSysImpl_Complex* pSystem, bV_ScriptTurn* pTurn)
 {
     lua_pushlightuserdata(L, pSystem);
     SetGlobal(L, "pointer");
@@ -193,7 +208,9 @@ void RegisterComplexScriptFunctions(lua_State* L, bV_PartSysImpl_Complex* pSyste
     for (const luaL_Reg& function : kFunctions)
     {
         lua_pushlightuserdata(L, pSystem);
-        lua_pushcclosure(L, function.func, 1);
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(function.func));
+        lua_pushlightuserdata(L, pTurn);
+        lua_pushcclosure(L, CallOnEnginesTurn, 3);
         SetGlobal(L, function.name);
     }
 }

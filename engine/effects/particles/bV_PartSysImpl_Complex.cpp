@@ -12,6 +12,7 @@ extern "C" {
 
 #include "core/log/bV_Log.h"
 #include "core/script/bV_ScriptErrorReport.h"
+#include "core/script/bV_ScriptTurn.h"
 #include "platform/render/bV_Render.h"
 #include "platform/texture/bV_Texture.h"
 #include "effects/particles/bV_ParticleSystem.h"
@@ -179,9 +180,11 @@ void bV_PartSysImpl_Complex::UnloadGraphic()
 void bV_PartSysImpl_Complex::OpenState()
 {
     m_pLua = luaL_newstate();
+    m_pTurn = std::make_unique<bV_ScriptTurn>(m_pLua);
     LogUnprotectedScriptErrors(m_pLua);
     luaL_openlibs(m_pLua);
-    RegisterComplexScriptFunctions(m_pLua, this);
+    m_pTurn->KeepScriptCollectorWishes();
+    RegisterComplexScriptFunctions(m_pLua, this, m_pTurn.get());
     m_iSystemChunk = kNotCompiled;
     m_vTemplateChunks.assign(m_dTemplates.size() * SComplexEmitterTemplate::CodeCount, kNotCompiled);
 }
@@ -190,8 +193,10 @@ void bV_PartSysImpl_Complex::CloseState()
 {
     if (!m_pLua)
         return;
+    // The finalizers that closing runs find the turn still there.
     lua_close(m_pLua);
     m_pLua = nullptr;
+    m_pTurn.reset();
 }
 
 void bV_PartSysImpl_Complex::Start()
@@ -241,7 +246,18 @@ void bV_PartSysImpl_Complex::RunCode(const std::string& sCode, int& iSlot)
     if (iSlot == LUA_REFNIL)
         return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, iSlot);
-    lua_pcall(L, 0, LUA_MULTRET, 0);
+    m_pTurn->ProtectedCall(0, LUA_MULTRET, 0);
+    lua_settop(L, iTop);
+}
+
+// What the engine allocated in the state since the last frame is collected before the
+// frame's code runs; a finalizer's error is dropped as every error of this state is.
+void bV_PartSysImpl_Complex::Collect()
+{
+    lua_State* L = m_pLua;
+    const int iTop = lua_gettop(L);
+    if (m_pTurn->PushCollect())
+        m_pTurn->ProtectedCall(0, 0, 0);
     lua_settop(L, iTop);
 }
 
@@ -257,6 +273,7 @@ void bV_PartSysImpl_Complex::Update(const bV_FrameInfo& frameInfo)
 {
     if (m_bPaused || !m_pLua)
         return;
+    Collect();
     SetNumberGlobal(m_pLua, "ps_state", m_iPsState);
     SetNumberGlobal(m_pLua, "ps_dt", frameInfo.dt);
     if (m_bPlaying)

@@ -10,6 +10,7 @@
 #include "platform/render/bV_VertexList.h"
 
 struct lua_State;
+class bV_ScriptTurn;
 class bV_Texture;
 
 // Ids of the particle properties that scripts set, get and animate; the scripts see
@@ -143,6 +144,7 @@ private:
     // Runs a code string of the state, protected, dropping errors and whatever it
     // leaves on the stack. iSlot caches its compiled chunk.
     void RunCode(const std::string& sCode, int& iSlot);
+    void Collect();
     void RunTemplateCode(int iTemplate, SComplexEmitterTemplate::Code eCode);
     void RunSystemScript();
     void RunEmitters();
@@ -155,6 +157,8 @@ private:
     std::deque<SComplexEmitterTemplate> m_dTemplates;
     std::string m_sSystemScript;
     lua_State* m_pLua = nullptr;
+    // Keeps Lua's collector to the state's script code (see bV_ScriptTurn).
+    std::unique_ptr<bV_ScriptTurn> m_pTurn;
     int m_iPsState = 0;
     bool m_bParticleBoundLogged = false;
     bool m_bEmitterBoundLogged = false;
@@ -179,4 +183,4 @@ float GetComplexProperty(const SComplexParticle& particle, int iProperty);
 bool EvaluateComplexTrack(SComplexAnimTrack& track, float fPercent, float& fValue);
 
 // Registers the script functions, the property globals and "pointer" in the system's state.
-void RegisterComplexScriptFunctions(lua_State* pLua, bV_PartSysImpl_Complex* pSystem);
+void RegisterComplexScriptFunctions(lua_State* pLua, bV_PartSysImpl_Complex* pSystem, bV_ScriptTurn* pTurn);

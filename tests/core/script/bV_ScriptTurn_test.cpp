@@ -1,50 +1,72 @@
-// Native functions run at once when script code calls them, and wait for the next
-// flush when Lua code the engine did not call (a finalizer run by engine code's own
-// allocations) calls them.
+// Lua's collector runs only on script code's turn: a finalizer (content code) never runs
+// inside native work or engine code's own Lua work, never outside a protected call, and
+// never inside another finalizer; what engine code allocated is collected at the flush.
+#include "core/messages/bV_EngineMessages.h"
+#include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Handle(text) makes a userdata whose finalizer calls Note(text). With no pause and a
-// step as large as a whole cycle, the first allocation after a handle is dropped
-// finalizes it.
+// Handle(text, fails) makes a userdata whose finalizer calls Note(text), then raises
+// when fails is set. With no pause and a step as large as a whole cycle, the first
+// allocation the collector may step at after a handle is dropped finalizes it.
 const char* const kHandles = R"lua(
 collectgarbage('setpause', 0)
 collectgarbage('setstepmul', 1000000)
-function Handle(text)
+function Handle(text, fails)
     local handle = newproxy(true)
-    getmetatable(handle).__gc = function() Note(text) end
+    getmetatable(handle).__gc = function()
+        Note(text)
+        if fails then error('the finalizer of ' .. text .. ' fails') end
+    end
     return handle
 end
 )lua";
 
-class ScriptTurnTest : public ::testing::Test
+class ScriptTurnTest : public ::testing::Test, public bV_Listener
 {
 protected:
     ScriptTurnTest()
     {
+        bV_ScriptHub::Set(&m_hub);
+        bV_Mediator::SetMediator(&m_mediator);
+        m_mediator.Subscribe(Event_Brimvault_ScriptHub_Script_Error, this);
         m_hub.RegisterFunction("Note", Note, this);
         m_hub.RegisterFunction("Work", Work, this);
-        m_hub.RegisterFunction("WorkAround", WorkAround, this);
         Run(kHandles);
     }
 
+    ~ScriptTurnTest() override
+    {
+        m_mediator.RemoveScriptListeners();
+        bV_Mediator::SetMediator(nullptr);
+        bV_ScriptHub::Set(nullptr);
+    }
+
+    // Where each error report arrives.
+    void OnMessage(const bV_MessageId*, bV_DataTable*) override { m_vReportedWhile.push_back(m_sRunning); }
+
     void Run(const std::string& sCode) { ASSERT_TRUE(m_hub.Execute(m_hub.CompileFunction(sCode), nullptr)) << sCode; }
 
-    // Native work that allocates in Lua as engine code does: it compiles callbacks.
+    // Native work that allocates in Lua as engine code does: it compiles callbacks, and
+    // counts those that came out empty.
     void Compile()
     {
         const std::string sWas = m_sRunning;
         m_sRunning = "native";
         for (int i = 0; i < 20; ++i)
-            m_hub.CompileFunction("ended = " + std::to_string(i));
+        {
+            if (m_hub.CompileFunction("ended = " + std::to_string(i)).IsEmpty())
+                ++m_iLostCallbacks;
+        }
         m_sRunning = sWas;
     }
 
@@ -56,16 +78,6 @@ protected:
         results.PushInt(1);
     }
     static void Work(const bV_DataArray&, void* pExtra, bV_DataArray&) { static_cast<ScriptTurnTest*>(pExtra)->Compile(); }
-    // Runs its argument as script code between two spells of native work.
-    static void WorkAround(const bV_DataArray& args, void* pExtra, bV_DataArray&)
-    {
-        auto* pTest = static_cast<ScriptTurnTest*>(pExtra);
-        pTest->Compile();
-        pTest->m_sRunning = "inner script";
-        pTest->m_hub.Execute(pTest->m_hub.CompileFunction(args.At(0)->ToString()), nullptr);
-        pTest->m_sRunning = "script";
-        pTest->Compile();
-    }
 
     void Flush()
     {
@@ -74,52 +86,132 @@ protected:
         m_sRunning = "script";
     }
 
+    bool NotedWhile(const std::string& sRunning) const
+    {
+        return std::any_of(m_vNotes.begin(), m_vNotes.end(),
+                           [&](const std::string& sNote) { return sNote.rfind(sRunning + " ", 0) == 0; });
+    }
+
     LogCapture m_log;
     bV_ScriptHub m_hub;
+    bV_Mediator m_mediator;
     std::string m_sRunning = "script";
     std::vector<std::string> m_vNotes;
+    std::vector<std::string> m_vReportedWhile;
+    int m_iLostCallbacks = 0;
 };
 } // namespace
 
-TEST_F(ScriptTurnTest, ACallFromAFinalizerThatNativeWorkRanWaitsForTheFlushWithItsArguments)
-{
-    Run("Handle('lid') Work() answered = 'none'");
-    EXPECT_TRUE(m_vNotes.empty());
-    Flush();
-    EXPECT_EQ(m_vNotes, std::vector<std::string>{"flush lid"});
-
-    // A finalizer that script code's allocation runs calls at once, and is answered.
-    m_vNotes.clear();
-    Run("Handle('jar') local t = {}");
-    EXPECT_EQ(m_vNotes, std::vector<std::string>{"script jar"});
-}
-
-// Script code that a native call runs may call at once, a finalizer's calls among
-// them (Lua's call ends with a collector step, so a handle dropped at its end goes
-// then); the native work after a script that failed, whose handles outlive it, still
-// sends such calls to the flush.
-TEST_F(ScriptTurnTest, ScriptCodeThatANativeCallRunsCallsAtOnceAndTheNativeWorkAfterItDoesNot)
+// A finalizer due while native work compiles runs later, as script code: the callbacks
+// all compile, the finalizer's own call runs at once, and its error is reported after
+// the work, never inside it.
+TEST_F(ScriptTurnTest, AFinalizerDueDuringNativeWorkRunsAfterItAsScriptCode)
 {
     const struct
     {
-        const char* sInner;
-        std::vector<std::string> vAtOnce;
+        const char* sScript;
+        int iReports;
     } cases[] = {
-        {"Note('direct')", {"inner script direct"}},
-        {"Handle('inner') local t = {}", {"inner script inner"}},
-        {"local h = Handle('at the end')", {"inner script at the end"}},
-        {"local h = Handle('failed') error('no')", {}},
+        {"Handle('lid') Work()", 0},
+        {"Handle('lid', true) Work()", 1},
+        {"local keep = Handle('lid', true) Work() keep = nil Work()", 1},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.sScript);
         m_vNotes.clear();
-        Run(std::string("WorkAround(\"") + c.sInner + "\")");
-        EXPECT_EQ(m_vNotes, c.vAtOnce) << c.sInner;
+        m_vReportedWhile.clear();
+        m_iLostCallbacks = 0;
+        m_hub.Execute(m_hub.CompileFunction(c.sScript), nullptr);
         Flush();
-        m_vNotes.erase(m_vNotes.begin(), m_vNotes.begin() + static_cast<std::ptrdiff_t>(c.vAtOnce.size()));
-        if (c.vAtOnce.empty())
-            EXPECT_EQ(m_vNotes.size(), 1u) << c.sInner << ": the finalizer's call waited for the flush";
-        else
-            EXPECT_TRUE(m_vNotes.empty()) << c.sInner;
+        EXPECT_EQ(m_iLostCallbacks, 0);
+        EXPECT_EQ(m_vNotes.size(), 1u);
+        EXPECT_FALSE(NotedWhile("native"));
+        EXPECT_EQ(m_vReportedWhile.size(), static_cast<size_t>(c.iReports));
+        EXPECT_EQ(std::count(m_vReportedWhile.begin(), m_vReportedWhile.end(), "native"), 0);
     }
+}
+
+// Engine code allocates outside any protected call (a global written, a callback
+// compiled, a call's table built): a failing finalizer due then waits for the flush,
+// where its error is logged and reported as any script error.
+TEST_F(ScriptTurnTest, AFailingFinalizerDueAtAnEngineAllocationOutsideAnyCallWaitsForTheFlush)
+{
+    Run("jar = Handle('jar', true)");
+    m_hub.SetGlobal(bV_Data(), "jar");
+    m_hub.SetGlobal(bV_DataString("a text to allocate"), "label");
+    const bV_DataScriptFunction handler = m_hub.CompileFunction("handled = bv_params.sender");
+    m_hub.CallFunction(handler, "door", true);
+    EXPECT_TRUE(m_vNotes.empty());
+    m_log.Clear();
+    Flush();
+    EXPECT_EQ(m_vNotes, std::vector<std::string>{"flush jar"});
+    EXPECT_EQ(m_vReportedWhile, std::vector<std::string>{"flush"});
+    EXPECT_NE(m_log.Text().find("Error: you try to execute code - lua error: "), std::string::npos) << m_log.Text();
+    EXPECT_NE(m_log.Text().find("the finalizer of jar fails"), std::string::npos) << m_log.Text();
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("handled"))->ToString(), "door");
+}
+
+// A report handed to a script listener while a failing finalizer is due: the delivery
+// ends, the finalizer's error is reported after it, and later errors are reported too.
+TEST_F(ScriptTurnTest, AReportHandedToAListenerWhileAFailingFinalizerIsDueLeavesReportingWorking)
+{
+    Run("seen = {} function onerror(name, report) seen[#seen + 1] = report.crash end");
+    m_mediator.SubscribeScript("Event_Brimvault_ScriptHub_Script_Error",
+                               static_cast<const bV_DataScriptFunction&>(
+                                   *std::unique_ptr<bV_Data>(m_hub.GetGlobal("onerror"))));
+    m_log.Clear();
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("local e = {} local h = Handle('jar', true) h = nil error(e)"),
+                               nullptr));
+    Flush();
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("error('second')"), nullptr));
+    EXPECT_EQ(m_vReportedWhile, (std::vector<std::string>{"script", "flush", "script"}));
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("seen"))->AsArray()->Count(), 3u);
+    EXPECT_NE(m_log.Text().find("second"), std::string::npos) << m_log.Text();
+}
+
+// Lua keeps the collector still while a finalizer runs; a finalizer's native call does
+// not restart it, so finalizers never run inside one another.
+TEST_F(ScriptTurnTest, FinalizersThatCallNativeFunctionsNeverNest)
+{
+    Run(R"lua(
+depth, deepest, count = 0, 0, 0
+function Nested()
+    local handle = newproxy(true)
+    getmetatable(handle).__gc = function()
+        depth = depth + 1
+        deepest = math.max(deepest, depth)
+        Note('nested')
+        local t = {}
+        for i = 1, 50 do t[i] = {i} end
+        count = count + 1
+        depth = depth - 1
+    end
+    return handle
+end
+local handles = {}
+for i = 1, 200 do handles[i] = Nested() end
+handles = nil
+local garbage = {}
+for i = 1, 5000 do garbage[i % 10 + 1] = {i} end
+)lua");
+    Flush();
+    Run("collectgarbage('collect')");
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("count"))->ToInt(), 200);
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("deepest"))->ToInt(), 1);
+}
+
+// A script that stops the collector keeps it stopped across native calls and flushes
+// until it restarts it.
+TEST_F(ScriptTurnTest, AScriptsOwnStopHoldsUntilItsRestart)
+{
+    Run("collectgarbage('stop') for i = 1, 3 do Handle('held ' .. i) end "
+        "for i = 1, 5000 do local t = {i} end Work()");
+    Flush();
+    Run("Work() for i = 1, 5000 do local t = {i} end");
+    Flush();
+    EXPECT_TRUE(m_vNotes.empty());
+    Run("collectgarbage('restart') for i = 1, 5000 do local t = {i} end");
+    Flush();
+    EXPECT_EQ(m_vNotes.size(), 3u);
 }

@@ -289,6 +289,34 @@ TEST_F(ComplexParticles, TheSystemsGlobalsGoRoundAStrictMetatable)
     EXPECT_EQ(lua_gettop(ps.GetLuaState()), 0);
 }
 
+// An effect whose code leaves handles with failing finalizers behind every frame, the
+// collector at its most eager, and whose finalizers call the system's functions: they
+// run only inside the system's protected calls, never at the engine's own Lua work
+// between them, so no error escapes and the frames go on.
+TEST_F(ComplexParticles, FailingFinalizersRunOnlyInsideTheSystemsProtectedCalls)
+{
+    bV_PartSysImpl_Complex& ps = Load(Effect(R"(collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)
+        if ps_state == 0 then CreateEmitter("spark", 0, 0) end ps_state = 1
+        rawset(_G, 'frames', (rawget(_G, 'frames') or 0) + 1)
+        local handles = {}
+        for i = 1, 4 do
+            handles[i] = newproxy(true)
+            getmetatable(handles[i]).__gc = function()
+                rawset(_G, 'finalized', (rawget(_G, 'finalized') or 0) + 1)
+                SetProperty('bv_alpha', Random(0, 1))
+                error('the finalizer fails')
+            end
+        end)",
+                                             Template("spark", "CreateParticles(1)", "DieAfter(0.05)",
+                                                      "SetProperty(bv_alpha, 0.5)")));
+    Step(0.1f, 20);
+    // A finalizer's error ends the code it ran in, as Lua's own do; the code runs again
+    // next frame.
+    EXPECT_GE(Global("frames"), 5.0);
+    EXPECT_GE(Global("finalized"), 20.0);
+    EXPECT_EQ(lua_gettop(ps.GetLuaState()), 0);
+}
+
 // Counting so many down one by one would never end; what is owed beyond the limit
 // is forgotten, and a count that is not a number is ignored.
 TEST_F(ComplexParticles, AnAbsurdParticleCountIsHeldToTheLimit)

@@ -283,10 +283,18 @@ void bG_ProfileManager::SaveProfile()
     if (!pCurrent || !pHub)
         return;
     const std::string sPath = GetProfilePath(pCurrent->id);
-    std::unique_ptr<bV_Data> pGameData(pHub->GetGlobal(kGameData));
+    bool bCut = false;
+    std::unique_ptr<bV_Data> pGameData(pHub->GetGlobal(kGameData, &bCut));
     if (!pGameData || (!pGameData->AsTable() && !pGameData->AsArray()))
     {
         Log("bG_ProfileManager::SaveProfile: %s is no table; %s stays as it was", kGameData, sPath.c_str());
+        return;
+    }
+    // A save of data cut short would lose what the old file holds.
+    if (bCut)
+    {
+        Log("bG_ProfileManager::SaveProfile: %s could not be read whole; %s stays as it was", kGameData,
+            sPath.c_str());
         return;
     }
     bV_DataTable file;

@@ -24,7 +24,15 @@ struct Conversion
 {
     std::vector<const void*> path;
     size_t uCutDepth = 0;
+    // Values made so far: a table met along many paths is converted once per path, so
+    // a few tables that hold each other twice over make millions of values; past the
+    // cap the rest become null values, and the cut is logged.
+    size_t uValues = 0;
+    bool bTooMany = false;
 };
+
+// Far above any game's data (a save of this many values is tens of megabytes of JSON).
+constexpr size_t kMaxValuesPerConversion = 1u << 20;
 
 // The registry table of the functions whose deep values have been logged as cut.
 constexpr const char* kCutsLogged = "bv_deep_data_cuts_logged";
@@ -86,6 +94,11 @@ bV_Data* TableToData(lua_State* L, Conversion& conversion)
             SetTableEntry(L, *pResult->AsTable(), pValue, iKeyType);
         else
             pResult->AsArray()->Push(pValue);
+        if (conversion.bTooMany)
+        {
+            lua_pop(L, 1);
+            break;
+        }
     }
     return pResult.release();
 }
@@ -111,6 +124,12 @@ bV_Data* GuardedTableToData(lua_State* L, Conversion& conversion)
 // Converts the value on top of the stack and pops it.
 bV_Data* ToDataAt(lua_State* L, Conversion& conversion)
 {
+    if (++conversion.uValues > kMaxValuesPerConversion)
+    {
+        conversion.bTooMany = true;
+        lua_pop(L, 1);
+        return new bV_Data();
+    }
     bV_Data* pResult = nullptr;
     switch (lua_type(L, -1))
     {
@@ -193,6 +212,17 @@ void LogDepthCut(lua_State* L, size_t uDepth)
             sName.c_str(), sCallPlace.c_str(), uDepth);
 }
 
+// Likewise, once per receiving function, for the values past the cap.
+void LogCountCut(lua_State* L)
+{
+    std::string sCallPlace;
+    const std::string sName = ReceiverName(L, sCallPlace);
+    if (MarkFirstCut(L, sName + " (values)"))
+        Log("Error: a value handed to %s%s holds more than %zu values (a table met along many paths counts on "
+            "each); the rest are cut off",
+            sName.c_str(), sCallPlace.c_str(), kMaxValuesPerConversion);
+}
+
 void PushArray(const bV_DataArray& array, lua_State* L)
 {
     lua_createtable(L, static_cast<int>(array.Count()), 0);
@@ -273,9 +303,18 @@ void bV_ScriptHub::PushData(const bV_Data* pValue, lua_State* L)
 
 bV_Data* bV_ScriptHub::ToData(lua_State* L)
 {
+    bool bCut = false;
+    return ToData(L, bCut);
+}
+
+bV_Data* bV_ScriptHub::ToData(lua_State* L, bool& bCut)
+{
     Conversion conversion;
     bV_Data* pResult = ToDataAt(L, conversion);
     if (conversion.uCutDepth != 0)
         LogDepthCut(L, conversion.uCutDepth);
+    if (conversion.bTooMany)
+        LogCountCut(L);
+    bCut = conversion.bTooMany;
     return pResult;
 }

@@ -619,3 +619,70 @@ TEST_F(ScriptHubTest, ModuleInstancesComeBackAsTheirPublicTables)
     EXPECT_EQ(vLines[0].rfind("Error: module broken try to compile - lua error: ", 0), 0u) << vLines[0];
     EXPECT_TRUE(m_reports.m_vReports.empty());
 }
+
+// A script that keeps its globals in a shadow table behind a proxy on the globals table
+// (tables on __index and __newindex): the engine's reads find them there, the error
+// reporter among them, as script code would; a function on __index is content code and
+// is never called by them.
+TEST_F(ScriptHubTest, GlobalsKeptBehindAProxyAreFoundThroughTablesOnIndex)
+{
+    Run("local G, shadow, rawset, setmetatable, pairs = _G, {}, rawset, setmetatable, pairs "
+        "for k, v in pairs(G) do shadow[k] = v end "
+        "for k in pairs(shadow) do rawset(G, k, nil) end "
+        "setmetatable(G, {__index = shadow, __newindex = shadow})");
+    Run("bg_global = {visited = 'cove'} Event_Old = 'kept'");
+    EXPECT_EQ(Global("bg_global")->Get("visited")->ToString(), "cove");
+    m_hub.SetGlobalIfNil(bV_DataString("Event_Old"), "Event_Old");
+    EXPECT_EQ(Global("Event_Old")->ToString(), "kept");
+
+    m_log.Clear();
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("error('boom')"), nullptr));
+    ASSERT_EQ(m_reports.m_vReports.size(), 1u);
+    EXPECT_EQ(m_reports.m_vReports[0]->Get("crash")->ToString(), "1");
+    EXPECT_NE(m_log.Text().find("boom"), std::string::npos) << m_log.Text();
+    EXPECT_EQ(m_log.Text().find("error in error handling"), std::string::npos) << m_log.Text();
+
+    Run("local shadow, calls = getmetatable(_G).__index, {n = 0} rawset(_G, 'calls', calls) "
+        "setmetatable(_G, {__index = function(t, k) calls.n = calls.n + 1 return shadow[k] end})");
+    const int iCalls = Global("calls")->Get("n")->ToInt();
+    EXPECT_EQ(Global("bg_global")->GetType(), Data_Null);
+    EXPECT_EQ(Global("absent")->GetType(), Data_Null);
+    EXPECT_EQ(Global("calls")->Get("n")->ToInt(), iCalls);
+}
+
+// A table converted once per path it is met on: {t, t} twenty times over is two million
+// values. The conversion stops at its cap, says so once per function, and tells its
+// caller.
+TEST_F(ScriptHubTest, AConversionStopsAtItsCapOfValuesAndSaysSoOncePerFunction)
+{
+    static size_t s_uValues = 0;
+    const bV_ScriptNativeFunction count = [](const bV_DataArray& args, void*, bV_DataArray&) {
+        std::vector<const bV_Data*> vOpen{args.At(0)};
+        s_uValues = 0;
+        while (!vOpen.empty())
+        {
+            const bV_Data* pValue = vOpen.back();
+            vOpen.pop_back();
+            ++s_uValues;
+            if (const bV_DataArray* pArray = pValue ? pValue->AsArray() : nullptr)
+                for (const auto& pItem : *pArray)
+                    vOpen.push_back(pItem.get());
+        }
+    };
+    m_hub.RegisterFunction("test.Count", count, nullptr);
+    Run("doubled = {} for i = 1, 20 do doubled = {doubled, doubled} end");
+    m_log.Clear();
+    Run("test.Count(doubled) test.Count(doubled)");
+    EXPECT_LE(s_uValues, (size_t{1} << 20) + 1) << "the values and a null where they were cut";
+    EXPECT_GT(s_uValues, size_t{1} << 19);
+    EXPECT_EQ(m_log.Lines(),
+              std::vector<std::string>{"Error: a value handed to Count (called at [string \"test.Count(doubled) "
+                                       "test.Count(doubled)\"]:1) holds more than 1048576 values (a table met along "
+                                       "many paths counts on each); the rest are cut off"});
+    bool bCut = false;
+    const std::unique_ptr<bV_Data> pCut(m_hub.GetGlobal("doubled", &bCut));
+    EXPECT_TRUE(bCut);
+    Run("doubled = {{1, 2}, {3, 4}}");
+    const std::unique_ptr<bV_Data> pWhole(m_hub.GetGlobal("doubled", &bCut));
+    EXPECT_FALSE(bCut);
+}

@@ -164,6 +164,24 @@ TEST_P(GlobalsHooksTest, TheSwitchToTheNextLevelRunsNoHookAndItsGameDataAreSaved
     EXPECT_EQ(m_services.Lua("table.concat(hooked, ' ')"), "") << "nor when the game ended";
 }
 
+using GlobalsProxyTest = GlobalsHooksTest;
+
+// Content that keeps every global in a shadow table behind a proxy: the game data that
+// its script sets there are found and saved at quit.
+TEST_F(GlobalsProxyTest, GameDataKeptBehindAProxyAreSavedAtQuit)
+{
+    ASSERT_TRUE(RunLevel("a"));
+    m_services.Scene().Run("local G, shadow, rawset, setmetatable, pairs = _G, {}, rawset, setmetatable, pairs\n"
+                           "for k, v in pairs(G) do shadow[k] = v end\n"
+                           "for k in pairs(shadow) do rawset(G, k, nil) end\n"
+                           "setmetatable(G, {__index = shadow, __newindex = shadow})\n"
+                           "bg_global = {visited = 'behind a proxy'}");
+    m_services.Engine().Shutdown();
+    m_bStarted = false;
+    EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16),
+              R"({"profile":{"game_data":{"visited":"behind a proxy"}}})");
+}
+
 std::string CaseName(const ::testing::TestParamInfo<HookCase>& info)
 {
     const std::string sHook = info.param.sHook;

@@ -12,15 +12,13 @@
 #include "core/files/bV_StorageKind.h"
 #include "core/log/bV_Log.h"
 #include "core/script/bV_ScriptHub.h"
+#include "profiles/bG_KeptCopy.h"
 
 namespace
 {
 bG_ProfileManager* g_pProfileManager = nullptr;
 
 constexpr const char* kGameData = "bg_global";
-// Where an unreadable list is kept: the first of these names that is free.
-constexpr const char* kKeptListPath = "save/profile_list.json.bad";
-constexpr int kMaxKeptLists = 99;
 // Ids carry up to nine digits, so that every id number fits an int.
 constexpr size_t kMaxIdDigits = 9;
 constexpr int kLargestIdNumber = 999999999;
@@ -30,6 +28,13 @@ std::string ReadText(const bV_Data* pEntry, const char* sKey)
 {
     const bV_Data* pValue = pEntry ? pEntry->Get(sKey) : nullptr;
     return pValue ? pValue->ToString() : std::string();
+}
+
+// A name that is no text reads as some text, which a new list would store instead.
+bool HasNameOfText(const bV_Data& entry)
+{
+    const bV_Data* pName = entry.Get("name");
+    return !pName || pName->GetType() == Data_String;
 }
 
 int IdNumber(const std::string& sId)
@@ -42,18 +47,6 @@ std::string FormatId(int iNumber)
     char aId[16];
     std::snprintf(aId, sizeof(aId), "p_%06d", iNumber);
     return aId;
-}
-
-// "" when every name is taken.
-std::string FreeKeptListPath(bV_FileManager& files)
-{
-    for (int i = 1; i <= kMaxKeptLists; ++i)
-    {
-        const std::string sPath = i == 1 ? kKeptListPath : kKeptListPath + std::string(".") + std::to_string(i);
-        if (files.Exists(sPath) != 0)
-            return sPath;
-    }
-    return "";
 }
 } // namespace
 
@@ -73,7 +66,7 @@ void bG_ProfileManager::ReadList()
     m_vProfiles.clear();
     m_iCurrent = kNoProfile;
     m_bListChanged = false;
-    m_bKeepUnreadableList = false;
+    m_eListRead = ListRead::Whole;
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles || pFiles->Exists(kListPath) != 0)
         return;
@@ -86,9 +79,12 @@ void bG_ProfileManager::ReadList()
     if (!pList)
     {
         m_iCurrent = kListUnreadable;
-        m_bKeepUnreadableList = true;
+        m_eListRead = ListRead::Not;
         return;
     }
+    // From here on the list is JSON the game could read: what it holds beyond what is
+    // read into the profiles would be lost at the next save, so it is kept first.
+    m_eListRead = ListRead::Partly;
     const bV_Data* pCurrent = pList->Get("current");
     if (!pCurrent)
         return;
@@ -99,43 +95,55 @@ void bG_ProfileManager::ReadList()
         m_iCurrent = kListUnusable;
         return;
     }
-    ReadProfiles(*pProfiles->AsArray(), m_iCurrent);
+    if (ReadProfiles(*pProfiles->AsArray(), m_iCurrent))
+        m_eListRead = ListRead::Whole;
 }
 
 // An entry whose id has another form could name a file anywhere, and one whose id
-// an earlier entry has would share that entry's save file: either is skipped, and
-// the current index keeps naming the profile it named in the file.
-void bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurrent)
+// an earlier entry has would share that entry's save file; one whose name reads as
+// an earlier entry's would be a player whom the scripts, which name players, could
+// not tell apart (deleting one deleted the other). Each is skipped, and the current
+// index keeps naming the profile it named in the file.
+bool bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurrent)
 {
+    bool bWhole = true;
     bool bCurrentSkipped = false;
     for (unsigned i = 0; i < profiles.Count(); ++i)
     {
         const bV_Data* pEntry = profiles.At(i);
-        const std::string sId = ReadText(pEntry, "id");
-        const bool bValid = IsProfileId(sId);
-        const bool bTaken = bValid && FindById(sId) >= 0;
-        if (!bValid || bTaken)
+        const bG_ProfileEntry entry{ReadText(pEntry, "id"), Base64Decode(ReadText(pEntry, "name"))};
+        const std::string sFault = FindEntryFault(entry);
+        if (!sFault.empty())
         {
-            if (bTaken)
-                Log("Error: the profile list's entry %u has the id \"%s\" of an earlier entry; it is skipped", i,
-                    sId.c_str());
-            else
-                Log("Error: the profile list's entry %u has the id \"%s\", which is no profile id; it is skipped",
-                    i, sId.c_str());
+            Log("Error: the profile list's entry %u %s; it is skipped", i, sFault.c_str());
             if (static_cast<int>(i) < iFileCurrent)
                 --m_iCurrent;
             bCurrentSkipped = bCurrentSkipped || static_cast<int>(i) == iFileCurrent;
+            bWhole = false;
             continue;
         }
-        m_vProfiles.push_back({sId, Base64Decode(ReadText(pEntry, "name"))});
+        bWhole = bWhole && HasNameOfText(*pEntry);
+        m_vProfiles.push_back(entry);
     }
     if (bCurrentSkipped || m_iCurrent >= GetCount())
         m_iCurrent = m_vProfiles.empty() ? kListUnusable : 0;
+    return bWhole;
+}
+
+std::string bG_ProfileManager::FindEntryFault(const bG_ProfileEntry& entry) const
+{
+    if (!IsProfileId(entry.id))
+        return "has the id \"" + entry.id + "\", which is no profile id";
+    if (FindById(entry.id) >= 0)
+        return "has the id \"" + entry.id + "\" of an earlier entry";
+    if (FindByName(entry.name) >= 0)
+        return "has the name \"" + entry.name + "\" of an earlier entry";
+    return "";
 }
 
 void bG_ProfileManager::Save() const
 {
-    if (m_bKeepUnreadableList && !KeepUnreadableList())
+    if (m_eListRead != ListRead::Whole && !KeepListNotReadWhole())
         return;
     bV_DataTable list;
     list.SetInt("current", m_iCurrent);
@@ -150,32 +158,23 @@ void bG_ProfileManager::Save() const
     m_bListChanged = false;
 }
 
-bool bG_ProfileManager::KeepUnreadableList() const
+bool bG_ProfileManager::KeepListNotReadWhole() const
 {
-    bV_FileManager* pFiles = GetFileManager();
-    if (!pFiles)
+    const char* sHow = m_eListRead == ListRead::Not ? "cannot be read" : "was not read in full";
+    std::string sKept;
+    switch (KeepCopyBeside(kListPath, sKept))
+    {
+    case bG_KeptCopy::Failed:
+        Log("Error: the profile list %s %s, nor kept beside it; it is not written over", kListPath, sHow);
         return false;
-    std::vector<uint8_t> vBytes;
-    bV_FileResult read = bV_FileNotFound;
-    {
-        const bV_QuietFiles quiet;
-        read = pFiles->Read(kListPath, vBytes, bV_StoragePlain);
+    case bG_KeptCopy::Kept:
+        Log("Error: the profile list %s %s; it is kept as %s before a new list is written", kListPath, sHow,
+            sKept.c_str());
+        break;
+    case bG_KeptCopy::NoBytes:
+        break;
     }
-    // A folder or a link loop has no bytes to keep, and no write replaces it either.
-    if (read != bV_FileRead)
-    {
-        m_bKeepUnreadableList = false;
-        return true;
-    }
-    const std::string sKept = FreeKeptListPath(*pFiles);
-    if (sKept.empty() || !pFiles->Write(sKept, vBytes, bV_StoragePlain, false))
-    {
-        Log("Error: the profile list %s cannot be read, nor kept beside it; it is not written over", kListPath);
-        return false;
-    }
-    Log("Error: the profile list %s cannot be read; it is kept as %s before a new list is written", kListPath,
-        sKept.c_str());
-    m_bKeepUnreadableList = false;
+    m_eListRead = ListRead::Whole;
     return true;
 }
 
@@ -235,9 +234,12 @@ bool bG_ProfileManager::Add(const std::string& sName)
     return true;
 }
 
+// The scripts delete a player by the name they show as the current one: that entry
+// itself goes.
 void bG_ProfileManager::Remove(const std::string& sName)
 {
-    const int iIndex = FindByName(sName);
+    const bG_ProfileEntry* pCurrent = GetCurrent();
+    const int iIndex = pCurrent && pCurrent->name == sName ? m_iCurrent : FindByName(sName);
     if (iIndex < 0)
         return;
     const std::string sId = m_vProfiles[static_cast<size_t>(iIndex)].id;
@@ -247,6 +249,7 @@ void bG_ProfileManager::Remove(const std::string& sName)
     else if (iIndex < m_iCurrent)
         --m_iCurrent;
     Save();
+    m_setDamagedSaves.erase(sId);
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete(GetProfilePath(sId));
 }
@@ -263,15 +266,19 @@ bool bG_ProfileManager::LoadProfile()
         return false;
     const std::unique_ptr<bV_Data> pFile(LoadDataFile(sPath, bV_StorageChecksum));
     const bV_Data* pProfile = pFile ? pFile->Get("profile") : nullptr;
-    if (!pProfile || !pProfile->AsTable())
+    const bV_Data* pGameData = pProfile && pProfile->AsTable() ? pProfile->Get("game_data") : nullptr;
+    // Game data that are no table would break every script that reads the player's
+    // progress from "bg_global": they are not read either.
+    if (!pGameData || (!pGameData->AsTable() && !pGameData->AsArray()))
     {
         Log("Error: the save file %s of the profile \"%s\" is damaged; it is not read", sPath.c_str(),
             pCurrent->name.c_str());
+        m_setDamagedSaves.insert(pCurrent->id);
         return false;
     }
-    const bV_Data kNil;
-    const bV_Data* pGameData = pProfile->Get("game_data");
-    pHub->SetGlobal(pGameData ? *pGameData : kNil, kGameData);
+    // Mended by hand since it was found damaged: it needs no keeping any more.
+    m_setDamagedSaves.erase(pCurrent->id);
+    pHub->SetGlobal(*pGameData, kGameData);
     return true;
 }
 
@@ -297,9 +304,33 @@ void bG_ProfileManager::SaveProfile()
             sPath.c_str());
         return;
     }
+    if (m_setDamagedSaves.count(pCurrent->id) != 0 && !KeepDamagedSave(*pCurrent))
+        return;
     bV_DataTable file;
     file.NewTable("profile")->Set("game_data", pGameData.release());
     SaveDataFile(&file, sPath, bV_StorageChecksum, true);
+}
+
+bool bG_ProfileManager::KeepDamagedSave(const bG_ProfileEntry& profile)
+{
+    const std::string sPath = GetProfilePath(profile.id);
+    std::string sKept;
+    switch (KeepCopyBeside(sPath, sKept))
+    {
+    case bG_KeptCopy::Failed:
+        Log("Error: the damaged save file %s of the profile \"%s\" cannot be kept beside it; it is not "
+            "written over",
+            sPath.c_str(), profile.name.c_str());
+        return false;
+    case bG_KeptCopy::Kept:
+        Log("Error: the damaged save file %s of the profile \"%s\" is kept as %s before the profile is saved",
+            sPath.c_str(), profile.name.c_str(), sKept.c_str());
+        break;
+    case bG_KeptCopy::NoBytes:
+        break;
+    }
+    m_setDamagedSaves.erase(profile.id);
+    return true;
 }
 
 std::string bG_ProfileManager::GetProfilePath(const std::string& sId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,16 @@ struct bG_ProfileEntry
 //
 // Nothing is saved by Load, Select or Add: the list is written by Remove and
 // SaveProfile, and what Select and Add changed by SaveListIfChanged when the game
-// ends. Entries with an id that is no profile id, or the id of an earlier entry,
-// are skipped at load (logged), so no two profiles ever share a save file.
+// ends. Entries with an id that is no profile id, the id of an earlier entry or a
+// name that reads as an earlier entry's are skipped at load (logged), so no two
+// profiles ever share a save file or a name.
 //
 // A list that cannot be read still names players whose save files are there: a new
-// profile never takes the id of an existing save file, and the unreadable list is
-// kept beside it ("save/profile_list.json.bad", logged) before it is first written
-// over, so that a player or a tool can recover the names.
+// profile never takes the id of an existing save file. A file the game could not read
+// in full is kept beside it before the game first writes over it (logged), so that a
+// player or a tool can recover what it held: the list that is unreadable, unusable or
+// had entries skipped as "save/profile_list.json.bad", a damaged save file as
+// "save/<id>.json.bad" (".bad.2", ".bad.3" ... when that name is taken).
 class bG_ProfileManager
 {
 public:
@@ -65,13 +69,15 @@ public:
     // whose save file exists); false when the name is taken (names are compared
     // exactly) or no id is left.
     bool Add(const std::string& sName);
-    // Removes the first profile of that name, saves the list and deletes its save
-    // file. The current index keeps naming the same profile; when that profile
-    // itself goes, the first one becomes current (kNoProfile when none is left).
+    // Removes the current profile when it has that name, else the first of that name;
+    // saves the list and deletes its save file. The current index keeps naming the
+    // same profile; when that profile itself goes, the first one becomes current
+    // (kNoProfile when none is left).
     void Remove(const std::string& sName);
 
     // The current profile's game data become the script global "bg_global"; false
-    // (and "bg_global" untouched) without a current profile or a sound save file.
+    // (and "bg_global" untouched) without a current profile or a sound save file
+    // whose game data are a table. A damaged one is kept before it is next saved.
     bool LoadProfile();
     // Saves the list, then "bg_global" into the current profile's file. A
     // "bg_global" that is no table leaves the file as it was.
@@ -83,20 +89,35 @@ public:
     static bool IsProfileId(const std::string& sId);
 
 private:
+    // How much of the list file the last Load read, until what it did not read is kept.
+    enum class ListRead
+    {
+        Whole,
+        Partly, // JSON whose list or entries were not all read
+        Not,    // no JSON object
+    };
+
     void ReadList();
-    // Copies the unreadable list under the first free name beside it; false (logged)
-    // when it cannot be kept, and the list must not be written over.
-    bool KeepUnreadableList() const;
+    // False when an entry was skipped or read in part.
+    bool ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
+    // Why the entry read from the list cannot be a profile beside those read before it
+    // ("has the id ..."); "" when it can.
+    std::string FindEntryFault(const bG_ProfileEntry& entry) const;
+    // Copies the list not read whole under the first free name beside it; false
+    // (logged) when it cannot be kept, and the list must not be written over.
+    bool KeepListNotReadWhole() const;
+    // The same for the profile's damaged save file.
+    bool KeepDamagedSave(const bG_ProfileEntry& profile);
     const bG_ProfileEntry* GetCurrent() const;
     int FindByName(const std::string& sName) const;
     int FindById(const std::string& sId) const;
-    void ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
 
     std::vector<bG_ProfileEntry> m_vProfiles;
     int m_iCurrent = kNoProfile;
     mutable bool m_bListChanged = false;
-    // The list file could not be read and has not been kept yet.
-    mutable bool m_bKeepUnreadableList = false;
+    mutable ListRead m_eListRead = ListRead::Whole;
+    // The ids whose save files were found damaged and have not been kept yet.
+    std::set<std::string> m_setDamagedSaves;
 };
 
 // The profile manager; null before the application creates it and after it is gone.

@@ -1497,6 +1497,17 @@ TEST_F(GameProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError)
     EXPECT_TRUE(fs::is_directory(saveFolder / "logfile.txt"));
 }
 
+// A save file's text behind its checksum header, the text's byte sum in sixteen digits.
+std::string Checksummed(const std::string& sText)
+{
+    long long llSum = 0;
+    for (const unsigned char c : sText)
+        llSum += c;
+    char aHeader[24]; // room for any long long, though the sum takes 16 digits
+    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
+    return aHeader + sText;
+}
+
 // Every level of the sample keeps the player's game data as they were: a visit to the
 // cove and back, with nothing done there, leaves the player's save file as it was.
 TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
@@ -1504,13 +1515,8 @@ TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
     const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
     fs::create_directories(saveFolder);
     const std::string sList = R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})";
-    const std::string sGame = R"({"profile":{"game_data":{"found":{"hidden_key":true},"hints_used":3}}})";
-    long long llSum = 0;
-    for (const unsigned char c : sGame)
-        llSum += c;
-    char aHeader[24]; // room for any long long, though the sum takes 16 digits
-    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
-    const std::string sSaved = aHeader + sGame;
+    const std::string sSaved =
+        Checksummed(R"({"profile":{"game_data":{"found":{"hidden_key":true},"hints_used":3}}})");
     std::ofstream(saveFolder / "profile_list.json") << sList;
     std::ofstream(saveFolder / "p_000000.json") << sSaved;
 
@@ -1538,5 +1544,53 @@ TEST_F(GameProgramTest, AVisitToTheCoveLeavesThePlayersSavedDataAsTheyWere)
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
     EXPECT_EQ(ReadWholeFile((saveFolder / "p_000000.json").string()), sSaved);
     EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()), sList);
+}
+
+// In the menu's players page, a double-click on Delete deletes the chosen player
+// alone: the first player left becomes current, but the page then shows nobody
+// chosen, and the second click finds Delete taking no click.
+TEST_F(GameProgramTest, ADoubleClickOnDeleteInTheMenuDeletesOnePlayer)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    const std::string sAnnsGame = Checksummed(R"({"profile":{"game_data":{"hints_used":1}}})");
+    const std::string sBobsGame = Checksummed(R"({"profile":{"game_data":{"hints_used":2}}})");
+    std::ofstream(saveFolder / "profile_list.json")
+        << R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_000001","name":"Qm9i"}]})";
+    std::ofstream(saveFolder / "p_000000.json") << sAnnsGame;
+    std::ofstream(saveFolder / "p_000001.json") << sBobsGame;
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    const auto waitForLine = [this](GameProcess& game, const std::string& sLine, int iTimes = 1) {
+        return WaitFor(game, [&] { return CountLogLines(m_home, sLine) >= iTimes; });
+    };
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(waitForLine(game, "mod_harbour: the items on the hill are waiting for clicks")) << game.ErrorOutput();
+    view.Click(window, 990, 34); // the menu
+    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open for Ann (hints used: 1)")) << game.ErrorOutput();
+    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
+    view.Click(window, 512, 314); // Players
+    ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_profiles"));
+
+    view.Click(window, 392, 596); // Delete, twice at once
+    view.Click(window, 392, 596);
+    EXPECT_TRUE(waitForLine(game, "mod_menu: deleted the player Ann"));
+    // Back: once it is taken, so is every click before it.
+    view.Click(window, 632, 596);
+    ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 2)) << game.ErrorOutput();
+    EXPECT_FALSE(LogHasLine(m_home, "mod_menu: deleted the player Bob"));
+    EXPECT_FALSE(fs::exists(saveFolder / "p_000000.json"));
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000001.json").string()), sBobsGame);
+
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000001.json").string()), sBobsGame) << "Bob plays on with his game";
+    EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()),
+              R"({"current":0,"profiles":[{"id":"p_000001","name":"Qm9i"}]})");
 }
 } // namespace

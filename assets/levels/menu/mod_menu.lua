@@ -3,7 +3,10 @@
 -- that leaving the menu (which saves the level's game data) keeps it. A new player is
 -- named in the shared name field (Enter or the New player button), or by number
 -- ("Player 2") when nothing was typed; choosing another player saves the one playing
--- first. The settings take effect at once and are saved
+-- first. Delete deletes the player chosen on the players' page; the game then makes
+-- the first player left current, but the page shows nobody chosen, and Delete takes
+-- no click, until a player's row is clicked: the next click of a double-click, or of
+-- a hurried player, deletes nobody else. The settings take effect at once and are saved
 -- when their page is left; the game keeps them for the next start. The strategy guide
 -- is read from its XML file and shown a page at a time.
 
@@ -19,6 +22,7 @@ local PROFILE_ROWS = 5
 local NO_PLAYER = {bg_noprofiles = true, bg_error = true, [""] = true}
 
 local rows = {}          -- the names shown in the player rows
+local chosen = nil       -- the player whom Delete deletes: chosen on the players' page
 local guidePages = {}    -- every page of the guide, each with its chapter's header
 local guideHeading = ""
 local guideIndex = 1
@@ -82,14 +86,14 @@ local function NewPlayerName()
 end
 
 -- The player who plays now keeps their game; the new one starts afresh. A name that
--- is taken chooses nobody.
+-- is taken chooses nobody (false).
 local function ChoosePlayer(name, isNew)
     if HasPlayer() then
         SaveProfiles()
     end
     if isNew and not AddProfile(name) then
         Trace("there is a player " .. name .. " already")
-        return
+        return false
     end
     SetCurrentProfile(name)
     if isNew then
@@ -99,21 +103,39 @@ local function ChoosePlayer(name, isNew)
     end
     SaveProfiles()
     Trace("the player is " .. GetCurrentProfile())
+    return true
 end
 
 local function ShowProfiles()
     rows = GetProfileList()
-    local current = GetCurrentProfile()
     for i = 1, PROFILE_ROWS do
         local row = "menu_profile_" .. i
         local name = rows[i]
         bv.obj.Set(row, {visible = name ~= nil, input = name ~= nil,
-                         color_b = name == current and 0.55 or 1.0})
+                         color_b = name == chosen and 0.55 or 1.0})
         bv.obj.Set(row .. "_label", {text = name or ""})
     end
     bv.obj.Set("menu_new_player", {input = #rows < PROFILE_ROWS, alp = #rows < PROFILE_ROWS and 1 or 0.4})
-    bv.obj.Set("menu_delete_player", {input = HasPlayer(), alp = HasPlayer() and 1 or 0.4})
+    bv.obj.Set("menu_delete_player", {input = chosen ~= nil, alp = chosen and 1 or 0.4})
     ShowPlayer()
+end
+
+-- The player playing now becomes the one chosen on the page, when there is one.
+local function ChooseCurrent()
+    chosen = HasPlayer() and GetCurrentProfile() or nil
+end
+
+-- Only a chosen player is deleted, once: a click that comes before another row is
+-- chosen (the second of a double-click) finds nobody chosen.
+local function DeleteChosen()
+    if chosen == nil or chosen ~= GetCurrentProfile() then
+        return
+    end
+    Trace("deleted the player " .. chosen)
+    DeleteProfile(chosen)
+    chosen = nil
+    LoadPlayer()
+    ShowProfiles()
 end
 
 local function Percent(channel)
@@ -191,7 +213,11 @@ end
 
 local ACTIONS = {
     menu_play = Play,
-    menu_players = function() ShowProfiles() ShowPage("menu_profiles") end,
+    menu_players = function()
+        ChooseCurrent()
+        ShowProfiles()
+        ShowPage("menu_profiles")
+    end,
     menu_settings = function()
         ShowSettings()
         ShowPage("menu_options")
@@ -203,12 +229,7 @@ local ACTIONS = {
     end,
     menu_quit = Quit,
     menu_new_player = function() public.NewPlayer(mod_nameentry.GetName()) end,
-    menu_delete_player = function()
-        Trace("deleted the player " .. GetCurrentProfile())
-        DeleteProfile(GetCurrentProfile())
-        LoadPlayer()
-        ShowProfiles()
-    end,
+    menu_delete_player = DeleteChosen,
     menu_music_down = function() ChangeVolume("soundtrack", -0.1) ShowSettings() end,
     menu_music_up = function() ChangeVolume("soundtrack", 0.1) ShowSettings() end,
     menu_sounds_down = function() ChangeVolume("sfx", -0.1) ShowSettings() end,
@@ -264,7 +285,9 @@ function public.NewPlayer(typed)
     if name == "" or name == bv.strings.Get("nameentry_hint") then
         name = NewPlayerName()
     end
-    ChoosePlayer(name, true)
+    if ChoosePlayer(name, true) then
+        ChooseCurrent()
+    end
     ResetNameField()
     ShowProfiles()
 end
@@ -277,6 +300,7 @@ function public.OnButton(button)
         if name and name ~= GetCurrentProfile() then
             ChoosePlayer(name, false)
         end
+        ChooseCurrent()
         ShowProfiles()
         return
     end

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,11 +18,29 @@
 
 namespace
 {
-struct ProfileFile
+// The text behind its checksum header: its byte sum in sixteen decimal digits.
+std::string Checksummed(const std::string& sText)
 {
-    const char* sId;
-    const char* sContent;
-};
+    long long llSum = 0;
+    for (const unsigned char c : sText)
+        llSum += c;
+    char aHeader[24]; // room for any long long, though the sum takes 16 digits
+    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
+    return aHeader + sText;
+}
+
+// The names of the save folder's files that begin with sPrefix; none before the
+// folder is made.
+std::vector<std::string> FilesNamed(const std::string& sFolder, const std::string& sPrefix)
+{
+    std::vector<std::string> vNames;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(sFolder, error))
+        if (entry.path().filename().string().rfind(sPrefix, 0) == 0)
+            vNames.push_back(entry.path().filename().string());
+    std::sort(vNames.begin(), vNames.end());
+    return vNames;
+}
 
 class ProfileManagerTest : public ::testing::Test
 {
@@ -318,6 +337,179 @@ TEST_F(ProfileManagerTest, AProfileFileThatIsMissingDamagedOrWithoutAProfileIsNo
             EXPECT_EQ(m_services.ReadSave("p_000000.json"), c.sFile);
         }
     }
+}
+
+// A save that the game cannot read still holds a player's game: the player starts with
+// empty game data, and the file is kept beside it, once, before the game first writes
+// that profile's data over it. An empty file holds nothing to keep.
+TEST_F(ProfileManagerTest, ADamagedSaveIsKeptBesideItBeforeItIsFirstWrittenOver)
+{
+    const std::string sFolder = m_services.SaveFolder();
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    const std::string sGame = R"({"profile":{"game_data":{"coins":3,"room":"harbour"}}})";
+    const std::string sDeep = R"({"profile":{"game_data":)" + std::string(600, '[') + std::string(600, ']') + "}}";
+    struct Case
+    {
+        const char* sWhat;
+        std::string sFile;
+        bool bKept;
+    };
+    const std::vector<Case> vCases = {
+        {"a changed digit", "0000000000004818" + sGame, true},
+        {"cut short", Checksummed(sGame).substr(0, 40), true},
+        {"no checksum header", sGame, true},
+        {"nested too deep", Checksummed(sDeep), true},
+        {"empty", "", false},
+        {"a profile that is no object", Checksummed(R"({"profile":[{"game_data":{}}]})"), true},
+        {"game data that are a number", Checksummed(R"({"profile":{"game_data":5}})"), true},
+        {"game data that are text", Checksummed(R"({"profile":{"game_data":"harbour"}})"), true},
+        {"no game data", Checksummed(R"({"profile":{}})"), true},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        std::filesystem::remove(sFolder + "/logfile.txt");
+        for (const std::string& sName : FilesNamed(sFolder, "p_000000.json"))
+            std::filesystem::remove(sFolder + "/" + sName);
+        m_services.WriteSave("p_000000.json", c.sFile);
+        m_services.Scene().Run("bg_global = {}");
+        EXPECT_FALSE(profiles.LoadProfile());
+        EXPECT_EQ(m_services.Lua("type(bg_global) == 'table' and next(bg_global)"), "nil")
+            << "the player starts with empty game data";
+        EXPECT_TRUE(
+            LogHas("Error: the save file save/p_000000.json of the profile \"Ann\" is damaged; it is not read"));
+        EXPECT_EQ(FilesNamed(sFolder, "p_000000.json"), std::vector<std::string>{"p_000000.json"})
+            << "nothing is kept or written before the profile is saved";
+
+        m_services.Scene().Run("bg_global = {coins = 1}");
+        profiles.SaveProfile();
+        EXPECT_EQ(m_services.ReadSave("p_000000.json.bad"), c.sFile);
+        EXPECT_EQ(LogHas("Error: the damaged save file save/p_000000.json of the profile \"Ann\" is kept as "
+                         "save/p_000000.json.bad before the profile is saved"),
+                  c.bKept);
+        m_services.Scene().Run("bg_global = nil");
+        EXPECT_TRUE(profiles.LoadProfile()) << "the profile's new save is sound";
+        EXPECT_EQ(m_services.Lua("bg_global.coins"), "1");
+        profiles.SaveProfile();
+        std::vector<std::string> vFiles = {"p_000000.json"};
+        if (c.bKept)
+            vFiles.push_back("p_000000.json.bad");
+        EXPECT_EQ(FilesNamed(sFolder, "p_000000.json"), vFiles) << "kept once";
+    }
+
+    // Damaged again: kept under the next free name, when that profile is saved, not
+    // another.
+    profiles.Add("Bob");
+    m_services.WriteSave("p_000000.json", "damaged again");
+    EXPECT_FALSE(profiles.LoadProfile());
+    profiles.Select("Bob");
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("p_000000.json"), "damaged again");
+    EXPECT_FALSE(m_services.SaveExists("p_000000.json.bad.2"));
+    profiles.Select("Ann");
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("p_000000.json.bad.2"), "damaged again");
+    EXPECT_EQ(m_services.ReadSave("p_000000.json.bad"), vCases.back().sFile);
+
+    // With every name for a copy taken, the damaged file is not written over.
+    for (int i = 3; i <= 99; ++i)
+        m_services.WriteSave("p_000000.json.bad." + std::to_string(i), "taken");
+    m_services.WriteSave("p_000000.json", "damaged once more");
+    EXPECT_FALSE(profiles.LoadProfile());
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("p_000000.json"), "damaged once more");
+    EXPECT_TRUE(LogHas("Error: the damaged save file save/p_000000.json of the profile \"Ann\" cannot be kept "
+                       "beside it; it is not written over"));
+}
+
+// A list that the game read as JSON but not in full (no current index, no profile
+// array, entries skipped, a name that is no text) names players whom a new list would
+// forget: it is kept beside it before a new list is first written over it.
+TEST_F(ProfileManagerTest, AListNotReadInFullIsKeptBeforeItIsWrittenOver)
+{
+    struct Case
+    {
+        const char* sWhat;
+        const char* sFile;
+        bool bKept;
+    };
+    const std::vector<Case> vCases = {
+        {"no current", R"({"profiles":[{"id":"p_000000","name":"QW5u"}]})", true},
+        {"profiles that are an object", R"({"current":0,"profiles":{"0":{"id":"p_000000","name":"QW5u"}}})", true},
+        {"an id that is no profile id",
+         R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_x","name":"Qm9i"}]})", true},
+        {"the id of an earlier entry",
+         R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_000000","name":"Qm9i"}]})", true},
+        {"an entry that is no object", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},"p_000001"]})",
+         true},
+        {"a name that is no text", R"({"current":0,"profiles":[{"id":"p_000000","name":12}]})", true},
+        {"a list read whole", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})", false},
+        {"an entry without a name", R"({"current":0,"profiles":[{"id":"p_000000"}]})", false},
+    };
+    const std::string sFolder = m_services.SaveFolder();
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        std::filesystem::remove(sFolder + "/logfile.txt");
+        for (const std::string& sName : FilesNamed(sFolder, "profile_list.json"))
+            std::filesystem::remove(sFolder + "/" + sName);
+        m_services.WriteSave("profile_list.json", c.sFile);
+        bG_ProfileManager profiles;
+        ASSERT_TRUE(profiles.Add("Zed"));
+        profiles.Select("Zed");
+        profiles.SaveProfile();
+        profiles.SaveProfile();
+        EXPECT_NE(m_services.ReadSave("profile_list.json").find("\"name\":\"WmVk\""), std::string::npos)
+            << "the new list is written";
+        if (c.bKept)
+        {
+            EXPECT_EQ(FilesNamed(sFolder, "profile_list.json"),
+                      (std::vector<std::string>{"profile_list.json", "profile_list.json.bad"}))
+                << "kept once";
+            EXPECT_EQ(m_services.ReadSave("profile_list.json.bad"), c.sFile);
+            EXPECT_TRUE(LogHas("Error: the profile list save/profile_list.json was not read in full; it is kept as "
+                               "save/profile_list.json.bad before a new list is written"));
+        }
+        else
+        {
+            EXPECT_EQ(FilesNamed(sFolder, "profile_list.json"), std::vector<std::string>{"profile_list.json"});
+        }
+    }
+}
+
+// Names that read the same ("QW5uYQ==" and "QW5uYQ" are both "Anna"; any two that are
+// no text both read as "") would be players whom the scripts, which name players,
+// cannot tell apart: the later entry is skipped, so deleting the current player
+// deletes that player's save and nobody else's.
+TEST_F(ProfileManagerTest, AnEntryWhoseNameReadsAsAnEarlierOnesIsSkippedSoDeletingTakesOnlyTheCurrentSave)
+{
+    const std::string sList = R"({"current":1,"profiles":[{"id":"p_000000","name":"QW5uYQ=="},)"
+                              R"({"id":"p_000001","name":"QW5uYQ"},{"id":"p_000002","name":"Qm9i"}]})";
+    m_services.WriteSave("profile_list.json", sList);
+    for (const char* sId : {"p_000000", "p_000001", "p_000002"})
+        m_services.WriteSave(std::string(sId) + ".json", sId);
+    bG_ProfileManager profiles;
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000002"}));
+    EXPECT_EQ(Names(profiles), (std::vector<std::string>{"Anna", "Bob"}));
+    EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the name \"Anna\" of an earlier entry; it is skipped"));
+    ASSERT_EQ(profiles.GetCurrentName(), "Anna") << "the current entry itself was skipped: the first is current";
+
+    profiles.Remove(profiles.GetCurrentName());
+    EXPECT_FALSE(m_services.SaveExists("p_000000.json"));
+    EXPECT_EQ(m_services.ReadSave("p_000001.json"), "p_000001") << "the skipped entry's save stays";
+    EXPECT_EQ(m_services.ReadSave("p_000002.json"), "p_000002");
+    EXPECT_EQ(m_services.ReadSave("profile_list.json.bad"), sList) << "the list is kept with the skipped entry";
+    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+              R"({"current":0,"profiles":[{"id":"p_000002","name":"Qm9i"}]})");
+
+    m_services.WriteSave("profile_list.json", R"({"current":2,"profiles":[{"id":"p_000003","name":7},)"
+                                              R"({"id":"p_000004","name":{}},{"id":"p_000005","name":"Q3k="}]})");
+    profiles.Load();
+    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000003", "p_000005"}));
+    EXPECT_EQ(profiles.GetCurrentName(), "Cy") << "the index follows its profile past the skipped entry";
+    EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the name \"\" of an earlier entry; it is skipped"));
 }
 
 TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsRead)

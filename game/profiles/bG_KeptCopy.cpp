@@ -1,0 +1,45 @@
+#include "profiles/bG_KeptCopy.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/files/bV_FileManager.h"
+#include "core/files/bV_QuietFiles.h"
+#include "core/files/bV_StorageKind.h"
+
+namespace
+{
+constexpr int kMaxCopies = 99;
+
+// "" when every name is taken.
+std::string FreeCopyPath(bV_FileManager& files, const std::string& sPath)
+{
+    for (int i = 1; i <= kMaxCopies; ++i)
+    {
+        const std::string sCopy = sPath + ".bad" + (i == 1 ? std::string() : "." + std::to_string(i));
+        if (files.Exists(sCopy) != 0)
+            return sCopy;
+    }
+    return "";
+}
+} // namespace
+
+bG_KeptCopy KeepCopyBeside(const std::string& sPath, std::string& sKept)
+{
+    sKept.clear();
+    bV_FileManager* pFiles = GetFileManager();
+    if (!pFiles)
+        return bG_KeptCopy::Failed;
+    std::vector<uint8_t> vBytes;
+    bV_FileResult read = bV_FileNotFound;
+    {
+        const bV_QuietFiles quiet;
+        read = pFiles->Read(sPath, vBytes, bV_StoragePlain);
+    }
+    if (read != bV_FileRead)
+        return bG_KeptCopy::NoBytes;
+    sKept = FreeCopyPath(*pFiles, sPath);
+    if (sKept.empty() || !pFiles->Write(sKept, vBytes, bV_StoragePlain, false))
+        return bG_KeptCopy::Failed;
+    return bG_KeptCopy::Kept;
+}

@@ -938,12 +938,11 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
-// A copy of the game in <folder> beside assets of the test's own (the game always reads
-// the assets beside it): its level "mod_run" attaches its object "run", holding
-// sObjects, to the level and then runs sStart. Its log is <home>/data/Spark
-// Works/Runaway/logfile.txt.
-fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
-                      const std::string& sStart)
+// Content of the test's own in <folder>/assets: its level "mod_run" attaches its
+// object "run", holding sObjects, to the level and then runs sStart. The log of a game
+// that runs it is <home>/data/Spark Works/Runaway/logfile.txt.
+void WriteRunContent(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
+                     const std::string& sStart)
 {
     const fs::path assets = folder / "assets";
     runaway::Write(assets / "config.json",
@@ -960,6 +959,14 @@ fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const
                                                           "function public.Start()\n"
                                                           "    bv.obj.Attach('run', 'bg_level_internal')\n" +
                                                           sStart + "end\n");
+}
+
+// A copy of the game in <folder>, beside the content of WriteRunContent, which a start
+// from any folder reads.
+fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
+                      const std::string& sStart)
+{
+    WriteRunContent(folder, sObjects, sScript, sStart);
     const fs::path program = folder / fs::path(kGamePath).filename();
     fs::copy_file(kGamePath, program);
     return program;
@@ -968,6 +975,30 @@ fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const
 bool RunGameLogHas(const fs::path& home, const std::string& sText)
 {
     return ReadWholeFile((home / "data/Spark Works/Runaway/logfile.txt").string()).find(sText) != std::string::npos;
+}
+
+// A game maker runs the build's game from a content folder of their own: the
+// configuration and every other content file come from that folder, so the game runs
+// that folder's level, not the build's.
+TEST_F(GameProgramTest, StartedFromAContentFolderTheBuildsGameRunsThatFoldersLevel)
+{
+    const fs::path folder = m_home / "content";
+    WriteRunContent(folder, "", "", "    bv.dbg.Trace('mod_run: the content folder\\'s level runs')\n");
+    const std::string sRuns = "mod_run: the content folder's level runs";
+    const std::string sMissing = "Error: file not found";
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(kGamePath, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] {
+        return RunGameLogHas(m_home, sRuns) || RunGameLogHas(m_home, sMissing) || game.TryWait();
+    })) << game.ErrorOutput();
+    const std::string sLog = ReadWholeFile((m_home / "data/Spark Works/Runaway/logfile.txt").string());
+    EXPECT_NE(sLog.find(sRuns), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find(sMissing), std::string::npos) << sLog;
+
+    game.Terminate();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
 // A level whose particle effect would multiply its emitters every frame or two: the

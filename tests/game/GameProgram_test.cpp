@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -497,6 +498,59 @@ TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
     running.RequestClose();
     EXPECT_EQ(running.Wait(), 0) << running.ErrorOutput();
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
+}
+
+// Every file and folder under a folder, by its path there, with its bytes (a folder's
+// are "<folder>").
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? std::string("<folder>") : ReadWholeFile(entry.path().string());
+    return files;
+}
+
+// A second start while the game runs (here a stand-in holding the game's claim, as the
+// running copy does from its start check on) is ended by its start check and leaves
+// the running copy's save folder as it found it: no line added to its log, no settings
+// written, whatever settings the folder holds.
+TEST_F(GameProgramTest, ASecondStartLeavesTheRunningGamesSaveFolderAsItFoundIt)
+{
+    const fs::path data = m_home / "data";
+    const fs::path saveFolder = data / "Lanternfold Studio" / "BrimvaultSample";
+    struct Case
+    {
+        const char* name;
+        const char* settings; // null: no settings file
+    };
+    const Case aCases[] = {
+        {"usable settings", "{\n  \"fullscreen\": false,\n  \"gamma\": 1.2,\n  \"sfx_volume\": 0.3\n}"},
+        {"no settings", nullptr},
+        {"settings that are no object", "[0.3, 0.7]"},
+        {"settings cut short", "{\"fullscreen\": fal"},
+    };
+    bvhost::InstanceBeacon running;
+    ASSERT_TRUE(running.Open(bvhost::kWindowClassName, kTitle));
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(saveFolder);
+        std::ofstream(saveFolder / "logfile.txt") << "bG_Application::AfterInit m_bPause = 0\nmod_harbour: a click\n";
+        std::ofstream(saveFolder / "profile_list.json")
+            << R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})";
+        if (c.settings)
+            std::ofstream(saveFolder / "settings.json") << c.settings;
+        const std::map<std::string, std::string> before = FolderBytes(data);
+
+        // Without a display: a start that got past its check would end at once, having
+        // begun a new log.
+        GameProcess second(m_home, m_home, nullptr);
+        EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
+        EXPECT_TRUE(running.PollShowRequest()) << "the running copy is asked to come forward";
+        EXPECT_EQ(FolderBytes(data), before);
+    }
 }
 
 // On a display of its own, so that no other test's window covers the pixels read back.

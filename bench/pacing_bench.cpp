@@ -146,9 +146,11 @@ int main(int argc, char** argv)
     const PrivateHome home;
     PacingMeter meter(fWarmUp, fSeconds);
     const int iResult = RunWithEngine("assets/config", [&meter] {
-        auto pApplication = std::make_unique<bG_Application>();
-        Brimvault::GetEngine()->AddProcessListener(&meter);
-        return RunCheckedApplication(*pApplication, pApplication->CheckStart());
+        return RunCheckedApplication(bG_Application::CheckStart(), [&meter] {
+            auto pApplication = std::make_unique<bG_Application>();
+            Brimvault::GetEngine()->AddProcessListener(&meter);
+            return pApplication;
+        });
     });
     meter.Print();
     return iResult;

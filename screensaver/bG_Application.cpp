@@ -49,7 +49,7 @@ bV_StartCheck bG_Application::CheckStart()
     return ::CheckStart(GetTitle());
 }
 
-std::string bG_Application::GetTitle() const
+std::string bG_Application::GetTitle()
 {
     const bV_StringTable* pStrings = GetStringTable();
     return pStrings ? pStrings->Get("setting_title") : std::string();

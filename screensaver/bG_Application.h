@@ -33,9 +33,10 @@ public:
 
     // Whether this start may go on: not while the game or another screensaver runs
     // (that window is brought to the front instead) or when the assets are missing.
-    bV_StartCheck CheckStart();
+    // Asked before the application is made, from the string tables alone.
+    static bV_StartCheck CheckStart();
     // The window title: the string "setting_title".
-    std::string GetTitle() const;
+    static std::string GetTitle();
 
     // Always full screen.
     bV_DisplayMode GetDisplayMode() override;

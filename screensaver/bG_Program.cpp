@@ -5,6 +5,7 @@
 #include "bG_Application.h"
 #include "bG_CommandLine.h"
 #include "core/files/bV_FileManager.h"
+#include "core/shell/FixWorkingDirectory.h"
 #include "core/shell/StartCheck.h"
 #include "core/strings/bV_StringTable.h"
 #include "host/system.h"
@@ -21,6 +22,7 @@ bool HasConfiguration()
 
 int ShowSettingsBox()
 {
+    FixWorkingDirectory();
     InitEngine(kConfigPath);
     int iResult = 0;
     if (!HasConfiguration())
@@ -40,8 +42,9 @@ int ShowSettingsBox()
 
 int RunScreensaverProgram(const std::string& sCommandLine)
 {
-    // The system starts screensavers from its own folder; the content is beside the program.
-    bvhost::SetCurrentFolder(bvhost::ProgramFolder());
+    // Both runs choose their content folder as the game does (FixWorkingDirectory):
+    // the system starts screensavers from a folder of its own, and the content is
+    // then beside the program.
     switch (ParseCommandLine(sCommandLine))
     {
     case bG_ScreensaverMode::Settings:

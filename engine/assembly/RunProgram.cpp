@@ -33,7 +33,7 @@ int RunWithEngine(const std::string& sConfigPath, const std::function<int()>& ru
     return iResult;
 }
 
-int RunCheckedApplication(bV_Application& rApplication, bV_StartCheck check)
+int RunCheckedApplication(bV_StartCheck check, const std::function<std::unique_ptr<bV_Application>()>& makeApplication)
 {
     switch (check)
     {
@@ -44,7 +44,8 @@ int RunCheckedApplication(bV_Application& rApplication, bV_StartCheck check)
     case bV_StartCheck::Allowed:
         break;
     }
+    const std::unique_ptr<bV_Application> pApplication = makeApplication();
     Brimvault* pEngine = Brimvault::GetEngine();
-    pEngine->Run(&rApplication);
+    pEngine->Run(pApplication.get());
     return pEngine->HasStartFailed() ? 1 : 0;
 }

@@ -107,7 +107,7 @@ bV_StartCheck bG_Application::CheckStart()
 
 // The edition's own title when the string tables have one, else the game's title
 // with the edition's name.
-std::string bG_Application::GetTitle() const
+std::string bG_Application::GetTitle()
 {
     const std::string sEditionTitle = GetText("window_title_ce");
     if (!sEditionTitle.empty() && sEditionTitle != "window_title_ce")

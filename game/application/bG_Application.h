@@ -45,7 +45,8 @@ public:
 
     // Whether this start may go on: not when the game already runs (its window is
     // brought to the front instead) or when its assets are missing (reported).
-    bV_StartCheck CheckStart();
+    // Asked before the application is made, from the string tables alone.
+    static bV_StartCheck CheckStart();
 
     bV_DisplayMode GetDisplayMode() override;
     bV_DisplayMode GetDisplayModeFor(bool bFullscreen) override;
@@ -90,7 +91,8 @@ public:
     // Where the root goes for the display mode of bFullscreen.
     bV_ApplicationParams GetApplicationParams(bool bFullscreen);
 
-    std::string GetTitle() const;
+    // The window title, from the string tables.
+    static std::string GetTitle();
     bV_Object* GetRoot() const { return m_pRoot.Get(); }
     bG_Level* GetLevel() const;
     bool HasPendingSwitch() const { return m_pPendingSwitch != nullptr; }

@@ -10,21 +10,24 @@
 
 namespace
 {
-// An application whose start check answers what the test sets, which ends its run as
-// soon as it has started, and which throws like a damaged configuration when asked.
+// An application whose start check answers what the test sets, which counts how often
+// it is made, which ends its run as soon as it has started, and which throws like a
+// damaged configuration when asked.
 class QuickApplication : public bV_Application
 {
 public:
     static inline bV_StartCheck s_check = bV_StartCheck::Allowed;
     static inline bool s_bDamaged = false;
+    static inline int s_iMade = 0;
     static inline int s_iStarts = 0;
 
     QuickApplication()
     {
+        ++s_iMade;
         if (s_bDamaged)
             throw bV_Exception("Error: no %s in the configuration.", "save_settings.folder");
     }
-    bV_StartCheck CheckStart() { return s_check; }
+    static bV_StartCheck CheckStart() { return s_check; }
     bV_DisplayMode GetDisplayMode() override { return {false, 320, 240, "Quick application"}; }
     void AfterInit() override
     {
@@ -42,6 +45,7 @@ protected:
         m_sandbox.WriteWorkFile("assets/config.json", R"({"Brimvault": {"gameName": "Quick"}})");
         QuickApplication::s_check = bV_StartCheck::Allowed;
         QuickApplication::s_bDamaged = false;
+        QuickApplication::s_iMade = 0;
         QuickApplication::s_iStarts = 0;
     }
 
@@ -49,14 +53,16 @@ protected:
     MessageBoxCapture m_boxes;
 };
 
-TEST_F(RunProgramTest, TheStartCheckDecidesWhetherTheApplicationRunsAndTheExitCode)
+// A start the check ends makes no application: making one writes to the save folder
+// (a log line, the settings), which belongs to the copy that runs.
+TEST_F(RunProgramTest, TheStartCheckDecidesWhetherTheApplicationIsMadeAndRunsAndTheExitCode)
 {
     BV_SKIP_WITHOUT_DISPLAY();
     struct Case
     {
         bV_StartCheck check;
         int iExitCode;
-        int iStarts;
+        int iRuns; // how often the application is made, and how often it starts
     };
     const Case aCases[] = {
         {bV_StartCheck::Allowed, 0, 1},
@@ -67,9 +73,11 @@ TEST_F(RunProgramTest, TheStartCheckDecidesWhetherTheApplicationRunsAndTheExitCo
     {
         SCOPED_TRACE(static_cast<int>(c.check));
         QuickApplication::s_check = c.check;
+        QuickApplication::s_iMade = 0;
         QuickApplication::s_iStarts = 0;
         EXPECT_EQ(RunProgram<QuickApplication>("assets/config"), c.iExitCode);
-        EXPECT_EQ(QuickApplication::s_iStarts, c.iStarts);
+        EXPECT_EQ(QuickApplication::s_iMade, c.iRuns);
+        EXPECT_EQ(QuickApplication::s_iStarts, c.iRuns);
         EXPECT_EQ(Brimvault::GetEngine(), nullptr) << "the engine is shut down";
     }
     EXPECT_TRUE(m_boxes.GetBoxes().empty()) << "the start check shows its own boxes; the flow adds none";

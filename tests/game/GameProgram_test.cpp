@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -499,6 +500,59 @@ TEST_F(GameProgramTest, OfTwoStartsTogetherOnlyOneRuns)
     EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle));
 }
 
+// Every file and folder under a folder, by its path there, with its bytes (a folder's
+// are "<folder>").
+std::map<std::string, std::string> FolderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_directory() ? std::string("<folder>") : ReadWholeFile(entry.path().string());
+    return files;
+}
+
+// A second start while the game runs (here a stand-in holding the game's claim, as the
+// running copy does from its start check on) is ended by its start check and leaves
+// the running copy's save folder as it found it: no line added to its log, no settings
+// written, whatever settings the folder holds.
+TEST_F(GameProgramTest, ASecondStartLeavesTheRunningGamesSaveFolderAsItFoundIt)
+{
+    const fs::path data = m_home / "data";
+    const fs::path saveFolder = data / "Lanternfold Studio" / "BrimvaultSample";
+    struct Case
+    {
+        const char* name;
+        const char* settings; // null: no settings file
+    };
+    const Case aCases[] = {
+        {"usable settings", "{\n  \"fullscreen\": false,\n  \"gamma\": 1.2,\n  \"sfx_volume\": 0.3\n}"},
+        {"no settings", nullptr},
+        {"settings that are no object", "[0.3, 0.7]"},
+        {"settings cut short", "{\"fullscreen\": fal"},
+    };
+    bvhost::InstanceBeacon running;
+    ASSERT_TRUE(running.Open(bvhost::kWindowClassName, kTitle));
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(saveFolder);
+        std::ofstream(saveFolder / "logfile.txt") << "bG_Application::AfterInit m_bPause = 0\nmod_harbour: a click\n";
+        std::ofstream(saveFolder / "profile_list.json")
+            << R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})";
+        if (c.settings)
+            std::ofstream(saveFolder / "settings.json") << c.settings;
+        const std::map<std::string, std::string> before = FolderBytes(data);
+
+        // Without a display: a start that got past its check would end at once, having
+        // begun a new log.
+        GameProcess second(m_home, m_home, nullptr);
+        EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
+        EXPECT_TRUE(running.PollShowRequest()) << "the running copy is asked to come forward";
+        EXPECT_EQ(FolderBytes(data), before);
+    }
+}
+
 // On a display of its own, so that no other test's window covers the pixels read back.
 TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
 {
@@ -938,12 +992,11 @@ TEST_F(GameProgramTest, TheKeeperAnswersItsCallAndKeepsAPictureInTheSaveFolder)
     EXPECT_EQ(*exitCode, 0) << game.ErrorOutput();
 }
 
-// A copy of the game in <folder> beside assets of the test's own (the game always reads
-// the assets beside it): its level "mod_run" attaches its object "run", holding
-// sObjects, to the level and then runs sStart. Its log is <home>/data/Spark
-// Works/Runaway/logfile.txt.
-fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
-                      const std::string& sStart)
+// Content of the test's own in <folder>/assets: its level "mod_run" attaches its
+// object "run", holding sObjects, to the level and then runs sStart. The log of a game
+// that runs it is <home>/data/Spark Works/Runaway/logfile.txt.
+void WriteRunContent(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
+                     const std::string& sStart)
 {
     const fs::path assets = folder / "assets";
     runaway::Write(assets / "config.json",
@@ -960,6 +1013,14 @@ fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const
                                                           "function public.Start()\n"
                                                           "    bv.obj.Attach('run', 'bg_level_internal')\n" +
                                                           sStart + "end\n");
+}
+
+// A copy of the game in <folder>, beside the content of WriteRunContent, which a start
+// from any folder reads.
+fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const std::string& sScript,
+                      const std::string& sStart)
+{
+    WriteRunContent(folder, sObjects, sScript, sStart);
     const fs::path program = folder / fs::path(kGamePath).filename();
     fs::copy_file(kGamePath, program);
     return program;
@@ -968,6 +1029,30 @@ fs::path WriteRunGame(const fs::path& folder, const std::string& sObjects, const
 bool RunGameLogHas(const fs::path& home, const std::string& sText)
 {
     return ReadWholeFile((home / "data/Spark Works/Runaway/logfile.txt").string()).find(sText) != std::string::npos;
+}
+
+// A game maker runs the build's game from a content folder of their own: the
+// configuration and every other content file come from that folder, so the game runs
+// that folder's level, not the build's.
+TEST_F(GameProgramTest, StartedFromAContentFolderTheBuildsGameRunsThatFoldersLevel)
+{
+    const fs::path folder = m_home / "content";
+    WriteRunContent(folder, "", "", "    bv.dbg.Trace('mod_run: the content folder\\'s level runs')\n");
+    const std::string sRuns = "mod_run: the content folder's level runs";
+    const std::string sMissing = "Error: file not found";
+
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    ProgramProcess game(kGamePath, {}, m_home, folder, display.GetName().c_str());
+    ASSERT_TRUE(WaitUntil([&] {
+        return RunGameLogHas(m_home, sRuns) || RunGameLogHas(m_home, sMissing) || game.TryWait();
+    })) << game.ErrorOutput();
+    const std::string sLog = ReadWholeFile((m_home / "data/Spark Works/Runaway/logfile.txt").string());
+    EXPECT_NE(sLog.find(sRuns), std::string::npos) << sLog;
+    EXPECT_EQ(sLog.find(sMissing), std::string::npos) << sLog;
+
+    game.Terminate();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
 
 // A level whose particle effect would multiply its emitters every frame or two: the

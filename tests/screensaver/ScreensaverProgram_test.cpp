@@ -336,6 +336,48 @@ TEST_F(ScreensaverProgramTest, SettingsAndPreviewStartNoScreensaver)
     }
 }
 
+// A game maker runs the build's screensaver from a content folder of their own: its
+// configuration, its module and the settings box's texts come from that folder, not
+// from the build's.
+TEST_F(ScreensaverProgramTest, StartedFromAContentFolderItShowsThatFoldersModuleAndTexts)
+{
+    const fs::path folder = Home() / "content";
+    const fs::path assets = folder / "assets";
+    runaway::Write(assets / "config.json",
+                   R"json({"Brimvault": {"publisherName": "Spark Works", "gameName": "Lamps",
+                                         "strings": ["assets/strings/strings"]},
+                           "save_settings": {"folder": "Lamps"}})json");
+    runaway::Write(assets / "strings/strings.xml",
+                   "<strings><table name=\"main\">"
+                   "<row><id>setting_title</id><text>Harbour Lamps</text></row>"
+                   "<row><id>setting_message</id><text>The lamps need no setting up.</text></row>"
+                   "</table></strings>");
+    runaway::Write(assets / "scr/mod_scr.xml", "<module name=\"scr\"><objs><obj name=\"scr_wrapper\"><obj name=\"scr_root\"/>"
+                                               "</obj></objs></module>");
+    runaway::Write(assets / "scr/mod_scr.lua",
+                   "-- name=scr\nfunction public.Start() bv.dbg.Trace('scr: the harbour lamps are lit') end\n");
+    const std::string sLit = "scr: the harbour lamps are lit";
+    const auto log = [this] { return ReadWholeFile((Home() / "data/Spark Works/Lamps_scr/logfile.txt").string()); };
+
+    ProgramProcess box(kProgram, {"/c"}, Home(), folder, nullptr);
+    EXPECT_EQ(box.Wait(), 0);
+    EXPECT_EQ(box.ErrorOutput(), "Harbour Lamps: The lamps need no setting up.\n");
+
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    ProgramProcess saver(kProgram, {"/s"}, Home(), folder, screen.Name());
+    ASSERT_TRUE(WaitUntil([&] {
+        return log().find(sLit) != std::string::npos || LogHas(kStartTrace) || saver.TryWait();
+    })) << saver.ErrorOutput();
+    EXPECT_NE(log().find(sLit), std::string::npos) << saver.ErrorOutput() << log() << Log();
+    EXPECT_EQ(log().find("Error: file not found"), std::string::npos) << log();
+    EXPECT_TRUE(bvhost::FindRunningWindow(bvhost::kWindowClassName, "Harbour Lamps"));
+
+    const std::optional<int> exitCode = RepeatUntilEnded(saver, [&] { screen.PressKey(XK_space); });
+    ASSERT_TRUE(exitCode.has_value()) << "a key press did not end the screensaver";
+    EXPECT_EQ(*exitCode, 0) << saver.ErrorOutput();
+}
+
 // A copy of the screensaver beside a module of the test's own, whose particle effect
 // would multiply its emitters every frame or two: the effect is held to its bound, the
 // frames go on at their pace, and a termination request ends the screensaver at the
@@ -387,8 +429,8 @@ TEST_F(ScreensaverProgramTest, WithoutADisplayItEndsAndSaysWhy)
     EXPECT_TRUE(LogHas("Error: Could not set the display mode")) << Log();
 }
 
-// A copy of the program beside assets of the test's own: the screensaver always reads
-// the assets beside it.
+// A copy of the program beside assets of the test's own, started from a folder without
+// assets: the screensaver reads the assets beside it.
 TEST_F(ScreensaverProgramTest, DamagedAssetsEndItWithTheLoadingErrorBox)
 {
     struct Case

@@ -70,10 +70,12 @@ bool Brimvault_Impl::Start(bV_Application* pApp)
 {
     // No thread is bound to one processor: the monotonic clock reads the same on
     // every core, and the GL driver's threads would inherit the binding and
-    // rasterise on that one core.
-    bvhost::SetCurrentFolder(bvhost::ProgramFolder());
-    // Only now: a second copy of the program, ended by its start check, must not
-    // touch the running copy's log or its saves in progress.
+    // rasterise on that one core. Nor does the working folder change: the program
+    // chose it (FixWorkingDirectory) before the configuration was read from it, and
+    // every other content file comes from the same folder.
+    //
+    // The run begins only now: a second copy of the program, ended by its start
+    // check, must not touch the running copy's log or its saves in progress.
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->BeginRun();
     const bool bHadApplication = pApp || m_pApplication;

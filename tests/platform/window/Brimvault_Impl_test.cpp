@@ -867,10 +867,15 @@ cpu_set_t ThreadAffinity()
     return allowed;
 }
 
-TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBeginsANewLogWithoutLeftovers)
+// The sandbox's working folder holds the content ("assets/"), as a game maker's
+// content folder does: the start keeps it, so content comes from where the
+// configuration came from.
+TEST(PlatformEngineStart, StartKeepsTheContentFolderAndEveryProcessorAndBeginsANewLogWithoutLeftovers)
 {
     BV_SKIP_WITHOUT_DISPLAY();
     FileSandbox sandbox;
+    const std::string sContentFolder = bvhost::CurrentFolder();
+    ASSERT_NE(sContentFolder, bvhost::ProgramFolder());
     sandbox.WriteSaveFile("logfile.txt", "a line of the last run\n");
     sandbox.WriteSaveFile(".bvsave-Ab12Cd", "half a save of a killed run");
     Recorder app;
@@ -878,7 +883,7 @@ TEST(PlatformEngineStart, StartMovesToTheProgramFolderKeepsEveryProcessorAndBegi
     engine.UseNames(FileSandbox::kPublisher, FileSandbox::kGame);
     const cpu_set_t before = ThreadAffinity();
     ASSERT_TRUE(engine.Start(&app));
-    EXPECT_EQ(bvhost::CurrentFolder(), bvhost::ProgramFolder());
+    EXPECT_EQ(bvhost::CurrentFolder(), sContentFolder);
     EXPECT_EQ(ReadWholeFile(sandbox.GetSaveFolder() + "/logfile.txt").find("last run"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(sandbox.GetSaveFolder() + "/.bvsave-Ab12Cd")) << "a killed save's leftover";
     // The GL driver's threads inherit the main thread's processors: all of them stay.

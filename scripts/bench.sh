@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release) and runs them all: the Google Benchmark programs
 # (arguments go to each of them), then the sprite scene case by case.
+# BV_JOBS caps how many compilers run at once (default: the processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 build=build/release-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBV_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)"
+bash scripts/build-bench.sh
 display=(xvfb-run -a -s "-screen 0 1600x1000x24")
 for b in "$build"/bench/*_bench; do
   [ "$(basename "$b")" = sprite_bench ] && continue

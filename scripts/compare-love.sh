@@ -3,8 +3,10 @@
 # (bench/love/, for comparison only): every case runs each engine build, then LÖVE,
 # one after the other, for several rounds, so that the machine's load falls on all
 # alike. Prints each run's frames per second and ratio to LÖVE, then per case the
-# lowest and highest of each. Needs Release builds of the benchmarks (scripts/bench.sh
-# makes build/release-bench), `love` (Debian's package) and xvfb-run.
+# lowest and highest of each. Needs Release builds of the benchmarks (build/release-bench
+# is built first when it is missing, as scripts/bench.sh builds it; any other build named
+# must be there), `love` (Debian's package) and xvfb-run; it says what is missing and
+# ends with code 1 before it runs anything.
 #
 #     scripts/compare-love.sh [rounds = 3] [seconds per run = 4]
 #     BUILDS="build/before build/release-bench" scripts/compare-love.sh   # before and after
@@ -17,6 +19,24 @@ read -r -a builds <<< "${BUILDS:-build/release-bench}"
 display=(xvfb-run -a -s "-screen 0 1600x1000x24")
 cases=("sprites 1000 64" "sprites 10000 64" "sprites 50000 64" "sprites 10000 2" "sprites 50000 2"
        "sprites 200000 2" "particles 10000" "particles 50000")
+
+missing=()
+for build in "${builds[@]}"; do
+  if [ ! -x "$build/bench/sprite_bench" ] || [ ! -x "$build/bench/particles_bench" ]; then
+    if [ "$build" = build/release-bench ]; then
+      echo "compare-love.sh: $build has no benchmarks yet: building them" >&2
+      bash scripts/build-bench.sh >&2
+    else
+      missing+=("the benchmarks $build/bench/sprite_bench and particles_bench (a Release build of this repository)")
+    fi
+  fi
+done
+command -v love >/dev/null || missing+=("love, LÖVE 11.4 (apt-get install love)")
+command -v xvfb-run >/dev/null || missing+=("xvfb-run (apt-get install xvfb)")
+if [ "${#missing[@]}" -gt 0 ]; then
+  printf 'compare-love.sh: missing: %s\n' "${missing[@]}" >&2
+  exit 1
+fi
 
 fps_of_line() { sed -n 's/.*: \([0-9.]*\) frames per second.*/\1/p'; }
 

@@ -1531,12 +1531,21 @@ void ExpectSaidOnce(const std::string& sErrors, const std::string& sLine)
 
 // A save folder that cannot be written keeps nothing of the game, its log included:
 // the game runs all the same and says so once on standard error, with the cause.
+// It is the only error said there: the log and the settings that the game's start
+// fails to write before its check are not said besides.
 void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::string& sCause)
 {
-    ExpectSaidOnce(RunToTheWindowAndClose(home), "Error: the save folder " +
-                                                     (home / "data/Lanternfold Studio/BrimvaultSample").string() +
-                                                     " cannot be written (" + sCause +
-                                                     "): settings, players and saves are lost.\n");
+    const std::string sErrors = RunToTheWindowAndClose(home);
+    std::vector<std::string> vErrorLines;
+    std::istringstream lines(sErrors);
+    for (std::string sLine; std::getline(lines, sLine);)
+        if (sLine.rfind("Error", 0) == 0)
+            vErrorLines.push_back(sLine);
+    EXPECT_EQ(vErrorLines, std::vector<std::string>{"Error: the save folder " +
+                                                    (home / "data/Lanternfold Studio/BrimvaultSample").string() +
+                                                    " cannot be written (" + sCause +
+                                                    "): settings, players and saves are lost."})
+        << sErrors;
 }
 
 TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)

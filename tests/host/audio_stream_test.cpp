@@ -92,6 +92,27 @@ TEST(AudioMix, LoopingHasNoGapAtTheSeamAndStopEndsTheSoundAtTheNextBlock)
         EXPECT_NEAR(mixed.BlockLevel(uBlock), kToneRms, kToneRms * 0.1) << "block " << uBlock;
 }
 
+// Each side of a stereo sound plays on its own side: a loud tone on the left, a soft
+// one of another pitch on the right.
+TEST(AudioMix, EachSideOfAStereoSoundKeepsItsOwnSamples)
+{
+    constexpr float kRightAmplitude = kAmplitude / 4;
+    const std::vector<float> vLeft = SineTone(441, 0.2, kRate, 1, kAmplitude);
+    const std::vector<float> vRight = SineTone(882, 0.2, kRate, 1, kRightAmplitude);
+    std::vector<float> vStereo;
+    for (std::size_t i = 0; i < vLeft.size(); ++i)
+        vStereo.insert(vStereo.end(), {vLeft[i], vRight[i]});
+    MixedStream mixed(EncodeOgg(vStereo, 2, kRate), false);
+    ASSERT_TRUE(mixed.IsOpen()) << mixed.Error();
+    mixed.GetStream().m_activity = Activity::Playing;
+    ASSERT_TRUE(mixed.MixToEnd());
+
+    const Span middle{kBlock, 7 * kBlock};
+    const double dRightRms = kRightAmplitude / std::sqrt(2.0);
+    EXPECT_NEAR(Rms(mixed.Mix(), middle, 0), kToneRms, kToneRms * 0.1);
+    EXPECT_NEAR(Rms(mixed.Mix(), middle, 1), dRightRms, dRightRms * 0.1);
+}
+
 TEST(AudioMix, VolumeScalesTheLevelFromTheNextBlock)
 {
     MixedStream mixed(OggTone(441, 0.1, kRate, 2, kAmplitude), true);

@@ -254,8 +254,9 @@ TEST(AudioPlayerSources, RateAndChannelsAreConvertedToTheOutput)
         const std::vector<float> vHeard = Audible(disk.ReadMix());
         EXPECT_NEAR(FrameCount(vHeard), Frames(0.3), Frames(0.005));
         EXPECT_NEAR(ToneHz(vHeard, Whole(vHeard), kRate), 441.0, 4.0);
+        // The middle, without the first and last 20 ms: measured only when there is one.
+        ASSERT_GT(vHeard.size() / 2, 2 * Frames(0.02)) << "heard " << vHeard.size() / 2 << " frames";
         const Span middle{Frames(0.02), vHeard.size() / 2 - Frames(0.02)};
-        ASSERT_LT(middle.uStart, middle.uEnd);
         EXPECT_NEAR(Rms(vHeard, middle, 0), kToneRms, kToneRms * 0.05);
         EXPECT_LT(ChannelDifference(vHeard, Whole(vHeard)), 0.01f);
     }
@@ -297,8 +298,9 @@ TEST(AudioPlayerSources, ACentreChannelAloneIsHeardEquallyOnBothSides)
         audio::Free();
 
         const std::vector<float> vHeard = Audible(disk.ReadMix());
+        // The middle, without the first and last 20 ms: measured only when there is one.
+        ASSERT_GT(vHeard.size() / 2, 2 * Frames(0.02)) << "heard " << vHeard.size() / 2 << " frames";
         const Span middle{Frames(0.02), vHeard.size() / 2 - Frames(0.02)};
-        ASSERT_LT(middle.uStart, middle.uEnd);
         const double dExpected = kToneRms * kHalfPower / c.dSideWeights;
         EXPECT_NEAR(Rms(vHeard, middle, 0), dExpected, dExpected * 0.05);
         EXPECT_NEAR(Rms(vHeard, middle, 1), dExpected, dExpected * 0.05);

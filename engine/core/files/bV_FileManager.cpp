@@ -100,6 +100,10 @@ void bV_FileManager::BeginRun()
     vNotes.swap(m_vNotes);
     for (const std::string& sNote : vNotes)
         WriteLogLine(sNote);
+    std::vector<std::pair<std::string, std::string>> vFailedSaves;
+    vFailedSaves.swap(m_vEarlyFailedSaves);
+    for (const auto& [sPath, sCause] : vFailedSaves)
+        ReportFailedSave(sPath, sCause);
 }
 
 void bV_FileManager::LogOnceRunning(const std::string& sLine)
@@ -140,7 +144,7 @@ bool bV_FileManager::AppendLogLine(const std::string& sText)
     std::string sCause;
     if (Store(kLogPath, vBytes, bV_StoragePlain, true, sCause))
         return true;
-    if (!sCause.empty() && !m_bLogLossSaid)
+    if (!sCause.empty() && !m_bLogLossSaid && m_bRunBegun)
     {
         m_bLogLossSaid = true;
         SayOnStandardError("Error: the log " + bV_DataProviderSave::GetSaveFolder() +
@@ -164,6 +168,14 @@ bool bV_FileManager::Write(const std::string& sPath, std::vector<uint8_t>& vData
 void bV_FileManager::ReportFailedSave(const std::string& sPath, const std::string& sCause)
 {
     const std::string sLine = "Error while saving data to file " + sPath + ": " + sCause + ".";
+    // Before the run, the log is about to be deleted and the folder's check is still to
+    // come (a full disk is its one line, not this one's too): BeginRun reports it.
+    if (!m_bRunBegun)
+    {
+        WriteLogLine(sLine);
+        m_vEarlyFailedSaves.emplace_back(sPath, sCause);
+        return;
+    }
     if (WriteLogLine(sLine) || m_bSaveLossSaid)
         return;
     m_bSaveLossSaid = true;

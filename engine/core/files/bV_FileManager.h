@@ -38,11 +38,14 @@ public:
     // a save folder that cannot be written is said once on standard error and in the
     // log (when that can be written) with the cause; nothing more is then said of
     // the log or of saves. Then the notes kept until the run began are logged, in the
-    // new log.
+    // new log, and so are the saves that failed before it (said on standard error as
+    // any failed save is, when the log cannot take them).
     void BeginRun();
     // Appends the line and a line feed to the log, "save/logfile.txt"; true when it
     // was stored. A log that cannot be written is said once on standard error with
-    // the cause, since no line of it would ever be read.
+    // the cause, since no line of it would ever be read; only once the run has
+    // begun: the start deletes the log of before, and its check of the save folder
+    // says a folder that takes nothing in one line.
     bool AppendLogLine(const std::string& sText);
     // Logs the line; before BeginRun it is kept until then, since the start deletes
     // the log of the last run.
@@ -58,6 +61,7 @@ public:
     // engine or its names, and when no writer could store the file (logged with
     // the cause; the first such failure that the log cannot hold either is said on
     // standard error).
+    // Before BeginRun nothing is said on standard error: BeginRun reports the failure.
     bool Write(const std::string& sPath, std::vector<uint8_t>& vData, int iKind, bool bAppend);
     // Deletes through the writers; true when one of them deleted the file.
     bool Delete(const std::string& sPath);
@@ -92,6 +96,8 @@ private:
     bool m_bLogLossSaid = false;
     bool m_bSaveLossSaid = false;
     std::vector<std::string> m_vNotes;
+    // The saves that failed before the run began, with their causes, for BeginRun.
+    std::vector<std::pair<std::string, std::string>> m_vEarlyFailedSaves;
     std::vector<std::shared_ptr<bV_DataProviderBase>> m_vReaders;
     std::vector<std::shared_ptr<bV_DataProviderBase>> m_vWriters;
 };

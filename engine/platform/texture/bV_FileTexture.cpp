@@ -22,5 +22,5 @@ bool bV_Texture_Impl::IsTransparentAt(int iX, int iY) const
 
 const std::shared_ptr<bV_DeviceTexture>& bV_Texture_Impl::GetDeviceTexture(int) const
 {
-    return GetD3DTexture();
+    return GetOwnDeviceTexture();
 }

@@ -19,7 +19,7 @@ public:
         return TakeSizes(bV_TexImpl_Impl::CreateFromPixels(pPixels, iWidth, iHeight));
     }
 
-    const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int) const override { return GetD3DTexture(); }
+    const std::shared_ptr<bV_DeviceTexture>& GetDeviceTexture(int) const override { return GetOwnDeviceTexture(); }
 
 private:
     bool TakeSizes(bool bCreated)

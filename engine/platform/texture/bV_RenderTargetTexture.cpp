@@ -40,7 +40,7 @@ bool bV_RenderTargetTexture_Impl::CreateFromPixels(const uint32_t*, int, int)
 
 const std::shared_ptr<bV_DeviceTexture>& bV_RenderTargetTexture_Impl::GetDeviceTexture(int) const
 {
-    return GetD3DTexture();
+    return GetOwnDeviceTexture();
 }
 
 void bV_RenderTargetTexture_Impl::ReleaseAll()

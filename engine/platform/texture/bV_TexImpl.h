@@ -25,7 +25,7 @@ public:
     bV_TexImpl_Impl();
     virtual ~bV_TexImpl_Impl();
 
-    const std::shared_ptr<bV_DeviceTexture>& GetD3DTexture() const { return m_pDeviceTexture; }
+    const std::shared_ptr<bV_DeviceTexture>& GetOwnDeviceTexture() const { return m_pDeviceTexture; }
     const bV_HitMask* GetHitMask() const { return m_pHitMask.get(); }
 
     // Loads path + ".png", else path + ".jpg", into a new device texture.

@@ -193,7 +193,7 @@ bool Brimvault_Impl::CreateDevice(const bV_DisplayMode& mode)
     if (gpu::Failed(eResult) || !m_pDevice)
     {
         m_pDevice.reset();
-        Log("Error. Could not create DirectX device. Error: %d. Size: %d x %d. DeviceType: %d.",
+        Log("Error. Could not create GL device. Error: %d. Size: %d x %d. DeviceType: %d.",
             static_cast<int>(eResult), mode.width, mode.height, kHardwareDeviceType);
         if (!sError.empty())
             Log("Error. %s", sError.c_str());
@@ -238,7 +238,7 @@ bool Brimvault_Impl::ResetDevice(const bV_DisplayMode& mode)
         m_pRender->Release();
     if (!m_pDevice || gpu::Failed(m_pDevice->Reset(gpu::PresentParams{mode.width, mode.height, mode.fullscreen})))
     {
-        Log("Error. Could not reset DirectX device.");
+        Log("Error. Could not reset GL device.");
         return false;
     }
     if (m_pRender)

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -391,6 +394,52 @@ TEST(SaveFolderFaults, AFullDiskIsSaidOnceWithItsCause)
         GTEST_SKIP() << disk.GetError();
     disk.FillWith(sandbox.GetSaveFolder() + "/filler");
     ExpectTheStartSaysWhy(sandbox, "No space left on device");
+}
+
+// A disk that takes no byte, without mounting one: the start runs in a child process
+// that may write no byte to any file (a file-size limit of 0, with SIGXFSZ ignored so
+// that a write fails with "File too large" and the process goes on). Empty files are
+// still made, as on a full disk: only the start check's write finds the fault, and
+// says it once, also for the log and the save that failed before it. The child's
+// standard error is a pipe, which the limit does not stop.
+TEST(SaveFolderFaults, AFolderThatTakesNoByteIsSaidOnceWithItsCause)
+{
+    FileSandbox sandbox(false);
+    sandbox.Start();
+    int aPipe[2];
+    ASSERT_EQ(::pipe(aPipe), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        ::dup2(aPipe[1], STDERR_FILENO);
+        ::close(aPipe[0]);
+        const rlimit none{0, RLIM_INFINITY};
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0)
+            ::_exit(2);
+        // As the game does: a line logged and the settings saved before the run begins.
+        Log("a line before the run");
+        std::vector<uint8_t> vFirst = ToBytes("{}");
+        bool bSaved = sandbox.GetManager().Write("save/settings.json", vFirst, bV_StoragePlain, false);
+        sandbox.GetManager().BeginRun();
+        std::vector<uint8_t> vBytes = ToBytes("{}");
+        bSaved = sandbox.GetManager().Write("save/settings.json", vBytes, bV_StoragePlain, false) || bSaved;
+        Log("a line the log cannot take");
+        ::_exit(bSaved ? 1 : 0);
+    }
+    ::close(aPipe[1]);
+    std::string sErrors;
+    char aChunk[512];
+    for (ssize_t iRead; (iRead = ::read(aPipe[0], aChunk, sizeof aChunk)) > 0;)
+        sErrors.append(aChunk, static_cast<size_t>(iRead));
+    ::close(aPipe[0]);
+    int iStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &iStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the save was refused (2: the limit could not be set)";
+    EXPECT_EQ(sErrors, "Error: the save folder " + sandbox.GetSaveFolder() +
+                           " cannot be written (File too large): settings, players and saves are lost.\n");
 }
 
 // The disk fills while the game runs: the log can take no line, so the first failed

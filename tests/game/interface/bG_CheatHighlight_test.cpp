@@ -102,6 +102,34 @@ TEST(CheatHighlightTest, TabTogglesOutlinesOfWhatTakesInputRedWithAPressHandler)
     EXPECT_TRUE(render.m_vLines.empty());
 }
 
+// The level lies under the application's root, which is moved and scaled to fit the
+// screen (any screen but 1024x768, and widescreen): the outlines follow it there.
+TEST(CheatHighlightTest, OutlinesFollowTheLevelsMovedAndScaledParent)
+{
+    GameServices services(kConfig);
+    bV_Object screen("screen");
+    screen.SetPosXY(20.0f, 30.0f);
+    screen.SetScale(2.0f, 1.5f);
+    auto* pLevel = new bV_Object("level");
+    screen.AddChild(pLevel);
+    pLevel->SetPosXY(100.0f, 50.0f);
+    auto* pOverlay = new bG_CheatHighlight(bG_CheatHighlight::kName);
+    pLevel->AddChild(pOverlay);
+    pOverlay->SetLevel(pLevel);
+    pLevel->AddChild(WithRect(new bV_Object("button"), 10.0f, 10.0f));
+
+    PressKey(bG_CheatHighlight::kToggleKey);
+    LineRecorder render;
+    screen.Draw(&render, bV_RenderState());
+    ASSERT_EQ(render.m_vLines.size(), 4u);
+    // The rectangle (110, 60)-(120, 80) in the screen's units: twice as wide, one and a
+    // half times as high, from (20, 30).
+    EXPECT_FLOAT_EQ(render.m_vLines[0].x1, 240.0f);
+    EXPECT_FLOAT_EQ(render.m_vLines[0].y1, 120.0f);
+    EXPECT_FLOAT_EQ(render.m_vLines[2].x1, 260.0f);
+    EXPECT_FLOAT_EQ(render.m_vLines[2].y1, 150.0f);
+}
+
 // The outline walks a level however deeply its objects nest, each placed by all the
 // objects above it; a chain of 8,000 once overflowed the stack.
 TEST(CheatHighlightTest, OutlinesObjectsNestedEightThousandDeep)

@@ -86,10 +86,12 @@ TEST_F(ProfileManagerTest, NewIdsCountOnFromTheLargestInUse)
     profiles.Load();
     EXPECT_TRUE(profiles.Add("Cy"));
     EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000007", "p_000008"}));
-    // Nor is the id of a save file that no entry names: it holds some player's game.
-    m_services.WriteSave("p_000009.json", "0000000000000002{}");
+    // Nor is the id of a save file that no entry names: it holds some player's game;
+    // nor that of each one after it.
+    for (const char* sOrphan : {"p_000009.json", "p_000010.json", "p_000011.json"})
+        m_services.WriteSave(sOrphan, "0000000000000002{}");
     EXPECT_TRUE(profiles.Add("Dee"));
-    EXPECT_EQ(Ids(profiles).back(), "p_000010");
+    EXPECT_EQ(Ids(profiles).back(), "p_000012");
 
     // The largest number an id can carry leaves no id for another profile.
     m_services.WriteSave("profile_list.json", R"({"current":0,"profiles":[{"id":"p_999999999","name":"QW5u"}]})");

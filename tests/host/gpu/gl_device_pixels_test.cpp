@@ -1,5 +1,7 @@
 // The GL device draws known geometry into render targets and the back buffer, and
-// the pixels read back must be exactly where the original device puts them.
+// the pixels read back must be exactly those the geometry covers: a pixel (x, y) is
+// the square from x to x + 1 and y to y + 1 in pixel coordinates, row 0 on top, and
+// texel (u, v) of a texture drawn at its own size lands on one pixel.
 
 #include "gpu_drawing.h"
 #include "gpu_hosts.h"

@@ -141,7 +141,7 @@ protected:
         return iWidth;
     }
 
-    // The alpha the rules give for lines of runs: a texture fontsize × 1.5 high
+    // The alpha bV_Font's layout gives lines of runs: a texture fontsize × 1.5 high
     // plus a line step for each further line, as wide as the widest line (at least
     // iWidest) plus half the font size; each line from its aligned pen position.
     AlphaMap Layout(const std::vector<std::vector<TextRun>>& rLines, int iAlign, float fLineSpacing = 1.0f,

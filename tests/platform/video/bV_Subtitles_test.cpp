@@ -79,7 +79,7 @@ TEST_F(SubtitlesTest, ReadsEntriesByFixedColumnsAndSkipsWhatCannotBePlaced)
         {"hours, minutes, seconds and milliseconds",
          "7\n00:01:02,500 --> 00:01:04,000\nhello\n\n1\n01:00:00,007 --> 01:00:00,070\nbye\n\n",
          {{62.5f, 64.0f, "hello"}, {3600.007f, 3600.07f, "bye"}}},
-        {"Windows line ends", "1\r\n00:00:01,000 --> 00:00:02,250\r\nhi\r\n\r\n", {{1.0f, 2.25f, "hi"}}},
+        {"carriage return and line feed line ends", "1\r\n00:00:01,000 --> 00:00:02,250\r\nhi\r\n\r\n", {{1.0f, 2.25f, "hi"}}},
         {"the last entry lacks its separator line", "1\n00:00:01,000 --> 00:00:02,000\na\n\n2\n00:00:03,000 --> 00:00:04,000\nb\n",
          {{1.0f, 2.0f, "a"}}},
         {"a time line without arrow", "1\n00:00:01,000 - 00:00:02,000\na\n\n2\n00:00:03,000 --> 00:00:04,000\nb\n\n",

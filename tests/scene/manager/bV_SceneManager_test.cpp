@@ -119,19 +119,26 @@ TEST_F(SceneManagerTest, ADragWithoutRealdragStartsOnThePressAndDropsOnTheNextPr
 
 TEST_F(SceneManagerTest, ARealdragStartsOnlyPastTwoPixelsAndDropsOnRelease)
 {
+    // Moves from the press, made at a point whose x and y differ, so that each axis is
+    // measured from its own coordinate of the press.
     struct Case
     {
         float x;
         float y;
         bool starts;
     };
-    const Case cases[] = {{102.0f, 100.0f, false}, {100.0f, 98.0f, false}, {102.5f, 100.0f, true},
-                          {100.0f, 97.5f, true}};
+    constexpr float kPressX = 104.0f;
+    constexpr float kPressY = 92.0f;
+    const Case cases[] = {{kPressX + 2.0f, kPressY, false},
+                          {kPressX, kPressY - 2.0f, false},
+                          {kPressX - 2.0f, kPressY + 2.0f, false},
+                          {kPressX + 2.5f, kPressY, true},
+                          {kPressX, kPressY - 2.5f, true}};
     bV_Object* pCard = Add("card", 100, 100, "realdrag");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        Press(100, 100);
+        Press(kPressX, kPressY);
         m_scripts.Flush();
         Move(c.x, c.y);
         EXPECT_EQ(Dragged(), c.starts ? pCard : nullptr);

@@ -713,6 +713,50 @@ TEST_F(GameApplicationTest, ALevelUnderItsOwnLoadingOverlayGoesOnceWithIt)
     }
 }
 
+// A script may hang the running level under an object of its own under the parked
+// loading overlay and delete that object: the level goes with it, its game data saved,
+// the overlay waits in the storage root, and the game goes on with the next level or
+// ends, the overlay gone with the storage root's emptying.
+TEST_F(GameApplicationTest, ALevelGoneWithAnObjectUnderItsOverlayLeavesTheOverlayToTheStorageRoot)
+{
+    for (const bool bByShutdown : {true, false})
+    {
+        SCOPED_TRACE(bByShutdown ? "the game ends" : "the game goes on");
+        Start();
+        bG_ProfileManager* pProfiles = GetProfileManager();
+        pProfiles->Add("Ann");
+        pProfiles->Select("Ann");
+        FramesUntilRunning();
+        const bV_ObjectRef level(App().GetLevel());
+        const bV_ObjectRef overlay(App().GetLevel()->GetLoadingOverlay());
+        m_services.Hub().Execute(m_services.Hub().CompileFunction(
+                                     "bv.obj.Create('x', 'obj') bv.obj.Attach('x', 'int_loading') "
+                                     "bv.obj.Attach('bg_level', 'x') bv.obj.Delete('x')"),
+                                 nullptr);
+        EXPECT_FALSE(level);
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16), R"({"profile":{"game_data":{"visited":"a"}}})");
+        m_services.WriteSave("p_000000.json", "saved once");
+        if (bByShutdown)
+            Shutdown();
+        else
+        {
+            SendSwitch("b");
+            Frames(1);
+            EXPECT_TRUE(LogHas("mod_b: started"));
+        }
+        EXPECT_FALSE(overlay);
+        EXPECT_EQ(m_services.ReadSave("p_000000.json"), "saved once") << "the level that went saves nothing more";
+        if (!bByShutdown)
+        {
+            FramesUntilRunning();
+            EXPECT_NE(App().GetLevel()->GetLoadingOverlay(), nullptr);
+            Shutdown();
+        }
+        m_pApp.reset();
+    }
+}
+
 // What runs while the next level is built (its module's script, the loading overlay's
 // Init) may delete the game's root: the level then goes under a new root.
 TEST_F(GameApplicationTest, ARootDeletedWhileTheNextLevelIsBuiltIsMadeAnew)

@@ -82,11 +82,15 @@ bG_Level::~bG_Level()
     }
     // The overlay is the level's also while it is parked. A script may have put the
     // level under it: the level leaves it first, or the overlay would delete it again.
+    // The level may also go because an object under the overlay is being deleted, with
+    // the level below it: the overlay then stays where it is, as deleting it would
+    // delete that object twice, and the storage root's emptying takes it.
     if (bV_Object* pOverlay = m_pLoading.Get())
     {
         if (IsDescendantOf(pOverlay))
             Detach();
-        delete pOverlay;
+        if (!pOverlay->HoldsObjectBeingDeleted())
+            delete pOverlay;
     }
 }
 

@@ -147,6 +147,7 @@ void Brimvault::Run(bV_Application* pApp)
 
 void Brimvault::Update(const bV_FrameInfo& frameInfo)
 {
+    RunWaitingToggle();
     bV_FrameInfo fi = frameInfo;
     if (m_fFixedDt > 0.0f)
     {
@@ -292,8 +293,22 @@ void Brimvault::RemoveInputListener(bV_InputListener* p) { RemoveFirst(m_vInputL
 void Brimvault::AddProcessListener(bV_ProcessListener* p) { m_vProcessListeners.push_back(p); }
 void Brimvault::RemoveProcessListener(bV_ProcessListener* p) { RemoveFirst(m_vProcessListeners, p); }
 
+// A listener that toggles whenever it is told of a toggle would otherwise nest display
+// changes without end, the frame never finishing.
 bool Brimvault::ToggleDisplayMode(bool bFullscreen)
 {
+    if (m_bToggling)
+    {
+        m_waitingToggle = bFullscreen;
+        return true;
+    }
+    m_bToggling = true;
+    // Cleared also when a listener's exception leaves early.
+    struct Running
+    {
+        bool& bToggling;
+        ~Running() { bToggling = false; }
+    } running{m_bToggling};
     std::vector<bV_DrawListener*> vAgreed;
     const bool bAllAgreed = AskInTurn(m_vDrawListeners, vAgreed,
                                       [bFullscreen](bV_DrawListener* p) { return p->CanChangeDisplayMode(bFullscreen); });
@@ -305,6 +320,15 @@ bool Brimvault::ToggleDisplayMode(bool bFullscreen)
     TellStillRegistered(m_vDrawListeners, vAgreed,
                         [bNowFullscreen](bV_DrawListener* p) { p->OnDisplayModeToggled(bNowFullscreen); });
     return bResult;
+}
+
+void Brimvault::RunWaitingToggle()
+{
+    if (!m_waitingToggle)
+        return;
+    const bool bFullscreen = *m_waitingToggle;
+    m_waitingToggle.reset();
+    ToggleDisplayMode(bFullscreen);
 }
 
 void Brimvault::OnActivate()

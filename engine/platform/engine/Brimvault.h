@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ public:
     void RemoveProcessListener(bV_ProcessListener* pListener);
 
     // Asks the draw listeners, then applies the application's mode for bFullscreen.
+    // A toggle asked for while one runs (by a listener it tells) waits for the start
+    // of the next frame and answers true; of several, the last one asked for runs.
     bool ToggleDisplayMode(bool bFullscreen);
 
     void OnActivate();
@@ -135,4 +138,10 @@ protected:
     bool m_bStartFailed = false;
     std::array<float, kFrameTimeCount> m_aFrameTimes{};
     int m_iFrameTimeIndex = 0;
+
+private:
+    void RunWaitingToggle();
+
+    bool m_bToggling = false;
+    std::optional<bool> m_waitingToggle;
 };

@@ -30,6 +30,7 @@ bV_Object::bV_Object(const std::string& sName)
 
 bV_Object::~bV_Object()
 {
+    m_bBeingDeleted = true;
     bV_WalkGuard::ObjectDeleted(this);
     bV_ObjectRef::ObjectDeleted(this);
     if (g_pHovered == this)
@@ -76,6 +77,16 @@ bool bV_Object::IsAncestorOf(const bV_Object* pObject) const
 {
     for (const bV_Object* p = pObject ? pObject->m_pParent : nullptr; p; p = p->m_pParent)
         if (p == this)
+            return true;
+    return false;
+}
+
+bool bV_Object::HoldsObjectBeingDeleted()
+{
+    if (m_bBeingDeleted)
+        return true;
+    for (bV_Object* pChild : Children())
+        if (pChild->HoldsObjectBeingDeleted())
             return true;
     return false;
 }

@@ -159,6 +159,10 @@ public:
     // rename it; such calls are refused with a logged error.
     void SetProtected(bool bOn) { m_bProtected = bOn; }
     bool IsProtected() const { return m_bProtected; }
+    // Whether this object or one in its subtree is being deleted (its destructor is
+    // deleting its children, and what they delete runs inside it): deleting this
+    // object now would delete that one a second time.
+    bool HoldsObjectBeingDeleted();
     bool IsGraphicsLoaded() const { return m_bGraphicsLoaded; }
     void LogInfoTree(bool bSkip, int iDepth);
 
@@ -243,6 +247,7 @@ protected:
     // Set while additive animations may have moved the offsets or multipliers off rest.
     bool m_bAnimationOffsets = false;
     bool m_bProtected = false;
+    bool m_bBeingDeleted = false;
     // Kept by the parent's list with m_place.
     bool m_bPlacePending = false;
     float m_fPosX = 0.0f;

@@ -513,6 +513,41 @@ TEST_F(GameApplicationTest, ADisplayModeChangeReplacesTheRootAndTellsWhichFlagCh
     EXPECT_EQ(messages.Count(Event_Application_ToggleFullScreen), 3);
 }
 
+// A script that answers every display change with another (here three times, so that
+// a game that nests them still ends) has its change wait for the one it is told of:
+// one change a frame, the script never told inside itself, the last change standing.
+TEST_F(GameApplicationTest, AScriptTogglingWhenToldOfAToggleWaitsForItOneToggleAFrame)
+{
+    const MessageLog messages({&Event_Application_ToggleFullScreen});
+    Start();
+    Frames(1);
+    m_services.Scene().Run("depth, deepest, asks, answers = 0, 0, 0, {}\n"
+                           "bv.msg.Subscribe('Event_Application_ToggleFullScreen', function()\n"
+                           "    depth = depth + 1\n"
+                           "    if depth > deepest then deepest = depth end\n"
+                           "    if asks < 3 then\n"
+                           "        asks = asks + 1\n"
+                           "        answers[asks] = tostring(SetFullScreen(not GetFullScreen()))\n"
+                           "    end\n"
+                           "    depth = depth - 1\n"
+                           "end)");
+    ASSERT_TRUE(GetSettings()->SetFullscreen(true, false));
+    std::vector<int> vToggles{messages.Count(Event_Application_ToggleFullScreen)};
+    std::vector<int> vWidths{Engine().GetWidth()};
+    for (int i = 0; i < 4; ++i)
+    {
+        Frames(1);
+        vToggles.push_back(messages.Count(Event_Application_ToggleFullScreen));
+        vWidths.push_back(Engine().GetWidth());
+    }
+    EXPECT_EQ(vToggles, (std::vector<int>{1, 2, 3, 4, 4}));
+    EXPECT_EQ(vWidths, (std::vector<int>{1920, 1366, 1920, 1366, 1366}));
+    EXPECT_EQ(m_services.Lua("deepest"), "1");
+    EXPECT_EQ(m_services.Lua("table.concat(answers, ' ')"), "true true true");
+    EXPECT_FALSE(Engine().IsFullscreen());
+    EXPECT_FALSE(GetSettings()->GetFullscreen());
+}
+
 TEST_F(GameApplicationTest, AWindowWishedOnALowDesktopIsForcedToFullScreen)
 {
     struct Case
@@ -670,6 +705,50 @@ TEST_F(GameApplicationTest, ALevelUnderItsOwnLoadingOverlayGoesOnceWithIt)
             SendSwitch("b");
             Frames(1);
             EXPECT_TRUE(LogHas("mod_b: started")) << "the game goes on with the next level";
+            FramesUntilRunning();
+            EXPECT_NE(App().GetLevel()->GetLoadingOverlay(), nullptr);
+            Shutdown();
+        }
+        m_pApp.reset();
+    }
+}
+
+// A script may hang the running level under an object of its own under the parked
+// loading overlay and delete that object: the level goes with it, its game data saved,
+// the overlay waits in the storage root, and the game goes on with the next level or
+// ends, the overlay gone with the storage root's emptying.
+TEST_F(GameApplicationTest, ALevelGoneWithAnObjectUnderItsOverlayLeavesTheOverlayToTheStorageRoot)
+{
+    for (const bool bByShutdown : {true, false})
+    {
+        SCOPED_TRACE(bByShutdown ? "the game ends" : "the game goes on");
+        Start();
+        bG_ProfileManager* pProfiles = GetProfileManager();
+        pProfiles->Add("Ann");
+        pProfiles->Select("Ann");
+        FramesUntilRunning();
+        const bV_ObjectRef level(App().GetLevel());
+        const bV_ObjectRef overlay(App().GetLevel()->GetLoadingOverlay());
+        m_services.Hub().Execute(m_services.Hub().CompileFunction(
+                                     "bv.obj.Create('x', 'obj') bv.obj.Attach('x', 'int_loading') "
+                                     "bv.obj.Attach('bg_level', 'x') bv.obj.Delete('x')"),
+                                 nullptr);
+        EXPECT_FALSE(level);
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16), R"({"profile":{"game_data":{"visited":"a"}}})");
+        m_services.WriteSave("p_000000.json", "saved once");
+        if (bByShutdown)
+            Shutdown();
+        else
+        {
+            SendSwitch("b");
+            Frames(1);
+            EXPECT_TRUE(LogHas("mod_b: started"));
+        }
+        EXPECT_FALSE(overlay);
+        EXPECT_EQ(m_services.ReadSave("p_000000.json"), "saved once") << "the level that went saves nothing more";
+        if (!bByShutdown)
+        {
             FramesUntilRunning();
             EXPECT_NE(App().GetLevel()->GetLoadingOverlay(), nullptr);
             Shutdown();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <filesystem>
@@ -434,6 +435,79 @@ TEST_F(LevelTest, LeavingARunningLevelSavesTheGameDataEvenWhenNoScriptLoadedThem
     for (const std::string& sLine : m_services.LogLines())
         bLogged |= sLine == "bG_Level: the game data saved are empty (no script of the level loaded the profile's)";
     EXPECT_TRUE(bLogged);
+}
+
+// A script may hang the running level under an object that it put under the parked
+// loading overlay, and delete that object: the level goes with it, once, its game data
+// saved once. The overlay, whose subtree was being deleted, is not deleted with the
+// level: it waits in the storage root, which the next switch or the game's end empties.
+// A level deleted itself leaves its overlay first and takes it along.
+TEST_F(LevelTest, ALevelDeletedWithAnObjectUnderItsParkedOverlayGoesOnceAndLeavesTheOverlayParked)
+{
+    struct Row
+    {
+        const char* sWhat;
+        const char* sScript;
+        const char* sGone; // an object that the script's delete takes along
+        bool bOverlayParked;
+    };
+    const Row kRows[] = {
+        {"the object one level under the overlay",
+         "bv.obj.Attach('x', 'int_loading') bv.obj.Attach('bg_level', 'x') bv.obj.Delete('x')", "x", true},
+        {"the object two levels under the overlay",
+         "bv.obj.Attach('y', 'int_loading') bv.obj.Attach('x', 'y') bv.obj.Attach('bg_level', 'x') bv.obj.Delete('x')",
+         "x", true},
+        {"the level two levels under the object",
+         "bv.obj.Attach('x', 'int_loading') bv.obj.Attach('y', 'x') bv.obj.Attach('bg_level', 'y') bv.obj.Delete('x')",
+         "y", true},
+        {"the game's interface",
+         "bv.obj.Attach('bg_interface', 'int_loading') bv.obj.Attach('bg_level', 'bg_interface') "
+         "bv.obj.Delete('bg_interface')",
+         "bg_interface", true},
+        {"the level itself, under the overlay", "bv.obj.Attach('bg_level', 'int_loading') bv.obj.Delete('bg_level')",
+         "bg_level", false},
+    };
+    const std::string kEmptySaved =
+        "bG_Level: the game data saved are empty (no script of the level loaded the profile's)";
+    const auto countSaves = [&] {
+        const std::vector<std::string> vLog = m_services.LogLines();
+        return std::count(vLog.begin(), vLog.end(), kEmptySaved);
+    };
+    bG_ProfileManager& profiles = Profiles();
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.sWhat);
+        m_services.Scene().Run("bg_global = {visited = 'harbour'}");
+        profiles.SaveProfile();
+        const bV_ObjectPtr<bG_Level> pLevel(&Build());
+        Frames(5);
+        ASSERT_EQ(pLevel->GetLoadingState(), bG_Level::LevelRunning);
+        const bV_ObjectRef overlay(pLevel->GetLoadingOverlay());
+        const auto uSavesBefore = countSaves();
+
+        m_services.Scene().Run("bv.obj.Create('x', 'obj') bv.obj.Create('y', 'obj')");
+        m_services.Scene().Run(row.sScript);
+        EXPECT_FALSE(pLevel) << "the level went with the object";
+        m_pLevel = pLevel.Get();
+        EXPECT_EQ(FindObjectByName(row.sGone), nullptr);
+        EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16), R"({"profile":{"game_data":{}}})");
+        EXPECT_EQ(countSaves(), uSavesBefore + 1) << "the game data are saved once";
+        if (row.bOverlayParked)
+        {
+            ASSERT_TRUE(overlay) << "the overlay waits for the storage root to be emptied";
+            EXPECT_EQ(overlay.Get()->GetParent(), Storage());
+        }
+        else
+            EXPECT_FALSE(overlay);
+
+        // What the application does before the next level, and at the game's end.
+        Storage()->DeleteChildren();
+        Frames(1);
+        EXPECT_FALSE(overlay);
+        EXPECT_EQ(countSaves(), uSavesBefore + 1);
+    }
 }
 
 TEST_F(LevelTest, ScreenshotsAreNamedByTheGameAndTheLocalTime)

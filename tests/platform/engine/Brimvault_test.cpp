@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,11 +89,15 @@ public:
     bool CanChangeDisplayMode(bool) override
     {
         m_log.push_back(m_sName + ".canchange");
+        if (onCanChange)
+            onCanChange();
         return m_bAnswer;
     }
     void OnDisplayModeToggled(bool bFullscreen) override
     {
         m_log.push_back(m_sName + ".toggled" + std::to_string(bFullscreen));
+        if (onToggled)
+            onToggled(bFullscreen);
     }
     void OnDisplayModeSet(const bV_DisplayMode& mode) override
     {
@@ -115,6 +120,8 @@ public:
     void Refuse() { m_bAnswer = false; }
 
     std::function<void()> onBefore;
+    std::function<void()> onCanChange;
+    std::function<void(bool)> onToggled;
     bV_FrameInfo m_lastFrame;
 
 private:
@@ -427,6 +434,75 @@ TEST_F(FacadeTest, ToggleStopsAtTheFirstRefusalAndTellsOnlyThoseThatAgreed)
                               "c.toggled1"}));
     EXPECT_EQ(m_engine.GetWidth(), 1920);
     EXPECT_TRUE(m_engine.IsFullscreen());
+}
+
+// A listener told of a toggle may ask for another one. That toggle waits until the
+// running one has finished and runs at the start of the next frame, never inside it;
+// of the toggles asked for meanwhile the last one runs, once, as it would have won
+// had they run in turn. A listener that asks each time it is told toggles once a frame
+// rather than holding the frame. The listeners stop asking after a few times.
+TEST_F(FacadeTest, AToggleAskedForDuringAToggleWaitsForItAndRunsInTheNextFrame)
+{
+    TestApplication app(m_log);
+    m_engine.SetApplication(&app);
+    m_engine.RemoveDrawListener(&app);
+    Probe first(m_log, "first"), last(m_log, "last");
+    m_engine.AddDrawListener(&first);
+    m_engine.AddDrawListener(&last);
+
+    struct Row
+    {
+        const char* sWhat;
+        int iFirstAsks;          // times the first listener asks for the other mode when told
+        bool bLastAsksFullScreen; // the last listener asks once for full screen besides
+        std::vector<int> vToggles; // toggles run when the first one returns, then after each frame
+        bool bFullscreen;
+    };
+    const Row kRows[] = {
+        {"a listener asks once", 1, false, {1, 2, 2}, false},
+        {"two listeners ask during one toggle", 1, true, {1, 2, 2}, true},
+        {"a listener asks each time it is told", 3, false, {1, 2, 3, 4, 4}, false},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.sWhat);
+        m_engine.ApplyDisplayMode({false, 800, 600, "Test"});
+        int iDepth = 0, iMaxDepth = 0, iToggles = 0, iFirstAsks = 0;
+        bool bLastAsked = !row.bLastAsksFullScreen;
+        first.onCanChange = [&] {
+            ++iToggles;
+            iMaxDepth = std::max(iMaxDepth, ++iDepth);
+        };
+        first.onToggled = [&](bool bFullscreen) {
+            if (iFirstAsks == row.iFirstAsks)
+                return;
+            ++iFirstAsks;
+            m_engine.ToggleDisplayMode(!bFullscreen);
+        };
+        last.onToggled = [&](bool) {
+            if (!bLastAsked)
+            {
+                bLastAsked = true;
+                m_engine.ToggleDisplayMode(true);
+            }
+            --iDepth;
+        };
+
+        EXPECT_TRUE(m_engine.ToggleDisplayMode(true));
+        std::vector<int> vToggles{iToggles};
+        EXPECT_TRUE(m_engine.IsFullscreen()) << "the first toggle is the one that ran";
+        while (vToggles.size() < row.vToggles.size())
+        {
+            Frame();
+            vToggles.push_back(iToggles);
+        }
+        EXPECT_EQ(vToggles, row.vToggles);
+        EXPECT_EQ(iMaxDepth, 1) << "no toggle ran inside another";
+        EXPECT_EQ(m_engine.IsFullscreen(), row.bFullscreen);
+        EXPECT_EQ(m_engine.GetWidth(), row.bFullscreen ? 1920 : 800);
+    }
+    first.onToggled = nullptr;
+    last.onToggled = nullptr;
 }
 
 TEST_F(FacadeTest, DuplicatesStayUntilRemovedOneAtATime)

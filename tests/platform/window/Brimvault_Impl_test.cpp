@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -155,8 +157,18 @@ public:
             pRender->DrawTexture(m_pSprite, bV_RenderState());
         return true;
     }
-    bool CanChangeDisplayMode(bool) override { return m_bAllowToggle; }
-    void OnDisplayModeToggled(bool bFullscreen) override { m_vToggles.push_back(bFullscreen); }
+    bool CanChangeDisplayMode(bool) override
+    {
+        m_iDeepestToggle = std::max(m_iDeepestToggle, ++m_iToggleDepth);
+        return m_bAllowToggle;
+    }
+    void OnDisplayModeToggled(bool bFullscreen) override
+    {
+        m_vToggles.push_back(bFullscreen);
+        if (onToggled)
+            onToggled(bFullscreen);
+        --m_iToggleDepth;
+    }
     void OnDeviceReset() override { ++m_iResets; }
     void OnActivate() override { ++m_iActivations; }
     void OnDeactivate() override { ++m_iDeactivations; }
@@ -176,6 +188,10 @@ public:
     std::vector<bV_InputEvent> m_vEvents;
     std::vector<bV_FrameInfo> m_vFrames;
     std::vector<bool> m_vToggles;
+    std::function<void(bool)> onToggled;
+    // Toggles running one inside another: the current and the deepest count.
+    int m_iToggleDepth = 0;
+    int m_iDeepestToggle = 0;
     int m_iDraws = 0;
     std::shared_ptr<bV_Texture> m_pSprite; // drawn every frame when set
     int m_iResets = 0;
@@ -455,6 +471,31 @@ TEST_F(PlatformEngineTest, AltEnterTogglesTellsEveryoneAndResetsOnlyOnSuccess)
         EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), iWidth);
         EXPECT_EQ(m_engine.GetDevice()->GetPresentParams().fullscreen, c.fullscreenAfter);
     }
+}
+
+// A listener told of Alt+Enter's toggle that toggles back has its toggle wait for the
+// running one: the window goes to full screen, and back in the next frame.
+TEST_F(PlatformEngineTest, AToggleAskedForWhileAltEnterTogglesRunsInTheNextFrame)
+{
+    bool bAsked = false;
+    m_app.onToggled = [&](bool bFullscreen) {
+        if (bAsked)
+            return;
+        bAsked = true;
+        EXPECT_TRUE(m_engine.ToggleDisplayMode(!bFullscreen)) << "taken, to run later";
+    };
+    Feed({{MessageKind::SysKeyDown, 13, 0}});
+    EXPECT_EQ(m_app.m_vToggles, (std::vector<bool>{true}));
+    EXPECT_TRUE(m_engine.IsFullscreen());
+    EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), 800);
+
+    EXPECT_TRUE(m_engine.FrameAfter(20));
+    EXPECT_EQ(m_app.m_vToggles, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(m_engine.IsFullscreen());
+    EXPECT_EQ(m_engine.GetDevice()->GetBackBufferWidth(), 640);
+    EXPECT_FALSE(m_engine.GetDevice()->GetPresentParams().fullscreen);
+    EXPECT_EQ(m_app.m_iDeepestToggle, 1);
+    m_app.onToggled = nullptr;
 }
 
 // The window's size as the X server holds it, not as SDL believes it to be.

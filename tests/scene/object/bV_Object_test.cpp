@@ -481,6 +481,36 @@ TEST(ObjectLifetimeTest, DeletingAnObjectReleasesEveryPointerToIt)
     EXPECT_EQ(scripts.Scene().GetOrigin()->CountChildren(true), 0);
 }
 
+// An object deleted with its parent asks, from its destructor, which trees hold an
+// object being deleted: those whose deletion now would delete one twice.
+TEST(ObjectLifetimeTest, ATreeHoldsAnObjectBeingDeletedWhileItsDestructorDeletesItsChildren)
+{
+    class Probe : public bV_Object
+    {
+    public:
+        explicit Probe(std::function<void()> onDelete) : bV_Object("probe"), m_onDelete(std::move(onDelete)) {}
+        ~Probe() override { m_onDelete(); }
+
+    private:
+        std::function<void()> m_onDelete;
+    };
+    bV_Object root("root");
+    bV_Object* pBranch = MakeChild(root, "branch");
+    bV_Object* pDying = MakeChild(*pBranch, "dying");
+    bV_Object* pAside = MakeChild(root, "aside");
+    MakeChild(*pDying, "sibling");
+    std::vector<std::string> vHolding;
+    pDying->AddChild(new Probe([&] {
+        for (bV_Object* pTree : {&root, pBranch, pAside})
+            if (pTree->HoldsObjectBeingDeleted())
+                vHolding.push_back(pTree->GetName());
+    }));
+    EXPECT_FALSE(root.HoldsObjectBeingDeleted());
+    delete pDying;
+    EXPECT_EQ(vHolding, (std::vector<std::string>{"root", "branch"}));
+    EXPECT_FALSE(root.HoldsObjectBeingDeleted()) << "once it is gone";
+}
+
 TEST(ObjectLogTest, TheTreeIsLoggedOneLinePerObjectIndentedByDepth)
 {
     LogCapture log;

@@ -65,8 +65,9 @@ const char* const kScripts[] = {
     "bv.obj.vid.Stop('fuzz_video'); bv.obj.vid.Play('fuzz_video')",
     "bv.obj.anim.Play('fuzz_anim', 'idle'); bv.obj.anim.Stop('fuzz_anim')",
     "bv.obj.Animate('fuzz_anim', 'frame', 2147483647, 0.1)",
-    // Handles whose finalizers delete the objects, then dropped: their finalizers run at
-    // whatever allocation follows, the engine's own among them.
+    // Handles whose finalizers delete the objects, then dropped: their finalizers come due
+    // at whatever allocation follows, the engine's own among them, and run on script
+    // code's turn.
     "fuzz_handles = {} for _, name in ipairs({'fuzz_anim', 'fuzz_video', 'fuzz_parent'}) do "
     "local handle = newproxy(true) getmetatable(handle).__gc = function() bv.obj.Delete(name) end "
     "fuzz_handles[name] = handle end",

@@ -108,9 +108,7 @@ void bV_ScriptTurn::RestartCollector()
         SetHook(false);
     if (m_bRunning || m_bHeldByScript)
         return;
-    const long lAllocated = AllocatedBytes(m_pState) - m_lStoppedAt;
-    if (lAllocated > 0)
-        m_lDebt += lAllocated;
+    m_lDebt += StoodStill();
     lua_gc(m_pState, LUA_GCRESTART, 0);
     m_bRunning = true;
 }
@@ -128,9 +126,7 @@ void bV_ScriptTurn::Give(bool bScripts)
     m_bScripts = bScripts;
     if (!bScripts)
         StopCollector();
-    else if (!IsScriptBelow())
-        RestartCollector();
-    else if (!m_bHeldByScript && (!m_bRestartArmed || lua_gethook(m_pState) != Hook))
+    else if (!m_bRunning && !m_bHeldByScript && (!m_bRestartArmed || lua_gethook(m_pState) != Hook))
         SetHook(true);
 }
 
@@ -185,25 +181,30 @@ bool bV_ScriptTurn::PushCollect()
 {
     if (m_bHeldByScript || IsScriptBelow())
         return false;
-    const long lStoodStill = m_bRunning ? 0 : AllocatedBytes(m_pState) - m_lStoppedAt;
-    if (m_lDebt + lStoodStill <= 0)
+    if (m_lDebt + StoodStill() <= 0)
         return false;
     lua_pushlightuserdata(m_pState, this);
     lua_pushcclosure(m_pState, StepCollector, 1);
     return true;
 }
 
-// Called protected, so the turn is the script's and the debt is complete. A step of
-// that size stops early at the end of a cycle: the collector then waits for its pause,
-// as it would have.
+// Called protected. The step is in proportion to what was allocated since the last
+// one, as Lua's own steps are, and stops early at the end of a cycle.
 int bV_ScriptTurn::StepCollector(lua_State* L)
 {
     auto* pTurn = static_cast<bV_ScriptTurn*>(lua_touserdata(L, lua_upvalueindex(1)));
-    const long lDebt = pTurn->m_lDebt;
+    const long lDebt = pTurn->m_lDebt + pTurn->StoodStill();
     pTurn->m_lDebt = 0;
     if (lDebt > 0)
         lua_gc(L, LUA_GCSTEP, static_cast<int>(std::min<long>((lDebt + 1023) / 1024, INT_MAX)));
+    // What is allocated from here on is owed anew.
+    pTurn->m_lStoppedAt = AllocatedBytes(L);
     return 0;
+}
+
+long bV_ScriptTurn::StoodStill() const
+{
+    return m_bRunning ? 0 : std::max(0L, AllocatedBytes(m_pState) - m_lStoppedAt);
 }
 
 void bV_ScriptTurn::KeepScriptCollectorWishes()

@@ -21,11 +21,12 @@ struct lua_Debug;
 // code: protected, seeing the engine as any script does, its error reported as any
 // script error is.
 //
-// When script code gets the turn back from a native call, the collector resumes once
-// the script has run a little further (a count hook), not at once: the native call may
-// have come from a finalizer, and Lua keeps the collector still while a finalizer runs
-// (it runs no hooks then either), so that finalizers never nest. Only a call from
-// engine code that no script is below restarts it at once.
+// When script code gets the turn, the collector resumes once the script has run a
+// thousand instructions (a count hook), not at once: the turn may have come back from
+// a native call that a finalizer made, and Lua keeps the collector still while a
+// finalizer runs (it runs no hooks then either), so that finalizers never nest. Most
+// handlers are shorter: what they allocate is collected at the next Collect, in
+// proportion, without a collector step at every call.
 //
 // A script may stop the collector itself (collectgarbage "stop", until "restart");
 // the turns then leave it stopped.
@@ -88,6 +89,8 @@ private:
     void StopCollector();
     void RestartCollector();
     bool IsScriptBelow() const;
+    // Bytes allocated since the collector stopped, while it stands still.
+    long StoodStill() const;
     void SetHook(bool bCount);
     static void Hook(lua_State* L, lua_Debug* pAr);
     static int CollectGarbage(lua_State* L);

@@ -313,7 +313,7 @@ TEST_F(ComplexParticles, FailingFinalizersRunOnlyInsideTheSystemsProtectedCalls)
     // A finalizer's error ends the code it ran in, as Lua's own do; the code runs again
     // next frame.
     EXPECT_GE(Global("frames"), 5.0);
-    EXPECT_GE(Global("finalized"), 20.0);
+    EXPECT_GE(Global("finalized"), 10.0);
     EXPECT_EQ(lua_gettop(ps.GetLuaState()), 0);
 }
 

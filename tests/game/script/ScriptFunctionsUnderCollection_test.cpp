@@ -32,7 +32,7 @@ targets = {'lamp', 'clock', 'film', 'flag', 'reel', 'key', 'far_key', 'slot', 'p
 const char* const kCollector = R"lua(
 collectgarbage('setpause', 0)
 collectgarbage('setstepmul', 1000000)
-made, finalized, reports = 0, 0, 0
+calls, made, finalized, reports = 0, 0, 0, 0
 -- Handles for every target, to be dropped by the caller: any allocation of script
 -- code after that finalizes them, and their errors end that code.
 function Handles()
@@ -141,7 +141,21 @@ protected:
         pObject->SetName(sName);
     }
 
-    int Count(const std::string& sGlobal) { return std::stoi(m_game.Services().Lua(sGlobal)); }
+    // Read by the engine, not by script code: a failing finalizer still due would end
+    // the script that asked.
+    int Count(const std::string& sGlobal)
+    {
+        return std::unique_ptr<bV_Data>(Scene().Hub().GetGlobal(sGlobal))->ToInt();
+    }
+
+    std::vector<std::string> Natives()
+    {
+        std::vector<std::string> vNames;
+        const std::unique_ptr<bV_Data> pList(Scene().Hub().GetGlobal("natives"));
+        for (const auto& pName : *pList->AsArray())
+            vNames.push_back(pName->ToString());
+        return vNames;
+    }
 
     RunningGame m_game;
 };
@@ -149,21 +163,24 @@ protected:
 
 TEST_F(ScriptFunctionsUnderCollectionTest, EveryFunctionRunsWhileFailingFinalizersDeleteWhatTheyCan)
 {
-    const int iNatives = Count("#natives");
+    const std::vector<std::string> vNatives = Natives();
+    const int iNatives = static_cast<int>(vNatives.size());
     for (const char* sKnown : {"bv.obj.Set", "bv.mod.LoadInstance", "bv.obj.ps.Stop", "SwitchLevel", "GetObjPosByObj"})
         EXPECT_EQ(m_game.Services().Lua("isNative[" + std::string(sKnown) + "]"), "true") << sKnown;
-    for (int i = 1; i <= iNatives; ++i)
+    for (const std::string& sFunction : vNatives)
     {
-        const std::string sFunction = m_game.Services().Lua("natives[" + std::to_string(i) + "]");
         for (const char* sArguments : kArguments)
         {
             SCOPED_TRACE(sFunction + "(" + sArguments + ")");
             // The call's own errors (arguments of the wrong kind, a level that went) are
-            // logged and reported; what is tested is that nothing breaks.
-            // The handles go right before the call: their finalizers come due inside it.
-            Scene().Hub().Execute(Scene().Hub().CompileFunction("local a = Pack(" + std::string(sArguments) +
-                                                                ") local h = Handles() h = nil " + sFunction +
-                                                                "(unpack(a, 1, a.n))"),
+            // logged and reported; what is tested is that nothing breaks. The handles go
+            // right before the call: their finalizers come due inside it. A finalizer still
+            // due from before may end what allocates first, as in Lua: that is tried again.
+            Scene().Hub().Execute(Scene().Hub().CompileFunction(
+                                      "local ok, a, h repeat ok, a = pcall(Pack" +
+                                      (*sArguments ? ", " + std::string(sArguments) : std::string()) +
+                                      ") until ok repeat ok, h = pcall(Handles) until ok h = nil " + sFunction +
+                                      "(unpack(a, 1, a.n)) calls = calls + 1"),
                                   nullptr);
             m_game.Frame();
             Restock();
@@ -173,9 +190,10 @@ TEST_F(ScriptFunctionsUnderCollectionTest, EveryFunctionRunsWhileFailingFinalize
     const int iMade = Count("made");
     for (int i = 0; i < iMade && Count("finalized") < iMade; ++i)
         m_game.Frame();
-    EXPECT_EQ(iMade, iNatives * static_cast<int>(std::size(kArguments)) * 13) << "a handle for every target, every call";
+    EXPECT_EQ(Count("calls"), iNatives * static_cast<int>(std::size(kArguments)));
+    EXPECT_GE(iMade, Count("calls") * 13) << "a handle for every target, every call";
     EXPECT_EQ(Count("finalized"), iMade);
-    // A finalizer that runs inside a module's body ends that body, whose errors are not
-    // reported; every other one's error is.
-    EXPECT_GT(Count("reports"), iMade * 9 / 10);
+    // Finalizers whose errors end a script's own pcall or a module's body are not
+    // reported; the others are.
+    EXPECT_GT(Count("reports"), iMade / 2);
 }

@@ -113,6 +113,19 @@ void bV_ScriptTurn::RestartCollector()
     m_bRunning = true;
 }
 
+// A script that calls native functions in a long loop allocates mostly on engine
+// code's turn, where nothing is collected: the collector steps here through what was
+// allocated, as Lua's own steps would have, its finalizers running in the script.
+void bV_ScriptTurn::CatchUp()
+{
+    RestartCollector();
+    if (!m_bRunning || m_lDebt < 1024)
+        return;
+    const long lDebt = m_lDebt;
+    m_lDebt = 0;
+    lua_gc(m_pState, LUA_GCSTEP, static_cast<int>(std::min<long>(lDebt / 1024, INT_MAX)));
+}
+
 bool bV_ScriptTurn::IsScriptBelow() const
 {
     lua_Debug ar;
@@ -154,7 +167,7 @@ void bV_ScriptTurn::Hook(lua_State* L, lua_Debug* pAr)
     if (pAr->event == LUA_HOOKCOUNT)
     {
         if (pTurn->m_bScripts)
-            pTurn->RestartCollector();
+            pTurn->CatchUp();
     }
     else if (pAr->event == LUA_HOOKLINE && pTurn->m_pLineHook)
     {

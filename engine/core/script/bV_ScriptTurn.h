@@ -88,6 +88,7 @@ private:
     void Give(bool bScripts);
     void StopCollector();
     void RestartCollector();
+    void CatchUp();
     bool IsScriptBelow() const;
     // Bytes allocated since the collector stopped, while it stands still.
     long StoodStill() const;

@@ -158,6 +158,13 @@ const char* const kPropertyGlobals[bV_ComplexProperty_Count] = {
     "bv_pos_x", "bv_pos_y", "bv_pos_z", "bv_scale_x", "bv_scale_y",
     "bv_angle", "bv_alpha", "bv_color_r", "bv_color_g", "bv_color_b"};
 
+// The functions that build tables for the script, or a name's text from a number; the
+// others allocate nothing in Lua and need no turn of their own.
+bool Allocates(lua_CFunction pFunction)
+{
+    return pFunction == ObjGet || pFunction == GetPosFromMask || pFunction == CreateEmitter;
+}
+
 const luaL_Reg kFunctions[] = {
     {"CreateEmitter", CreateEmitter},
     {"CreateParticles", CreateParticles},
@@ -181,10 +188,10 @@ void SetGlobal(lua_State* L, const char* sName)
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-// Every function runs on engine code's turn, so that no finalizer runs while it reads
-// or writes the system (see bV_ScriptTurn); its upvalues are the system, the function
-// and the state's turn. Only the finalizers that closing the state runs call on engine
-// code's turn: the system is going, and the call does nothing.
+// A function that allocates in Lua runs on engine code's turn, so that no finalizer
+// runs while it reads or writes the system (see bV_ScriptTurn); its upvalues are the
+// system, the function and the state's turn. Only the finalizers that closing the state
+// runs call on engine code's turn: the system is going, and the call does nothing.
 int CallOnEnginesTurn(lua_State* L)
 {
     auto* pTurn = static_cast<bV_ScriptTurn*>(lua_touserdata(L, lua_upvalueindex(3)));
@@ -208,9 +215,16 @@ void RegisterComplexScriptFunctions(lua_State* L, bV_PartSysImpl_Complex* pSyste
     for (const luaL_Reg& function : kFunctions)
     {
         lua_pushlightuserdata(L, pSystem);
-        lua_pushlightuserdata(L, reinterpret_cast<void*>(function.func));
-        lua_pushlightuserdata(L, pTurn);
-        lua_pushcclosure(L, CallOnEnginesTurn, 3);
+        if (Allocates(function.func))
+        {
+            lua_pushlightuserdata(L, reinterpret_cast<void*>(function.func));
+            lua_pushlightuserdata(L, pTurn);
+            lua_pushcclosure(L, CallOnEnginesTurn, 3);
+        }
+        else
+        {
+            lua_pushcclosure(L, function.func, 1);
+        }
         SetGlobal(L, function.name);
     }
 }

@@ -58,13 +58,29 @@ protected:
         m_env.Assets().WriteAsset("assets/parts/store.xml", kModuleXml);
         m_env.Assets().WriteAsset("assets/parts/store.lua", "stocked = true");
         m_scripts.Run(kHandles);
-        Park(new bV_Object(), "lamp");
-        Park(new bV_TimerObj(), "clock");
-        Park(new bV_Video(), "film");
-        Park(new bV_Grid(), "flag");
-        auto* pAnimation = new bV_Animation();
-        pAnimation->SetImpl(std::make_unique<SilentAnimPlayer>());
-        Park(pAnimation, "reel");
+        for (const char* sName : {"lamp", "clock", "film", "flag", "reel"})
+            Restock(sName);
+    }
+
+    // Parks a new object of the name's type when none of that name is left.
+    void Restock(const std::string& sName)
+    {
+        if (FindObjectByName(sName))
+            return;
+        if (sName == "clock")
+            Park(new bV_TimerObj(), sName);
+        else if (sName == "film")
+            Park(new bV_Video(), sName);
+        else if (sName == "flag")
+            Park(new bV_Grid(), sName);
+        else if (sName == "reel")
+        {
+            auto* pAnimation = new bV_Animation();
+            pAnimation->SetImpl(std::make_unique<SilentAnimPlayer>());
+            Park(pAnimation, sName);
+        }
+        else
+            Park(new bV_Object(), sName);
     }
 
     void Park(bV_Object* pObject, const std::string& sName)
@@ -95,23 +111,25 @@ struct FinalizerCase
     const char* sArguments;
     const char* sCall;
 };
+
+// Calls that compile a string callback while they hold their object.
+const FinalizerCase kCompilingCalls[] = {
+    {"film", "", "bv.obj.vid.Play('film', 'ended = true')"},
+    {"flag", "", "bv.obj.grid.Play('flag', 'ended = true')"},
+    {"reel", "", "bv.obj.anim.Play('reel', 'Idle', 'ended = true')"},
+    {"lamp", "local keys = {0, 0, 1, 10}", "bv.obj.Animate('lamp', 'pos_x', 0, 0, 'ended = true', keys)"},
+    {"clock", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('clock', props)"},
+    {"film", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('film', props)"},
+    {"reel", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('reel', props)"},
+};
 } // namespace
 
 // Each call compiles a string callback while it holds its object: the handle's
 // finalizer runs after the call, by the flush at the latest, and deletes the object then.
 TEST_F(ScriptFinalizersTest, AFinalizerDueDuringACallRunsAfterIt)
 {
-    const FinalizerCase cases[] = {
-        {"film", "", "bv.obj.vid.Play('film', 'ended = true')"},
-        {"flag", "", "bv.obj.grid.Play('flag', 'ended = true')"},
-        {"reel", "", "bv.obj.anim.Play('reel', 'Idle', 'ended = true')"},
-        {"lamp", "local keys = {0, 0, 1, 10}", "bv.obj.Animate('lamp', 'pos_x', 0, 0, 'ended = true', keys)"},
-        {"clock", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('clock', props)"},
-        {"film", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('film', props)"},
-        {"reel", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('reel', props)"},
-    };
     m_scripts.Run(kEagerCollector);
-    for (const FinalizerCase& c : cases)
+    for (const FinalizerCase& c : kCompilingCalls)
     {
         SCOPED_TRACE(c.sCall);
         ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
@@ -120,29 +138,14 @@ TEST_F(ScriptFinalizersTest, AFinalizerDueDuringACallRunsAfterIt)
         m_scripts.Flush();
         EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":after"});
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
-        // The next row's object of the same type.
-        if (c.sTarget == std::string("film"))
-            Park(new bV_Video(), "film");
-        if (c.sTarget == std::string("reel"))
-        {
-            auto* pAnimation = new bV_Animation();
-            pAnimation->SetImpl(std::make_unique<SilentAnimPlayer>());
-            Park(pAnimation, "reel");
-        }
+        Restock(c.sTarget);
     }
 }
 
 // The finalizer fails, and a listener of the error report deletes the object too: the
-// report comes after the call, which holds its object whole, and its callback is kept.
+// report comes after the call, which holds its object whole till it is done.
 TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListenerDeletesNothingHeld)
 {
-    const FinalizerCase cases[] = {
-        {"film", "", "bv.obj.vid.Play('film', 'ended = true')"},
-        {"flag", "", "bv.obj.grid.Play('flag', 'ended = true')"},
-        {"reel", "", "bv.obj.anim.Play('reel', 'Idle', 'ended = true')"},
-        {"lamp", "local keys = {0, 0, 1, 10}", "bv.obj.Animate('lamp', 'pos_x', 0, 0, 'ended = true', keys)"},
-        {"clock", "local props = {endtrig = 'ended = true'}", "bv.obj.Set('clock', props)"},
-    };
     bV_Mediator mediator;
     bV_Mediator::SetMediator(&mediator);
     m_scripts.Run(kEagerCollector);
@@ -151,7 +154,7 @@ TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListen
                   "getmetatable(h).__gc = function() error('the finalizer of ' .. name .. ' fails') end return h end "
                   "bv.msg.Subscribe('Event_Brimvault_ScriptHub_Script_Error', function() "
                   "reports = reports + 1 bv.obj.Delete(target) end)");
-    for (const FinalizerCase& c : cases)
+    for (const FinalizerCase& c : kCompilingCalls)
     {
         SCOPED_TRACE(c.sCall);
         ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
@@ -162,6 +165,7 @@ TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListen
         m_scripts.Flush();
         EXPECT_EQ(m_scripts.Eval("reports")->ToInt(), 1);
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
+        Restock(c.sTarget);
     }
     mediator.RemoveScriptListeners();
     bV_Mediator::SetMediator(nullptr);

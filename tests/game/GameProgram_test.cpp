@@ -29,6 +29,7 @@
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
 #include "support/RunawayParticles.h"
+#include "support/SaveText.h"
 #include "support/SmallDisk.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
@@ -1589,17 +1590,6 @@ TEST_F(GameProgramTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError)
                                                        "are lost.\n");
     EXPECT_TRUE(fs::is_regular_file(saveFolder / "settings.json"));
     EXPECT_TRUE(fs::is_directory(saveFolder / "logfile.txt"));
-}
-
-// A save file's text behind its checksum header, the text's byte sum in sixteen digits.
-std::string Checksummed(const std::string& sText)
-{
-    long long llSum = 0;
-    for (const unsigned char c : sText)
-        llSum += c;
-    char aHeader[24]; // room for any long long, though the sum takes 16 digits
-    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
-    return aHeader + sText;
 }
 
 // Every level of the sample keeps the player's game data as they were: a visit to the

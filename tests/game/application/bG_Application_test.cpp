@@ -141,6 +141,15 @@ protected:
             Frames(1);
         ASSERT_EQ(App().GetLevel()->GetLoadingState(), bG_Level::LevelRunning);
     }
+    // The game started with the player Ann chosen and its first level running.
+    void StartWithAnnPlaying()
+    {
+        Start();
+        bG_ProfileManager* pProfiles = GetProfileManager();
+        pProfiles->Add("Ann");
+        pProfiles->Select("Ann");
+        FramesUntilRunning();
+    }
     void SendSwitch(const std::string& sLetter)
     {
         bV_DataTable request;
@@ -288,11 +297,7 @@ TEST_F(GameApplicationTest, TheRunTimerCountsFrameTimeUpToHalfASecond)
 // level starts with empty ones.
 TEST_F(GameApplicationTest, ASwitchWaitsForTheLevelToCoverItselfAndTheLastRequestWins)
 {
-    Start();
-    bG_ProfileManager* pProfiles = GetProfileManager();
-    pProfiles->Add("Ann");
-    pProfiles->Select("Ann");
-    FramesUntilRunning();
+    StartWithAnnPlaying();
     const bG_Level* pFirst = App().GetLevel();
     // Turns null when the first level is deleted; its address may be reused at once.
     const bV_ObjectRef first(App().GetLevel());
@@ -682,11 +687,7 @@ TEST_F(GameApplicationTest, ALevelUnderItsOwnLoadingOverlayGoesOnceWithIt)
     for (const bool bByShutdown : {true, false})
     {
         SCOPED_TRACE(bByShutdown ? "the game ends" : "a script deletes the level");
-        Start();
-        bG_ProfileManager* pProfiles = GetProfileManager();
-        pProfiles->Add("Ann");
-        pProfiles->Select("Ann");
-        FramesUntilRunning();
+        StartWithAnnPlaying();
         const bV_ObjectRef level(App().GetLevel());
         const bV_ObjectRef overlay(App().GetLevel()->GetLoadingOverlay());
         ASSERT_TRUE(overlay);
@@ -722,11 +723,7 @@ TEST_F(GameApplicationTest, ALevelGoneWithAnObjectUnderItsOverlayLeavesTheOverla
     for (const bool bByShutdown : {true, false})
     {
         SCOPED_TRACE(bByShutdown ? "the game ends" : "the game goes on");
-        Start();
-        bG_ProfileManager* pProfiles = GetProfileManager();
-        pProfiles->Add("Ann");
-        pProfiles->Select("Ann");
-        FramesUntilRunning();
+        StartWithAnnPlaying();
         const bV_ObjectRef level(App().GetLevel());
         const bV_ObjectRef overlay(App().GetLevel()->GetLoadingOverlay());
         m_services.Hub().Execute(m_services.Hub().CompileFunction(

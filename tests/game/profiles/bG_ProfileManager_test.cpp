@@ -15,20 +15,10 @@
 #include <vector>
 
 #include "support/GameServices.h"
+#include "support/SaveText.h"
 
 namespace
 {
-// The text behind its checksum header: its byte sum in sixteen decimal digits.
-std::string Checksummed(const std::string& sText)
-{
-    long long llSum = 0;
-    for (const unsigned char c : sText)
-        llSum += c;
-    char aHeader[24]; // room for any long long, though the sum takes 16 digits
-    std::snprintf(aHeader, sizeof aHeader, "%.16lld", llSum);
-    return aHeader + sText;
-}
-
 // The names of the save folder's files that begin with sPrefix; none before the
 // folder is made.
 std::vector<std::string> FilesNamed(const std::string& sFolder, const std::string& sPrefix)

@@ -1,6 +1,7 @@
 #include "scene/object/bV_Object.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/log/bV_Log.h"
 #include "core/math/bV_MathUtil.h"
@@ -81,13 +82,19 @@ bool bV_Object::IsAncestorOf(const bV_Object* pObject) const
     return false;
 }
 
+// On a stack of its own: a subtree may be thousands of levels deep.
 bool bV_Object::HoldsObjectBeingDeleted()
 {
-    if (m_bBeingDeleted)
-        return true;
-    for (bV_Object* pChild : Children())
-        if (pChild->HoldsObjectBeingDeleted())
+    std::vector<bV_Object*> vOpen{this};
+    while (!vOpen.empty())
+    {
+        bV_Object* pObject = vOpen.back();
+        vOpen.pop_back();
+        if (pObject->m_bBeingDeleted)
             return true;
+        for (bV_Object* pChild : pObject->Children())
+            vOpen.push_back(pChild);
+    }
     return false;
 }
 

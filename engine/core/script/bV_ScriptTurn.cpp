@@ -101,7 +101,8 @@ void bV_ScriptTurn::StopCollector()
 }
 
 // Restarting makes the collector step at the next allocation, a little early at worst;
-// what was allocated while it stood still is left to Collect, which steps in proportion.
+// what was allocated while it stood still is owed, for CatchUp or Collect to step
+// through in proportion.
 void bV_ScriptTurn::RestartCollector()
 {
     if (m_bRestartArmed)
@@ -143,8 +144,7 @@ void bV_ScriptTurn::Give(bool bScripts)
         SetHook(true);
 }
 
-// A script's own debug hook is left alone: the collector then waits for the next
-// call from engine code, or for Collect.
+// A script's own debug hook is left alone: the collector then waits for Collect.
 void bV_ScriptTurn::SetHook(bool bCount)
 {
     const lua_Hook pCurrent = lua_gethook(m_pState);

@@ -24,7 +24,8 @@ struct lua_Debug;
 // When script code gets the turn, the collector resumes once the script has run a
 // thousand instructions (a count hook), not at once: the turn may have come back from
 // a native call that a finalizer made, and Lua keeps the collector still while a
-// finalizer runs (it runs no hooks then either), so that finalizers never nest. Most
+// finalizer runs (it runs no hooks then either), so that finalizers never nest. The
+// hook also steps the collector through what native calls allocated meanwhile. Most
 // handlers are shorter: what they allocate is collected at the next Collect, in
 // proportion, without a collector step at every call.
 //

@@ -780,6 +780,13 @@ int CountLogLines(const fs::path& home, const std::string& sLine)
     return iCount;
 }
 
+// Waits until the sample game's log has the line iTimes times (lines that come again
+// and again: a page shown, a level ready).
+bool WaitForLogLine(const fs::path& home, GameProcess& game, const std::string& sLine, int iTimes = 1)
+{
+    return WaitFor(game, [&] { return CountLogLines(home, sLine) >= iTimes; });
+}
+
 // Pixels that differ between two captures inside a rectangle of the window.
 int ChangedPixels(const XView::Shot& a, const XView::Shot& b, int iLeft, int iTop, int iRight, int iBottom)
 {
@@ -1249,61 +1256,58 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
-    // Lines that come again and again (a page shown, a level ready): the n-th one.
-    const auto waitForLine = [this](GameProcess& game, const std::string& sLine, int iTimes = 1) {
-        return WaitFor(game, [&] { return CountLogLines(m_home, sLine) >= iTimes; });
-    };
     const std::string sHarbourReady = "mod_harbour: the items on the hill are waiting for clicks";
     {
         GameProcess game(m_home, m_home, display.GetName().c_str());
         Window window = 0;
         ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine(game, sHarbourReady)) << game.ErrorOutput();
+        ASSERT_TRUE(WaitForLogLine(m_home, game, sHarbourReady)) << game.ErrorOutput();
 
         // The menu first: a new player, named in the name field, then back to the harbour.
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
         // A page takes clicks once it is shown, in the frame after the click.
         view.Click(window, 512, 314); // Players
-        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_profiles"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_profiles"));
         for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
             view.PressKey(window, key);
-        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is anna"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is anna"));
         view.Click(window, 640, 522); // New player, with nothing typed: named by number
-        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is Player 1"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is Player 1"));
         view.Click(window, 512, 262); // the first row: anna again
-        EXPECT_TRUE(waitForLine(game, "mod_menu: the player is anna", 2));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is anna", 2));
         view.Click(window, 632, 596); // Back
-        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 2));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 2));
         view.Click(window, 512, 250); // Play
-        ASSERT_TRUE(waitForLine(game, sHarbourReady, 2)) << game.ErrorOutput();
+        ASSERT_TRUE(WaitForLogLine(m_home, game, sHarbourReady, 2)) << game.ErrorOutput();
 
         // The star of the toolbar sends a hint to the first thing hidden on the hill.
         view.Click(window, 934, 34);
-        EXPECT_TRUE(waitForLine(game, "mod_toolbar: the hint shows the hidden_key at 620, 612"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_toolbar: the hint shows the hidden_key at 620, 612"));
         view.Click(window, 934, 34);
-        EXPECT_TRUE(waitForLine(game, "mod_toolbar: the hint is still recharging"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_toolbar: the hint is still recharging"));
 
         view.Click(window, 990, 34);
-        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open for anna (hints used: 1)")) << game.ErrorOutput();
-        ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks", 2));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open for anna (hints used: 1)"))
+            << game.ErrorOutput();
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks", 2));
         view.Click(window, 512, 378); // Settings
-        EXPECT_TRUE(waitForLine(game, "mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
         view.Click(window, 720, 296); // more music
-        EXPECT_TRUE(waitForLine(game, "mod_menu: soundtrack volume 0.8"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: soundtrack volume 0.8"));
         view.Click(window, 560, 424); // less brightness
-        EXPECT_TRUE(waitForLine(game, "mod_menu: brightness 0.9"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: brightness 0.9"));
         view.Click(window, 512, 616); // Back, which saves the settings
-        EXPECT_TRUE(waitForLine(game, "mod_menu: settings saved"));
-        ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 4));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: settings saved"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 4));
 
         view.Click(window, 512, 442); // Strategy guide
-        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 1 of 3: The harbour"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: guide page 1 of 3: The harbour"));
         view.Click(window, 632, 546); // Next
-        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 2 of 3: The harbour"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: guide page 2 of 3: The harbour"));
         view.Click(window, 632, 546);
-        EXPECT_TRUE(waitForLine(game, "mod_menu: guide page 3 of 3: The cove"));
+        EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: guide page 3 of 3: The cove"));
         view.MovePointer(window, 900, 700);
         // The cove's picture: its moon above the water, dimmed a tenth by the brightness.
         const XView::Rgb moon = {218, 213, 184};
@@ -1327,12 +1331,12 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
     GameProcess game(m_home, m_home, display.GetName().c_str());
     Window window = 0;
     ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(waitForLine(game, sHarbourReady)) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, sHarbourReady)) << game.ErrorOutput();
     view.Click(window, 990, 34);
-    EXPECT_TRUE(waitForLine(game, "mod_menu: the menu is open for anna (hints used: 1)"));
-    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open for anna (hints used: 1)"));
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
     view.Click(window, 512, 378); // Settings
-    EXPECT_TRUE(waitForLine(game, "mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: music 80%, sounds 70%, brightness 0.9, full screen off"));
     view.RequestClose(window);
     EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
 }
@@ -1648,25 +1652,24 @@ TEST_F(GameProgramTest, ADoubleClickOnDeleteInTheMenuDeletesOnePlayer)
     ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
-    const auto waitForLine = [this](GameProcess& game, const std::string& sLine, int iTimes = 1) {
-        return WaitFor(game, [&] { return CountLogLines(m_home, sLine) >= iTimes; });
-    };
     GameProcess game(m_home, m_home, display.GetName().c_str());
     Window window = 0;
     ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
-    ASSERT_TRUE(waitForLine(game, "mod_harbour: the items on the hill are waiting for clicks")) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks"))
+        << game.ErrorOutput();
     view.Click(window, 990, 34); // the menu
-    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu is open for Ann (hints used: 1)")) << game.ErrorOutput();
-    ASSERT_TRUE(waitForLine(game, "mod_menu: the menu takes clicks"));
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open for Ann (hints used: 1)"))
+        << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
     view.Click(window, 512, 314); // Players
-    ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_profiles"));
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_profiles"));
 
     view.Click(window, 392, 596); // Delete, twice at once
     view.Click(window, 392, 596);
-    EXPECT_TRUE(waitForLine(game, "mod_menu: deleted the player Ann"));
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: deleted the player Ann"));
     // Back: once it is taken, so is every click before it.
     view.Click(window, 632, 596);
-    ASSERT_TRUE(waitForLine(game, "mod_menu: showing menu_main", 2)) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 2)) << game.ErrorOutput();
     EXPECT_FALSE(LogHasLine(m_home, "mod_menu: deleted the player Bob"));
     EXPECT_FALSE(fs::exists(saveFolder / "p_000000.json"));
     EXPECT_EQ(ReadWholeFile((saveFolder / "p_000001.json").string()), sBobsGame);

@@ -15,6 +15,7 @@
 #include "platform/cursor/bV_Cursor.h"
 #include "platform/engine/Brimvault.h"
 #include "platform/sound/bV_SoundHub.h"
+#include "profiles/bG_KeptCopy.h"
 
 namespace
 {
@@ -72,6 +73,8 @@ void bG_Settings::Load()
     const bV_DataTable* pTable = pFile ? pFile->AsTable() : nullptr;
     if (!pTable)
     {
+        if (!KeepUnreadFile())
+            return;
         Log("bG_Settings::Load: no usable %s, written with the current values", kPath);
         Save();
         return;
@@ -91,8 +94,28 @@ void bG_Settings::Load()
         SetGamma(pValue->ToFloat());
 }
 
+bool bG_Settings::KeepUnreadFile()
+{
+    std::string sKept;
+    switch (KeepCopyBeside(kPath, sKept))
+    {
+    case bG_KeptCopy::Failed:
+        Log("Error: bG_Settings::Load: %s cannot be read, nor kept beside it; it is not written over", kPath);
+        m_bLeaveFile = true;
+        return false;
+    case bG_KeptCopy::Kept:
+        Log("bG_Settings::Load: %s cannot be read; it is kept as %s", kPath, sKept.c_str());
+        return true;
+    case bG_KeptCopy::NoBytes:
+        break;
+    }
+    return true;
+}
+
 void bG_Settings::Save() const
 {
+    if (m_bLeaveFile)
+        return;
     bV_DataTable table;
     table.SetFloat("env_volume", m_fEnvVolume);
     table.SetBool("fullscreen", m_bFullscreen);

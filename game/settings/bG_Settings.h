@@ -21,7 +21,9 @@ public:
     // Reads the file and applies what it holds: the cursor, the volumes and the
     // brightness at once, the display values stored for later. A key that is
     // missing keeps its default. A missing, unreadable or non-object file is
-    // replaced by one with the current values.
+    // replaced by one with the current values; what was there is kept beside it
+    // first ("settings.json.bad", numbered as the players' kept files), and when no
+    // copy can be made it is never written over.
     void Load();
     void Save() const;
 
@@ -54,6 +56,9 @@ private:
     // The field of a channel, or null for another name.
     const float* FindVolume(const std::string& sChannel) const;
     float* FindVolume(const std::string& sChannel);
+    // Keeps a file the game could not read beside it; false when it must not be
+    // written over.
+    bool KeepUnreadFile();
 
     bool m_bFullscreen;
     bool m_bWidescreen;
@@ -64,6 +69,8 @@ private:
     float m_fSoundtrackVolume;
     float m_fVoiceVolume;
     float m_fGamma;
+    // A file that could not be read nor kept stays as it is.
+    bool m_bLeaveFile = false;
 };
 
 // The player's settings; null before the application creates them and after it is gone.

@@ -52,15 +52,36 @@ TEST_F(SettingsTest, AMissingFileIsWrittenWithTheDefaultsAndNothingIsApplied)
     EXPECT_FALSE(m_services.Cursor().IsSystem());
 }
 
-TEST_F(SettingsTest, AFileThatIsNoObjectIsReplacedByTheCurrentValues)
+// What the game could not read is kept beside the file first, numbered as the players'
+// kept files are, for the player to recover; an empty file holds nothing to keep.
+TEST_F(SettingsTest, AFileThatIsNoObjectIsKeptBesideItAndReplacedByTheCurrentValues)
 {
-    for (const char* sContent : {"[1, 2]", "{\"gamma\": ", ""})
+    const struct
     {
-        SCOPED_TRACE(sContent);
-        m_services.WriteSave("settings.json", sContent);
+        const char* sContent;
+        const char* sKept;
+    } cases[] = {{"[1, 2]", "settings.json.bad"}, {"{\"gamma\": ", "settings.json.bad.2"}, {"", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sContent);
+        m_services.WriteSave("settings.json", c.sContent);
         bG_Settings().Load();
         EXPECT_EQ(m_services.ReadSave("settings.json"), kDefaultsFile);
+        if (!c.sKept)
+            continue;
+        ASSERT_TRUE(m_services.SaveExists(c.sKept));
+        EXPECT_EQ(m_services.ReadSave(c.sKept), c.sContent);
     }
+    EXPECT_FALSE(m_services.SaveExists("settings.json.bad.3"));
+
+    // With every copy's name taken, the unread file is left as it is, also at a later save.
+    for (int i = 3; i <= 99; ++i)
+        m_services.WriteSave("settings.json.bad." + std::to_string(i), "taken");
+    m_services.WriteSave("settings.json", "[3]");
+    bG_Settings settings;
+    settings.Load();
+    settings.Save();
+    EXPECT_EQ(m_services.ReadSave("settings.json"), "[3]");
 }
 
 TEST_F(SettingsTest, OnlyTheKeysPresentAreReadAndApplied)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -151,6 +152,35 @@ FILE* OpenForRead(const std::string& sPath)
     if (!pFile)
         ::close(iFd);
     return pFile;
+}
+
+std::string FindReadFault(const std::string& sPath)
+{
+    if (sPath.empty())
+        return "";
+    const int iFd = ::open(MatchPath(sPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (iFd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
+    std::string sFault;
+    struct stat st;
+    if (::fstat(iFd, &st) != 0)
+        sFault = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        sFault = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        sFault = "it is no regular file";
+    else
+    {
+        char aBlock[65536];
+        ssize_t iRead = 0;
+        while ((iRead = ::read(iFd, aBlock, sizeof(aBlock))) > 0 || (iRead < 0 && errno == EINTR))
+        {
+        }
+        if (iRead < 0)
+            sFault = std::strerror(errno);
+    }
+    ::close(iFd);
+    return sFault;
 }
 
 bool WriteFileReplacing(const std::string& sPath, const unsigned char* pData, size_t uSize)

@@ -23,6 +23,12 @@ bool PathExists(const std::string& sPath);
 // nor wait for a pipe's writer.
 FILE* OpenForRead(const std::string& sPath);
 
+// Why a file that is there cannot be read whole, in the system's words ("Permission
+// denied", "Is a directory", "Input/output error" ...): "" when it can be read, and
+// when nothing is there (a missing file, a link to nothing, a missing folder on the
+// way). What cannot be read must not be taken for missing and written over.
+std::string FindReadFault(const std::string& sPath);
+
 // The writes below leave errno at the cause when they fail.
 
 // Replaces the file with the bytes through a temporary file in the same folder:

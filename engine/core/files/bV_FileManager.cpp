@@ -12,6 +12,7 @@
 #include "core/files/bV_SaveIdentity.h"
 #include "core/log/bV_Log.h"
 #include "core/serialize/bV_ByteBuffer.h"
+#include "host/files.h"
 
 namespace
 {
@@ -135,6 +136,12 @@ bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t
         return bV_FileCorrupt;
     vOut.erase(vOut.begin(), vOut.begin() + kChecksumHeaderSize);
     return bV_FileRead;
+}
+
+std::string bV_FileManager::FindReadFault(const std::string& sPath)
+{
+    std::string sReal;
+    return GetRealPath(sPath, sReal) == 0 ? bvhost::FindReadFault(sReal) : std::string();
 }
 
 bool bV_FileManager::AppendLogLine(const std::string& sText)

@@ -50,12 +50,17 @@ public:
     // Logs the line; before BeginRun it is kept until then, since the start deletes
     // the log of the last run.
     void LogOnceRunning(const std::string& sLine);
+    bool HasRunBegun() const { return m_bRunBegun; }
     // Adds a reader that is asked before those already there, as the archive is
     // asked before the loose files.
     void AddReader(std::shared_ptr<bV_DataProviderBase> pReader) { m_vReaders.push_back(std::move(pReader)); }
 
     // The file's payload in vOut. Not found logs a line unless quiet.
     bV_FileResult Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind);
+    // Why the file is there but cannot be read, in the system's words ("Permission
+    // denied" ...); "" when it can be read or is not there. Read answers "not found"
+    // for both: a caller about to write over a file it could not read asks this first.
+    std::string FindReadFault(const std::string& sPath);
     // Writes vData in the given kind; vData is changed in place (old content put in
     // front for a non-plain append, header inserted, scrambled). False without an
     // engine or its names, and when no writer could store the file (logged with

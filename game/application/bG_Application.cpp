@@ -14,6 +14,7 @@
 #include "platform/shell/bV_DisplayChoice.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "profiles/bG_ProfileManager.h"
+#include "profiles/bG_UnreadFiles.h"
 #include "scene/factory/bV_ObjectFactory.h"
 #include "scene/manager/bV_SceneManager.h"
 #include "scene/object/bV_Object.h"
@@ -186,6 +187,8 @@ void bG_Application::AfterInit()
         CreateSettings();
     m_pProfiles = std::make_unique<bG_ProfileManager>();
     SetProfileManager(m_pProfiles.get());
+    // The settings and the list are read by now; the window is open for the box.
+    TellOfUnreadFiles();
     CreateRoot();
     StartFromConfig();
 }

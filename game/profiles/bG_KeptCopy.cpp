@@ -36,8 +36,9 @@ bG_KeptCopy KeepCopyBeside(const std::string& sPath, std::string& sKept)
         const bV_QuietFiles quiet;
         read = pFiles->Read(sPath, vBytes, bV_StoragePlain);
     }
+    // A file that is there but cannot be read has bytes all the same: not ours to lose.
     if (read != bV_FileRead)
-        return bG_KeptCopy::NoBytes;
+        return pFiles->FindReadFault(sPath).empty() ? bG_KeptCopy::NoBytes : bG_KeptCopy::Failed;
     sKept = FreeCopyPath(*pFiles, sPath);
     if (sKept.empty() || !pFiles->Write(sKept, vBytes, bV_StoragePlain, false))
         return bG_KeptCopy::Failed;

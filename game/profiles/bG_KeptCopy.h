@@ -7,8 +7,8 @@
 enum class bG_KeptCopy
 {
     Kept,    // its bytes are in a copy beside it
-    NoBytes, // it has no bytes to copy (a folder, a link loop), and no write replaces it either
-    Failed,  // no copy could be made: the file must not be written over
+    NoBytes, // it has no bytes to copy (it is empty or gone)
+    Failed,  // it cannot be read (a folder, no permission ...), or no copy could be made: it must not be written over
 };
 
 // Copies the bytes of sPath (a "save/..." path) to the first free one of sPath +

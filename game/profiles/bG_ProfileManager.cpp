@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/data/bV_Base64.h"
 #include "core/data/bV_DataFile.h"
@@ -13,6 +14,7 @@
 #include "core/log/bV_Log.h"
 #include "core/script/bV_ScriptHub.h"
 #include "profiles/bG_KeptCopy.h"
+#include "profiles/bG_UnreadFiles.h"
 
 namespace
 {
@@ -30,11 +32,52 @@ std::string ReadText(const bV_Data* pEntry, const char* sKey)
     return pValue ? pValue->ToString() : std::string();
 }
 
-// A name that is no text reads as some text, which a new list would store instead.
-bool HasNameOfText(const bV_Data& entry)
+// Whether pNew holds all that pOld does: every member of an object under its key, an
+// array's elements as many and in order, a plain value as the same JSON text. A list
+// that the one written from it would not hold (a member the game does not know, a
+// name whose Base64 reads as less than it spells) loses something when written over.
+bool Holds(const bV_Data& pNew, const bV_Data& pOld)
 {
-    const bV_Data* pName = entry.Get("name");
-    return !pName || pName->GetType() == Data_String;
+    if (const bV_DataTable* pOldTable = pOld.AsTable())
+    {
+        const bV_DataTable* pNewTable = pNew.AsTable();
+        return pNewTable && std::all_of(pOldTable->begin(), pOldTable->end(), [&](const auto& item) {
+                   const bV_Data* pValue = pNewTable->Get(item.first);
+                   return pValue && Holds(*pValue, *item.second);
+               });
+    }
+    if (const bV_DataArray* pOldArray = pOld.AsArray())
+    {
+        const bV_DataArray* pNewArray = pNew.AsArray();
+        if (!pNewArray || pNewArray->Count() != pOldArray->Count())
+            return false;
+        for (unsigned i = 0; i < pOldArray->Count(); ++i)
+            if (!Holds(*pNewArray->At(i), *pOldArray->At(i)))
+                return false;
+        return true;
+    }
+    std::string sNew;
+    std::string sOld;
+    DataToJsonText(&pNew, sNew, true);
+    DataToJsonText(&pOld, sOld, true);
+    return sNew == sOld;
+}
+
+// The name of the entry at iIndex when it can be a profile beside those before it
+// (its id is a profile id that no earlier entry has); none for no such entry. The
+// current entry's player is the one playing: an earlier entry of the same name gives
+// way to it.
+std::optional<std::string> ClaimedName(const bV_DataArray& profiles, int iIndex)
+{
+    if (iIndex < 0 || iIndex >= static_cast<int>(profiles.Count()))
+        return std::nullopt;
+    const std::string sId = ReadText(profiles.At(static_cast<unsigned>(iIndex)), "id");
+    if (!bG_ProfileManager::IsProfileId(sId))
+        return std::nullopt;
+    for (int i = 0; i < iIndex; ++i)
+        if (ReadText(profiles.At(static_cast<unsigned>(i)), "id") == sId)
+            return std::nullopt;
+    return Base64Decode(ReadText(profiles.At(static_cast<unsigned>(iIndex)), "name"));
 }
 
 int IdNumber(const std::string& sId)
@@ -80,23 +123,37 @@ void bG_ProfileManager::ReadList()
     {
         m_iCurrent = kListUnreadable;
         m_eListRead = ListRead::Not;
+        const std::string sFault = pFile ? std::string() : pFiles->FindReadFault(kListPath);
+        if (!sFault.empty())
+        {
+            Log("Error: the profile list %s cannot be read (%s); it is left as it is, and no list is written "
+                "until the game is started again",
+                kListPath, sFault.c_str());
+            m_eListRead = ListRead::Held;
+            NoteUnreadFile(kListPath, sFault);
+        }
         return;
     }
-    // From here on the list is JSON the game could read: what it holds beyond what is
-    // read into the profiles would be lost at the next save, so it is kept first.
-    m_eListRead = ListRead::Partly;
-    const bV_Data* pCurrent = pList->Get("current");
+    ReadMembers(*pList);
+    // JSON the game could read, but whose members would not all be in the list written
+    // from what was read: it is kept before that list is written.
+    const std::unique_ptr<bV_DataTable> pRewrite(MakeList());
+    m_eListRead = Holds(*pRewrite, *pList) ? ListRead::Whole : ListRead::Partly;
+}
+
+void bG_ProfileManager::ReadMembers(const bV_DataTable& list)
+{
+    const bV_Data* pCurrent = list.Get("current");
     if (!pCurrent)
         return;
     m_iCurrent = pCurrent->ToInt();
-    const bV_Data* pProfiles = pList->Get("profiles");
+    const bV_Data* pProfiles = list.Get("profiles");
     if (!pProfiles || !pProfiles->AsArray())
     {
         m_iCurrent = kListUnusable;
         return;
     }
-    if (ReadProfiles(*pProfiles->AsArray(), m_iCurrent))
-        m_eListRead = ListRead::Whole;
+    ReadProfiles(*pProfiles->AsArray(), m_iCurrent);
 }
 
 // An entry whose id has another form could name a file anywhere, and one whose id
@@ -104,30 +161,29 @@ void bG_ProfileManager::ReadList()
 // an earlier entry's would be a player whom the scripts, which name players, could
 // not tell apart (deleting one deleted the other). Each is skipped, and the current
 // index keeps naming the profile it named in the file.
-bool bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurrent)
+void bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurrent)
 {
-    bool bWhole = true;
+    const std::optional<std::string> currentName = ClaimedName(profiles, iFileCurrent);
     bool bCurrentSkipped = false;
     for (unsigned i = 0; i < profiles.Count(); ++i)
     {
         const bV_Data* pEntry = profiles.At(i);
         const bG_ProfileEntry entry{ReadText(pEntry, "id"), Base64Decode(ReadText(pEntry, "name"))};
-        const std::string sFault = FindEntryFault(entry);
+        std::string sFault = FindEntryFault(entry);
+        if (sFault.empty() && currentName && entry.name == *currentName && static_cast<int>(i) != iFileCurrent)
+            sFault = "has the name \"" + entry.name + "\" of the current entry " + std::to_string(iFileCurrent);
         if (!sFault.empty())
         {
             Log("Error: the profile list's entry %u %s; it is skipped", i, sFault.c_str());
             if (static_cast<int>(i) < iFileCurrent)
                 --m_iCurrent;
             bCurrentSkipped = bCurrentSkipped || static_cast<int>(i) == iFileCurrent;
-            bWhole = false;
             continue;
         }
-        bWhole = bWhole && HasNameOfText(*pEntry);
         m_vProfiles.push_back(entry);
     }
     if (bCurrentSkipped || m_iCurrent >= GetCount())
         m_iCurrent = m_vProfiles.empty() ? kListUnusable : 0;
-    return bWhole;
 }
 
 std::string bG_ProfileManager::FindEntryFault(const bG_ProfileEntry& entry) const
@@ -143,19 +199,27 @@ std::string bG_ProfileManager::FindEntryFault(const bG_ProfileEntry& entry) cons
 
 void bG_ProfileManager::Save() const
 {
+    if (m_eListRead == ListRead::Held)
+        return;
     if (m_eListRead != ListRead::Whole && !KeepListNotReadWhole())
         return;
-    bV_DataTable list;
-    list.SetInt("current", m_iCurrent);
-    bV_DataArray* pProfiles = list.NewArray("profiles");
+    const std::unique_ptr<bV_DataTable> pList(MakeList());
+    SaveDataFile(pList.get(), kListPath, bV_StoragePlain, true);
+    m_bListChanged = false;
+}
+
+bV_DataTable* bG_ProfileManager::MakeList() const
+{
+    auto* pList = new bV_DataTable();
+    pList->SetInt("current", m_iCurrent);
+    bV_DataArray* pProfiles = pList->NewArray("profiles");
     for (const bG_ProfileEntry& entry : m_vProfiles)
     {
         bV_DataTable* pEntry = pProfiles->PushNewTable();
         pEntry->SetString("id", entry.id);
         pEntry->SetString("name", Base64Encode(entry.name));
     }
-    SaveDataFile(&list, kListPath, bV_StoragePlain, true);
-    m_bListChanged = false;
+    return pList;
 }
 
 bool bG_ProfileManager::KeepListNotReadWhole() const
@@ -250,6 +314,7 @@ void bG_ProfileManager::Remove(const std::string& sName)
         --m_iCurrent;
     Save();
     m_setDamagedSaves.erase(sId);
+    m_setHeldSaves.erase(sId);
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete(GetProfilePath(sId));
 }
@@ -265,6 +330,16 @@ bool bG_ProfileManager::LoadProfile()
     if (pFiles->Exists(sPath) != 0)
         return false;
     const std::unique_ptr<bV_Data> pFile(LoadDataFile(sPath, bV_StorageChecksum));
+    const std::string sFault = pFile ? std::string() : pFiles->FindReadFault(sPath);
+    if (!sFault.empty())
+    {
+        Log("Error: the save file %s of the profile \"%s\" cannot be read (%s); it is left as it is, and the "
+            "profile is not saved until the game is started again",
+            sPath.c_str(), pCurrent->name.c_str(), sFault.c_str());
+        m_setHeldSaves.insert(pCurrent->id);
+        NoteUnreadFile(sPath, sFault);
+        return false;
+    }
     const bV_Data* pProfile = pFile ? pFile->Get("profile") : nullptr;
     const bV_Data* pGameData = pProfile && pProfile->AsTable() ? pProfile->Get("game_data") : nullptr;
     // Game data that are no table would break every script that reads the player's
@@ -276,8 +351,9 @@ bool bG_ProfileManager::LoadProfile()
         m_setDamagedSaves.insert(pCurrent->id);
         return false;
     }
-    // Mended by hand since it was found damaged: it needs no keeping any more.
+    // Mended by hand since it was found damaged or unreadable: it needs no keeping any more.
     m_setDamagedSaves.erase(pCurrent->id);
+    m_setHeldSaves.erase(pCurrent->id);
     pHub->SetGlobal(*pGameData, kGameData);
     return true;
 }
@@ -302,6 +378,11 @@ void bG_ProfileManager::SaveProfile()
     {
         Log("bG_ProfileManager::SaveProfile: %s could not be read whole; %s stays as it was", kGameData,
             sPath.c_str());
+        return;
+    }
+    if (m_setHeldSaves.count(pCurrent->id) != 0)
+    {
+        Log("bG_ProfileManager::SaveProfile: %s could not be read; it stays as it was", sPath.c_str());
         return;
     }
     if (m_setDamagedSaves.count(pCurrent->id) != 0 && !KeepDamagedSave(*pCurrent))

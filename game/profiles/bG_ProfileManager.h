@@ -5,6 +5,7 @@
 #include <vector>
 
 class bV_DataArray;
+class bV_DataTable;
 
 // One player profile: its id names its save file, its name is the player's text.
 struct bG_ProfileEntry
@@ -25,15 +26,21 @@ struct bG_ProfileEntry
 // Nothing is saved by Load, Select or Add: the list is written by Remove and
 // SaveProfile, and what Select and Add changed by SaveListIfChanged when the game
 // ends. Entries with an id that is no profile id, the id of an earlier entry or a
-// name that reads as an earlier entry's are skipped at load (logged), so no two
-// profiles ever share a save file or a name.
+// name that reads as an earlier entry's (or the current entry's) are skipped at load
+// (logged), so no two profiles ever share a save file or a name.
 //
 // A list that cannot be read still names players whose save files are there: a new
 // profile never takes the id of an existing save file. A file the game could not read
 // in full is kept beside it before the game first writes over it (logged), so that a
-// player or a tool can recover what it held: the list that is unreadable, unusable or
-// had entries skipped as "save/profile_list.json.bad", a damaged save file as
-// "save/<id>.json.bad" (".bad.2", ".bad.3" ... when that name is taken).
+// player or a tool can recover what it held: the list that is unusable JSON, or that
+// the list written from it would not hold whole (entries skipped, members the game
+// does not know), as "save/profile_list.json.bad", a damaged save file as
+// "save/<id>.json.bad" (".bad.2", ".bad.3" ... when that name is taken). A list or save
+// that is there but cannot be read at all (no permission, a folder ...) is left as it
+// is for the rest of the run (logged with the cause, and told to the player).
+//
+// Of two entries whose names read alike the current one is kept: that is the player
+// playing.
 class bG_ProfileManager
 {
 public:
@@ -93,13 +100,16 @@ private:
     enum class ListRead
     {
         Whole,
-        Partly, // JSON whose list or entries were not all read
+        Partly, // JSON that the list written from it would not hold whole
         Not,    // no JSON object
+        Held,   // there, but it cannot be read: never written in this run
     };
 
     void ReadList();
-    // False when an entry was skipped or read in part.
-    bool ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
+    void ReadMembers(const bV_DataTable& list);
+    void ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
+    // The list as Save writes it; the caller owns it.
+    bV_DataTable* MakeList() const;
     // Why the entry read from the list cannot be a profile beside those read before it
     // ("has the id ..."); "" when it can.
     std::string FindEntryFault(const bG_ProfileEntry& entry) const;
@@ -118,6 +128,8 @@ private:
     mutable ListRead m_eListRead = ListRead::Whole;
     // The ids whose save files were found damaged and have not been kept yet.
     std::set<std::string> m_setDamagedSaves;
+    // The ids whose save files are there but could not be read: left alone in this run.
+    std::set<std::string> m_setHeldSaves;
 };
 
 // The profile manager; null before the application creates it and after it is gone.

@@ -2,6 +2,7 @@
 // application made it) the list is empty and nothing changes.
 
 #include "profiles/bG_ProfileManager.h"
+#include "profiles/bG_UnreadFiles.h"
 #include "script/bG_ScriptArgs.h"
 #include "script/bG_ScriptNatives.h"
 
@@ -46,11 +47,13 @@ void DeleteProfile(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*r
         pProfiles->Remove(sName);
 }
 
-// The current profile's game data become the global "bg_global".
+// The current profile's game data become the global "bg_global". A save that is
+// there but cannot be read is told to the player.
 void LoadCurrentProfile(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& results)
 {
     bG_ProfileManager* pProfiles = GetProfileManager();
     results.PushBool(pProfiles && pProfiles->LoadProfile());
+    TellOfUnreadFiles();
 }
 
 // The list, then "bg_global" into the current profile's file.

@@ -7,6 +7,7 @@
 
 #include "config/bG_GameConfig.h"
 #include "core/data/bV_DataFile.h"
+#include "core/files/bV_FileManager.h"
 #include "core/files/bV_QuietFiles.h"
 #include "core/files/bV_StorageKind.h"
 #include "core/log/bV_Log.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Brimvault.h"
 #include "platform/sound/bV_SoundHub.h"
 #include "profiles/bG_KeptCopy.h"
+#include "profiles/bG_UnreadFiles.h"
 
 namespace
 {
@@ -23,6 +25,16 @@ bG_Settings* g_pSettings = nullptr;
 
 constexpr float kDefaultVolume = 0.7f;
 const char* const kChannels[] = {"sfx", "env", "soundtrack", "voice"};
+
+// The settings are read before the run begins, and the run's start deletes the log
+// of before: the line is said again once it has begun.
+void LogForTheRun(const std::string& sLine)
+{
+    Log("%s", sLine.c_str());
+    bV_FileManager* pFiles = GetFileManager();
+    if (pFiles && !pFiles->HasRunBegun())
+        pFiles->LogOnceRunning(sLine);
+}
 
 bool ToggleDisplayMode(bool bFullscreen)
 {
@@ -75,7 +87,7 @@ void bG_Settings::Load()
     {
         if (!KeepUnreadFile())
             return;
-        Log("bG_Settings::Load: no usable %s, written with the current values", kPath);
+        LogForTheRun(std::string("bG_Settings::Load: no usable ") + kPath + ", written with the current values");
         Save();
         return;
     }
@@ -96,15 +108,26 @@ void bG_Settings::Load()
 
 bool bG_Settings::KeepUnreadFile()
 {
+    bV_FileManager* pFiles = GetFileManager();
+    const std::string sFault = pFiles ? pFiles->FindReadFault(kPath) : std::string();
+    if (!sFault.empty())
+    {
+        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath + " cannot be read (" + sFault +
+                     "); it is left as it is, and the settings are not saved until the game is started again");
+        NoteUnreadFile(kPath, sFault);
+        m_bLeaveFile = true;
+        return false;
+    }
     std::string sKept;
     switch (KeepCopyBeside(kPath, sKept))
     {
     case bG_KeptCopy::Failed:
-        Log("Error: bG_Settings::Load: %s cannot be read, nor kept beside it; it is not written over", kPath);
+        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath +
+                     " cannot be read, nor kept beside it; it is not written over");
         m_bLeaveFile = true;
         return false;
     case bG_KeptCopy::Kept:
-        Log("bG_Settings::Load: %s cannot be read; it is kept as %s", kPath, sKept.c_str());
+        LogForTheRun(std::string("bG_Settings::Load: ") + kPath + " cannot be read; it is kept as " + sKept);
         return true;
     case bG_KeptCopy::NoBytes:
         break;
@@ -161,7 +184,7 @@ void bG_Settings::SetVolume(const std::string& sChannel, float fValue)
 {
     if (std::isnan(fValue))
     {
-        Log("Error: bG_Settings::SetVolume: the volume of %s is not a number", sChannel.c_str());
+        LogForTheRun("Error: bG_Settings::SetVolume: the volume of " + sChannel + " is not a number");
         return;
     }
     fValue = std::clamp(fValue, 0.0f, 1.0f);
@@ -188,7 +211,7 @@ void bG_Settings::SetGamma(float fValue)
 {
     if (!std::isfinite(fValue))
     {
-        Log("Error: bG_Settings::SetGamma: %f is no brightness", static_cast<double>(fValue));
+        LogForTheRun("Error: bG_Settings::SetGamma: " + std::to_string(fValue) + " is no brightness");
         return;
     }
     m_fGamma = fValue;

@@ -23,7 +23,9 @@ public:
     // missing keeps its default. A missing, unreadable or non-object file is
     // replaced by one with the current values; what was there is kept beside it
     // first ("settings.json.bad", numbered as the players' kept files), and when no
-    // copy can be made it is never written over.
+    // copy can be made it is never written over. A file that is there but cannot be
+    // read (no permission ...) is not written in this run, and the player is told.
+    // What Load says is in the log of the run even before the run begins.
     void Load();
     void Save() const;
 

@@ -405,9 +405,16 @@ TEST_F(ProfileManagerTest, ADamagedSaveIsKeptBesideItBeforeItIsFirstWrittenOver)
     EXPECT_EQ(m_services.ReadSave("p_000000.json.bad.2"), "damaged again");
     EXPECT_EQ(m_services.ReadSave("p_000000.json.bad"), vCases.back().sFile);
 
-    // With every name for a copy taken, the damaged file is not written over.
-    for (int i = 3; i <= 99; ++i)
+    // The last name for a copy is taken as any other.
+    for (int i = 3; i <= 98; ++i)
         m_services.WriteSave("p_000000.json.bad." + std::to_string(i), "taken");
+    m_services.WriteSave("p_000000.json", "damaged at the last name");
+    EXPECT_FALSE(profiles.LoadProfile());
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("p_000000.json.bad.99"), "damaged at the last name");
+    EXPECT_NE(m_services.ReadSave("p_000000.json"), "damaged at the last name");
+
+    // With every name for a copy taken, the damaged file is not written over.
     m_services.WriteSave("p_000000.json", "damaged once more");
     EXPECT_FALSE(profiles.LoadProfile());
     profiles.SaveProfile();
@@ -437,7 +444,17 @@ TEST_F(ProfileManagerTest, AListNotReadInFullIsKeptBeforeItIsWrittenOver)
         {"an entry that is no object", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"},"p_000001"]})",
          true},
         {"a name that is no text", R"({"current":0,"profiles":[{"id":"p_000000","name":12}]})", true},
+        {"a member the game does not know", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}],"version":2})",
+         true},
+        {"an entry's member the game does not know",
+         R"({"current":0,"profiles":[{"avatar":"fox","id":"p_000000","name":"QW5u"}]})", true},
+        {"a name whose Base64 reads as less than it spells",
+         R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u bmE="}]})", true},
+        {"a current index past the list", R"({"current":4,"profiles":[{"id":"p_000000","name":"QW5u"}]})", true},
         {"a list read whole", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})", false},
+        {"a list written otherwise", "{ \"profiles\" : [ { \"name\" : \"QW5u\", \"id\" : \"p_000000\" } ], "
+                                     "\"current\" : 0 }", false},
+        {"an empty list", "{}", false},
         {"an entry without a name", R"({"current":0,"profiles":[{"id":"p_000000"}]})", false},
     };
     const std::string sFolder = m_services.SaveFolder();
@@ -473,32 +490,59 @@ TEST_F(ProfileManagerTest, AListNotReadInFullIsKeptBeforeItIsWrittenOver)
 
 // Names that read the same ("QW5uYQ==" and "QW5uYQ" are both "Anna"; any two that are
 // no text both read as "") would be players whom the scripts, which name players,
-// cannot tell apart: the later entry is skipped, so deleting the current player
-// deletes that player's save and nobody else's.
-TEST_F(ProfileManagerTest, AnEntryWhoseNameReadsAsAnEarlierOnesIsSkippedSoDeletingTakesOnlyTheCurrentSave)
+// cannot tell apart. The current entry is the player playing and stays; of the others
+// the later is skipped. So deleting the current player deletes that player's save and
+// nobody else's, and the kept copy of the list holds the skipped entry.
+TEST_F(ProfileManagerTest, OfEntriesWhoseNamesReadAlikeTheCurrentOneStaysSoDeletingTakesOnlyItsSave)
 {
-    const std::string sList = R"({"current":1,"profiles":[{"id":"p_000000","name":"QW5uYQ=="},)"
-                              R"({"id":"p_000001","name":"QW5uYQ"},{"id":"p_000002","name":"Qm9i"}]})";
-    m_services.WriteSave("profile_list.json", sList);
-    for (const char* sId : {"p_000000", "p_000001", "p_000002"})
-        m_services.WriteSave(std::string(sId) + ".json", sId);
-    bG_ProfileManager profiles;
-    EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000000", "p_000002"}));
-    EXPECT_EQ(Names(profiles), (std::vector<std::string>{"Anna", "Bob"}));
-    EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the name \"Anna\" of an earlier entry; it is skipped"));
-    ASSERT_EQ(profiles.GetCurrentName(), "Anna") << "the current entry itself was skipped: the first is current";
+    struct Case
+    {
+        int iCurrent;
+        std::vector<std::string> vIds;
+        const char* sLogged;
+    };
+    const Case aCases[] = {
+        {1, {"p_000001", "p_000002"},
+         "Error: the profile list's entry 0 has the name \"Anna\" of the current entry 1; it is skipped"},
+        {0, {"p_000000", "p_000002"},
+         "Error: the profile list's entry 1 has the name \"Anna\" of an earlier entry; it is skipped"},
+    };
+    const std::string sFolder = m_services.SaveFolder();
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.iCurrent);
+        for (const std::string& sName : FilesNamed(sFolder, "profile_list.json"))
+            std::filesystem::remove(sFolder + "/" + sName);
+        const std::string sList = R"({"current":)" + std::to_string(c.iCurrent) +
+                                  R"(,"profiles":[{"id":"p_000000","name":"QW5uYQ=="},)"
+                                  R"({"id":"p_000001","name":"QW5uYQ"},{"id":"p_000002","name":"Qm9i"}]})";
+        m_services.WriteSave("profile_list.json", sList);
+        m_services.WriteSave("p_000000.json", Checksummed(R"({"profile":{"game_data":{"coins":250}}})"));
+        m_services.WriteSave("p_000001.json", Checksummed(R"({"profile":{"game_data":{"coins":7}}})"));
+        m_services.WriteSave("p_000002.json", "p_000002");
+        bG_ProfileManager profiles;
+        EXPECT_EQ(Ids(profiles), c.vIds);
+        EXPECT_EQ(Names(profiles), (std::vector<std::string>{"Anna", "Bob"}));
+        EXPECT_TRUE(LogHas(c.sLogged));
+        ASSERT_EQ(profiles.GetCurrentName(), "Anna");
+        EXPECT_EQ(profiles.GetCurrentIndex(), 0);
+        EXPECT_TRUE(profiles.LoadProfile());
+        EXPECT_EQ(m_services.Lua("bg_global.coins"), c.iCurrent == 1 ? "7" : "250") << "the player's own game";
 
-    profiles.Remove(profiles.GetCurrentName());
-    EXPECT_FALSE(m_services.SaveExists("p_000000.json"));
-    EXPECT_EQ(m_services.ReadSave("p_000001.json"), "p_000001") << "the skipped entry's save stays";
-    EXPECT_EQ(m_services.ReadSave("p_000002.json"), "p_000002");
-    EXPECT_EQ(m_services.ReadSave("profile_list.json.bad"), sList) << "the list is kept with the skipped entry";
-    EXPECT_EQ(m_services.ReadSave("profile_list.json"),
-              R"({"current":0,"profiles":[{"id":"p_000002","name":"Qm9i"}]})");
+        profiles.Remove(profiles.GetCurrentName());
+        const std::string sDeleted = c.vIds[0];
+        const std::string sSkipped = c.iCurrent == 1 ? "p_000000" : "p_000001";
+        EXPECT_FALSE(m_services.SaveExists(sDeleted + ".json"));
+        EXPECT_TRUE(m_services.SaveExists(sSkipped + ".json")) << "the skipped entry's save stays";
+        EXPECT_EQ(m_services.ReadSave("p_000002.json"), "p_000002");
+        EXPECT_EQ(m_services.ReadSave("profile_list.json.bad"), sList) << "the list is kept with the skipped entry";
+        EXPECT_EQ(m_services.ReadSave("profile_list.json"),
+                  R"({"current":0,"profiles":[{"id":"p_000002","name":"Qm9i"}]})");
+    }
 
     m_services.WriteSave("profile_list.json", R"({"current":2,"profiles":[{"id":"p_000003","name":7},)"
                                               R"({"id":"p_000004","name":{}},{"id":"p_000005","name":"Q3k="}]})");
-    profiles.Load();
+    bG_ProfileManager profiles;
     EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000003", "p_000005"}));
     EXPECT_EQ(profiles.GetCurrentName(), "Cy") << "the index follows its profile past the skipped entry";
     EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the name \"\" of an earlier entry; it is skipped"));

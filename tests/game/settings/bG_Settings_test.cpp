@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "core/files/bV_FileManager.h"
 #include "support/GameServices.h"
 
 namespace
@@ -82,6 +84,44 @@ TEST_F(SettingsTest, AFileThatIsNoObjectIsKeptBesideItAndReplacedByTheCurrentVal
     settings.Load();
     settings.Save();
     EXPECT_EQ(m_services.ReadSave("settings.json"), "[3]");
+}
+
+// The settings are read before the run begins, whose start deletes the log of the
+// run before: what was said of the file is in the log of the run that read it.
+TEST(SettingsLogTest, WhatLoadSaysOfTheFileIsInTheLogOfTheRunThatReadIt)
+{
+    struct Case
+    {
+        const char* sWhat;
+        const char* sFile;
+        int iTakenCopies;
+        std::vector<std::string> vLines;
+    };
+    const Case aCases[] = {
+        {"kept beside it", "[1, 2]", 0,
+         {"bG_Settings::Load: save/settings.json cannot be read; it is kept as save/settings.json.bad",
+          "bG_Settings::Load: no usable save/settings.json, written with the current values"}},
+        {"no copy to be made", "[1, 2]", 99,
+         {"Error: bG_Settings::Load: save/settings.json cannot be read, nor kept beside it; it is not written over"}},
+        {"a value that is no number", R"({"gamma": 1e999})", 0, {"Error: bG_Settings::SetGamma: inf is no brightness"}},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        GameServices services(kConfig);
+        for (int i = 1; i <= c.iTakenCopies; ++i)
+            services.WriteSave("settings.json.bad" + (i == 1 ? std::string() : "." + std::to_string(i)), "taken");
+        services.WriteSave("settings.json", c.sFile);
+        services.WriteSave("logfile.txt", "a line of the last run\n");
+        bG_Settings settings;
+        settings.Load();
+        GetFileManager()->BeginRun();
+        std::vector<std::string> vSettingsLines;
+        for (const std::string& sLine : services.LogLines())
+            if (sLine.find("bG_Settings") != std::string::npos)
+                vSettingsLines.push_back(sLine);
+        EXPECT_EQ(vSettingsLines, c.vLines);
+    }
 }
 
 TEST_F(SettingsTest, OnlyTheKeysPresentAreReadAndApplied)

@@ -1,6 +1,7 @@
 #include "support/ProgramProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,7 +16,8 @@
 namespace fs = std::filesystem;
 
 ProgramProcess::ProgramProcess(const fs::path& program, const std::vector<std::string>& vArgs, const fs::path& home,
-                               const fs::path& workingFolder, const char* pDisplay)
+                               const fs::path& workingFolder, const char* pDisplay, const char* pVideoDriver,
+                               const ProgramUser* pUser)
     : m_errFile(home / "stderr.txt")
 {
     // Everything the child needs is made before fork: it only calls what is safe there.
@@ -26,6 +28,8 @@ ProgramProcess::ProgramProcess(const fs::path& program, const std::vector<std::s
         vPointers.push_back(sArg.data());
     vPointers.push_back(nullptr);
     const std::string sDataHome = (home / "data").string();
+    const std::string sUserHome = pUser ? pUser->home.string() : std::string();
+    const std::string sUserRuntime = pUser ? (pUser->home / "run").string() : std::string();
     const pid_t testProgram = getpid();
 
     m_pid = fork();
@@ -39,11 +43,26 @@ ProgramProcess::ProgramProcess(const fs::path& program, const std::vector<std::s
     setenv("XDG_DATA_HOME", sDataHome.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    if (pVideoDriver)
+    {
+        setenv("SDL_VIDEODRIVER", pVideoDriver, 1);
+        // The GL driver behind SDL's offscreen video keeps allocations of its own to
+        // the end; the leak checker of sanitizer builds would count them.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    }
+    else
+        unsetenv("SDL_VIDEODRIVER");
     if (pDisplay)
         setenv("DISPLAY", pDisplay, 1);
     else
         unsetenv("DISPLAY");
+    if (pUser)
+    {
+        setenv("HOME", sUserHome.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", sUserRuntime.c_str(), 1);
+        if (setgroups(0, nullptr) != 0 || setgid(pUser->gid) != 0 || setuid(pUser->uid) != 0)
+            _exit(123);
+    }
     execv(vPointers[0], vPointers.data());
     _exit(121);
 }

@@ -8,17 +8,29 @@
 #include <string>
 #include <vector>
 
+// Another user than the test program's, for a program started as that user: its
+// HOME is home, its runtime folder (XDG_RUNTIME_DIR) home/run, which the test makes
+// theirs.
+struct ProgramUser
+{
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::filesystem::path home;
+};
+
 // One of the built programs started in a process of its own, as a player would start
 // it: with arguments, from a working folder, on the display named (none when null),
 // with its per-user files under <home>/data and its standard error in
-// <home>/stderr.txt. Sound goes to SDL's dummy output. The destructor kills a program
-// that has not ended, and so does the end of the test program.
+// <home>/stderr.txt. Sound goes to SDL's dummy output. SDL picks its video driver
+// itself unless pVideoDriver names one. It runs as the test program's user, or as
+// pUser when given. The destructor kills a program that has not ended, and so does
+// the end of the test program.
 class ProgramProcess
 {
 public:
     ProgramProcess(const std::filesystem::path& program, const std::vector<std::string>& vArgs,
                    const std::filesystem::path& home, const std::filesystem::path& workingFolder,
-                   const char* pDisplay);
+                   const char* pDisplay, const char* pVideoDriver = nullptr, const ProgramUser* pUser = nullptr);
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,6 +88,53 @@ TEST_F(HostFilesTest, APipeIsNeitherReadNorAppendedToAndNothingWaits)
     const std::pair<bool, bool> result = opened.get();
     EXPECT_FALSE(result.first);
     EXPECT_FALSE(result.second);
+}
+
+// What is there but cannot be read is told apart from what is not there, with the
+// system's words for why.
+TEST_F(HostFilesTest, FindReadFaultSaysWhyAFileThatIsThereCannotBeRead)
+{
+    WriteWholeFile(Path("readable.json"), "{}");
+    WriteWholeFile(Path("empty.json"), "");
+    fs::create_directories(Path("folder.json"));
+    ASSERT_EQ(mkfifo(Path("pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("nowhere.json", Path("dangling.json"));
+    fs::create_symlink("loop.json", Path("loop.json"));
+    WriteWholeFile(Path("closed.json"), "{}");
+    ASSERT_EQ(chmod(Path("closed.json").c_str(), 0), 0);
+    struct Case
+    {
+        const char* sName;
+        std::string sFault;
+    };
+    const Case aCases[] = {
+        {"readable.json", ""},
+        {"empty.json", ""},
+        {"missing.json", ""},
+        {"missing/file.json", ""},
+        {"readable.json/file.json", ""},
+        {"dangling.json", ""},
+        {"folder.json", "Is a directory"},
+        {"pipe.json", "it is no regular file"},
+        {"loop.json", "Too many levels of symbolic links"},
+    };
+    for (const Case& c : aCases)
+        EXPECT_EQ(bvhost::FindReadFault(Path(c.sName)), c.sFault) << c.sName;
+
+    // Root reads a file of mode 0 all the same: another user, let into the folder, is
+    // asked in a child.
+    fs::permissions(m_temp.GetPath(), fs::perms::others_exec, fs::perm_options::add);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(bvhost::FindReadFault(Path("closed.json")) == "Permission denied" ? 0 : 1);
+    }
+    int iStatus = 0;
+    waitpid(pid, &iStatus, 0);
+    EXPECT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "a file the user may not read: " << iStatus;
 }
 
 TEST_F(HostFilesTest, WriteFileReplacingLeavesNoTemporaryFiles)

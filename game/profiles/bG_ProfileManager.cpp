@@ -32,41 +32,39 @@ std::string ReadText(const bV_Data* pEntry, const char* sKey)
     return pValue ? pValue->ToString() : std::string();
 }
 
-// Whether pNew holds all that pOld does: every member of an object under its key, an
-// array's elements as many and in order, a plain value as the same JSON text. A list
-// that the one written from it would not hold (a member the game does not know, a
+// Whether newer holds all that older does: every member of an object under its key,
+// an array's elements as many and in order, a plain value as the same JSON text. A
+// list that the one written from it would not hold (a member the game does not know, a
 // name whose Base64 reads as less than it spells) loses something when written over.
-bool Holds(const bV_Data& pNew, const bV_Data& pOld)
+bool Holds(const bV_Data& newer, const bV_Data& older)
 {
-    if (const bV_DataTable* pOldTable = pOld.AsTable())
+    if (const bV_DataTable* pOlder = older.AsTable())
     {
-        const bV_DataTable* pNewTable = pNew.AsTable();
-        return pNewTable && std::all_of(pOldTable->begin(), pOldTable->end(), [&](const auto& item) {
-                   const bV_Data* pValue = pNewTable->Get(item.first);
+        const bV_DataTable* pNewer = newer.AsTable();
+        return pNewer && std::all_of(pOlder->begin(), pOlder->end(), [&](const auto& item) {
+                   const bV_Data* pValue = pNewer->Get(item.first);
                    return pValue && Holds(*pValue, *item.second);
                });
     }
-    if (const bV_DataArray* pOldArray = pOld.AsArray())
+    if (const bV_DataArray* pOlder = older.AsArray())
     {
-        const bV_DataArray* pNewArray = pNew.AsArray();
-        if (!pNewArray || pNewArray->Count() != pOldArray->Count())
+        const bV_DataArray* pNewer = newer.AsArray();
+        if (!pNewer || pNewer->Count() != pOlder->Count())
             return false;
-        for (unsigned i = 0; i < pOldArray->Count(); ++i)
-            if (!Holds(*pNewArray->At(i), *pOldArray->At(i)))
+        for (unsigned i = 0; i < pOlder->Count(); ++i)
+            if (!Holds(*pNewer->At(i), *pOlder->At(i)))
                 return false;
         return true;
     }
-    std::string sNew;
-    std::string sOld;
-    DataToJsonText(&pNew, sNew, true);
-    DataToJsonText(&pOld, sOld, true);
-    return sNew == sOld;
+    std::string sNewer;
+    std::string sOlder;
+    DataToJsonText(&newer, sNewer, true);
+    DataToJsonText(&older, sOlder, true);
+    return sNewer == sOlder;
 }
 
 // The name of the entry at iIndex when it can be a profile beside those before it
-// (its id is a profile id that no earlier entry has); none for no such entry. The
-// current entry's player is the one playing: an earlier entry of the same name gives
-// way to it.
+// (its id is a profile id that no earlier entry has); none for no such entry.
 std::optional<std::string> ClaimedName(const bV_DataArray& profiles, int iIndex)
 {
     if (iIndex < 0 || iIndex >= static_cast<int>(profiles.Count()))
@@ -137,8 +135,7 @@ void bG_ProfileManager::ReadList()
     ReadMembers(*pList);
     // JSON the game could read, but whose members would not all be in the list written
     // from what was read: it is kept before that list is written.
-    const std::unique_ptr<bV_DataTable> pRewrite(MakeList());
-    m_eListRead = Holds(*pRewrite, *pList) ? ListRead::Whole : ListRead::Partly;
+    m_eListRead = Holds(*MakeList(), *pList) ? ListRead::Whole : ListRead::Partly;
 }
 
 void bG_ProfileManager::ReadMembers(const bV_DataTable& list)
@@ -160,7 +157,9 @@ void bG_ProfileManager::ReadMembers(const bV_DataTable& list)
 // an earlier entry has would share that entry's save file; one whose name reads as
 // an earlier entry's would be a player whom the scripts, which name players, could
 // not tell apart (deleting one deleted the other). Each is skipped, and the current
-// index keeps naming the profile it named in the file.
+// index keeps naming the profile it named in the file. Of two names that read alike
+// the current entry's stays, wherever it stands: that is the player playing, whose
+// save must neither be left out nor handed to the other.
 void bG_ProfileManager::ReadProfiles(const bV_DataArray& profiles, int iFileCurrent)
 {
     const std::optional<std::string> currentName = ClaimedName(profiles, iFileCurrent);
@@ -203,14 +202,13 @@ void bG_ProfileManager::Save() const
         return;
     if (m_eListRead != ListRead::Whole && !KeepListNotReadWhole())
         return;
-    const std::unique_ptr<bV_DataTable> pList(MakeList());
-    SaveDataFile(pList.get(), kListPath, bV_StoragePlain, true);
+    SaveDataFile(MakeList().get(), kListPath, bV_StoragePlain, true);
     m_bListChanged = false;
 }
 
-bV_DataTable* bG_ProfileManager::MakeList() const
+std::unique_ptr<bV_DataTable> bG_ProfileManager::MakeList() const
 {
-    auto* pList = new bV_DataTable();
+    auto pList = std::make_unique<bV_DataTable>();
     pList->SetInt("current", m_iCurrent);
     bV_DataArray* pProfiles = pList->NewArray("profiles");
     for (const bG_ProfileEntry& entry : m_vProfiles)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,8 +109,8 @@ private:
     void ReadList();
     void ReadMembers(const bV_DataTable& list);
     void ReadProfiles(const bV_DataArray& profiles, int iFileCurrent);
-    // The list as Save writes it; the caller owns it.
-    bV_DataTable* MakeList() const;
+    // The list as Save writes it.
+    std::unique_ptr<bV_DataTable> MakeList() const;
     // Why the entry read from the list cannot be a profile beside those read before it
     // ("has the id ..."); "" when it can.
     std::string FindEntryFault(const bG_ProfileEntry& entry) const;

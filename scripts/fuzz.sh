@@ -17,8 +17,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/fuzz
-# Inputs that take longer than this many seconds, or a process past this many
-# megabytes, count as faults (the same limits as the replay in fuzz/CMakeLists.txt).
+# While fuzzing, inputs that take longer than this many seconds on the clock, or a
+# process past this many megabytes, count as faults: a slow input found on a busy
+# machine is written out to be looked at. The replay (fuzz/replay-corpus.sh) counts
+# processor time instead, so that a busy machine does not fail it.
 limits=(-rss_limit_mb=2048 -timeout=10)
 
 harnesses() {
@@ -46,7 +48,7 @@ case "${1:-}" in
   replay)
     configure
     cmake --build "$build" -j "${BV_JOBS:-$(nproc)}"
-    ctest --test-dir "$build" --output-on-failure -L fuzz -j "${BV_JOBS:-$(nproc)}"
+    ctest --test-dir "$build" --output-on-failure --no-tests=error -L fuzz -j "${BV_JOBS:-$(nproc)}"
     ;;
   "" | -h | --help)
     sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'

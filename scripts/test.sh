@@ -4,8 +4,9 @@
 # Then replays the fuzzing harnesses over their corpora (scripts/fuzz.sh).
 #
 # Every step that can run does, even after another has failed; the end says which
-# steps failed or did not run, and how many tests were skipped and why, and the exit
-# code is that of the first failed step.
+# steps failed or did not run, how many tests ran and how many were skipped and why (or
+# plainly that no test ran), and the exit code is that of the first failed step. A run
+# of the tests in which no test ran has failed, whatever ctest answered.
 # BV_JOBS caps how many compilers and tests run at once (default: the processors).
 # Arguments go to ctest (e.g. -R <regex>).
 set -uo pipefail
@@ -55,22 +56,42 @@ run_tests() {
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # Tests never need a sound card: SDL writes the mix to a file where they ask for it.
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+  local code=0
   # The display serves every test in turn: without -noreset the server resets whenever
   # its last client has gone, and a test connecting meanwhile finds no display.
   xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" | tee "$ctest_output"
+    ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@" | tee "$ctest_output" ||
+    code=$?
+  if [ "$(tests_run)" -eq 0 ]; then
+    echo "test.sh: NO TEST RAN: ctest found none or stopped before running any (see above)" >&2
+    [ "$code" -ne 0 ] || code=1
+  fi
+  return "$code"
 }
 
-# How many tests the run skipped, and each reason with its count: ctest lists the
-# skipped tests, and GoogleTest writes each reason on the line after "Skipped" in
-# ctest's log of the run.
+# How many tests ctest ran, from its closing line ("... tests failed out of N"); 0 when
+# it has none, as when it stopped before running any (a test program that could not be
+# listed stops the whole run).
+tests_run() {
+  local count
+  count=$(sed -n 's/^.*tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$ctest_output" 2>/dev/null | tail -n 1)
+  echo "${count:-0}"
+}
+
+# How many tests ran and how many of them were skipped, with each reason and its count:
+# ctest lists the skipped tests, and GoogleTest writes each reason on the line after
+# "Skipped" in ctest's log of the run.
 ctest_output=build/ctest-output.log
 rm -f "$ctest_output"
-report_skipped() {
-  [ -f "$ctest_output" ] || return 0
-  local count
+report_tests() {
+  local ran count
+  ran=$(tests_run)
+  if [ "$ran" -eq 0 ]; then
+    echo "test.sh: no test ran" >&2
+    return 0
+  fi
   count=$(grep -c ' (Skipped)$' "$ctest_output")
-  echo "test.sh: $count test(s) skipped" >&2
+  echo "test.sh: $ran test(s) ran, $count of them skipped" >&2
   [ "$count" -eq 0 ] && return 0
   awk 'found { print; found = 0 } /: Skipped$/ { found = 1 }' "$build/Testing/Temporary/LastTest.log" |
     sort | uniq -c | sort -rn | sed 's/^ *\([0-9]*\) /test.sh:   \1 x /' >&2
@@ -123,5 +144,5 @@ echo >&2
 for i in "${!steps[@]}"; do
   echo "test.sh: ${steps[$i]}: ${results[$i]}" >&2
 done
-report_skipped
+report_tests
 exit "$status"

@@ -143,7 +143,7 @@ TEST(DesktopOpen, XdgOpenGetsTheTargetAsOneArgumentInASessionOfItsOwnAndIsReaped
 
     // A process that has ended but was not reaped still answers kill(pid, 0).
     bool bReaped = false;
-    for (int i = 0; i < 500 && !bReaped; ++i) {
+    for (int i = 0; i < 6000 && !bReaped; ++i) {
         bReaped = kill(iPid, 0) != 0 && errno == ESRCH;
         if (!bReaped)
             usleep(10000);

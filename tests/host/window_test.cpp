@@ -44,10 +44,11 @@ std::vector<Message> Drain(Window& window)
 }
 
 // Pumps until a message of the kind arrives; the display server answers
-// asynchronously, so this waits (a bounded number of rounds), it does not time.
+// asynchronously, so this waits (a bounded number of rounds, ample for a busy
+// machine), it does not time.
 bool PumpUntil(Window& window, MessageKind kind, std::vector<Message>* pSeen = nullptr)
 {
-    for (int iRound = 0; iRound < 300; ++iRound) {
+    for (int iRound = 0; iRound < 3000; ++iRound) {
         for (const Message& message : Drain(window)) {
             if (pSeen)
                 pSeen->push_back(message);
@@ -368,7 +369,7 @@ TEST_F(WindowTest, FullScreenPointerPositionsFollowTheStretchedPicture)
     constexpr int kPictureHeight = 768;
     ASSERT_TRUE(m_window.Restyle(true, kPictureWidth, kPictureHeight)) << m_window.LastError();
     int iWidth = 0, iHeight = 0;
-    for (int iRound = 0; iRound < 300 && (iWidth == 0 || iWidth == kWidth); ++iRound) {
+    for (int iRound = 0; iRound < 1200 && (iWidth == 0 || iWidth == kWidth); ++iRound) {
         Settle(m_window);
         m_window.GetClientSize(iWidth, iHeight);
     }
@@ -590,7 +591,7 @@ TEST_F(WindowTest, RestyleKeepsTheWindowAndItsGlContext)
 template <class Request>
 bool WaitForFocus(std::vector<Window*> vWindows, Window& window, bool bWanted, Request request)
 {
-    for (int iAttempt = 0; iAttempt < 20; ++iAttempt) {
+    for (int iAttempt = 0; iAttempt < 100; ++iAttempt) {
         request();
         for (int iRound = 0; iRound < 40; ++iRound) {
             for (Window* pWindow : vWindows)

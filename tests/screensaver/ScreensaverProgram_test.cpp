@@ -157,11 +157,12 @@ private:
 };
 
 // Repeats the user's action every tenth of a second until the program has ended; empty
-// when it does not within half a minute.
+// when it does not within two minutes (a limit for a program that never ends, not for
+// a busy machine).
 template <typename Action>
 std::optional<int> RepeatUntilEnded(ProgramProcess& program, Action action)
 {
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1200; ++i)
     {
         action();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

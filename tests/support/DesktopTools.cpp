@@ -28,7 +28,7 @@ std::string XProperty(const std::string& sWindowName, const std::string& sProper
 {
     const std::string sCommand =
         "xprop -name '" + sWindowName + "' -notype -f " + sProperty + " " + sFormat + " " + sProperty + " 2>/dev/null";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::string sOutput = CommandOutput(sCommand);
     while (sOutput.rfind(sExpected, 0) != 0 && std::chrono::steady_clock::now() < end)
     {

@@ -36,7 +36,7 @@ std::vector<std::string> SplitNul(const std::string& sText)
 
 bool WaitForFile(const std::string& sPath)
 {
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 6000; ++i)
     {
         if (std::filesystem::exists(sPath))
             return true;

@@ -18,5 +18,6 @@ private:
 
 // The parts of a text written as NUL-terminated strings.
 std::vector<std::string> SplitNul(const std::string& sText);
-// Waits (10 s at most) until the file exists.
+// Waits until the file exists; the limit (a minute) is for a program that never
+// writes it, not for a busy machine that starts the program late.
 bool WaitForFile(const std::string& sPath);

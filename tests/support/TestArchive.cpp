@@ -3,7 +3,7 @@
 #include <zip.h>
 
 bool WriteTestArchive(const std::string& sPath, const std::vector<std::pair<std::string, std::string>>& vEntries,
-                      const std::string& sPassword)
+                      const std::string& sPassword, ArchiveMethod method)
 {
     int iError = 0;
     zip_t* pArchive = zip_open(sPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &iError);
@@ -15,8 +15,11 @@ bool WriteTestArchive(const std::string& sPath, const std::vector<std::pair<std:
         zip_source_t* pSource = zip_source_buffer(pArchive, sContent.data(), sContent.size(), 0);
         const zip_int64_t iIndex =
             pSource ? zip_file_add(pArchive, sName.c_str(), pSource, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE) : -1;
-        if (iIndex < 0 || (!sPassword.empty() && zip_file_set_encryption(pArchive, static_cast<zip_uint64_t>(iIndex),
-                                                                          ZIP_EM_TRAD_PKWARE, sPassword.c_str()) != 0))
+        const auto uIndex = static_cast<zip_uint64_t>(iIndex);
+        if (iIndex < 0 ||
+            (method == ArchiveMethod::Stored && zip_set_file_compression(pArchive, uIndex, ZIP_CM_STORE, 0) != 0) ||
+            (!sPassword.empty() &&
+             zip_file_set_encryption(pArchive, uIndex, ZIP_EM_TRAD_PKWARE, sPassword.c_str()) != 0))
         {
             if (pSource && iIndex < 0)
                 zip_source_free(pSource);

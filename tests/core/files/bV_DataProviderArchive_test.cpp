@@ -66,6 +66,16 @@ void PutU32(std::string& sBytes, size_t uAt, uint32_t uValue)
         sBytes[uAt + i] = static_cast<char>((uValue >> (8 * i)) & 0xFF);
 }
 
+uint32_t GetU16(const std::string& sBytes, size_t uAt)
+{
+    return static_cast<uint8_t>(sBytes[uAt]) | static_cast<uint32_t>(static_cast<uint8_t>(sBytes[uAt + 1])) << 8;
+}
+
+uint32_t GetU32(const std::string& sBytes, size_t uAt)
+{
+    return GetU16(sBytes, uAt) | GetU16(sBytes, uAt + 2) << 16;
+}
+
 TEST_F(ArchiveProviderTest, ReadsEncryptedEntriesOfAnyCase)
 {
     const std::string sBig(200000, 'q');
@@ -219,5 +229,49 @@ TEST_F(ArchiveProviderTest, AnEntryOfAnUnsupportedEncryptionIsRefusedAndLeavesNo
     EXPECT_NE(Log().find("Error: archive entry assets/a.txt is encrypted with an unsupported method."),
               std::string::npos)
         << Log();
+}
+
+// A stored entry has no compression to notice a changed byte: only its checksum,
+// checked once the whole entry has been read, tells the damage. A byte anywhere in
+// it, the last one too, must make the read fail.
+TEST_F(ArchiveProviderTest, AStoredEntryWithAChangedByteFailsToRead)
+{
+    std::string sContent(3000, '\0');
+    for (size_t i = 0; i < sContent.size(); ++i)
+        sContent[i] = static_cast<char>('a' + i % 26);
+    const struct
+    {
+        const char* sEntry;
+        const char* sPassword;
+        bool bLastByte; // else the middle one
+    } aCases[] = {
+        { "assets/plain-middle.txt", "", false },
+        { "assets/plain-last.txt", "", true },
+        { "assets/encrypted-last.txt", bv_settings::kArchivePassword, true },
+    };
+    for (const auto& rCase : aCases)
+    {
+        SCOPED_TRACE(rCase.sEntry);
+        ASSERT_TRUE(WriteTestArchive(ArchivePath(), { { rCase.sEntry, sContent } }, rCase.sPassword,
+                                     ArchiveMethod::Stored));
+        {
+            bV_DataProviderArchive intact("assets/data", rCase.sPassword);
+            EXPECT_EQ(ReadEntry(intact, rCase.sEntry), sContent);
+        }
+        std::string sArchive = ReadWholeFile(ArchivePath());
+        const size_t uCentral = sArchive.find("PK\x01\x02");
+        ASSERT_NE(uCentral, std::string::npos);
+        ASSERT_EQ(GetU16(sArchive, uCentral + 10), 0u) << "the entry is stored";
+        const size_t uLocal = GetU32(sArchive, uCentral + 42);
+        const size_t uData = uLocal + 30 + GetU16(sArchive, uLocal + 26) + GetU16(sArchive, uLocal + 28);
+        const size_t uPacked = GetU32(sArchive, uCentral + 20);
+        ASSERT_LE(uData + uPacked, uCentral);
+        sArchive[uData + (rCase.bLastByte ? uPacked - 1 : uPacked / 2)] ^= 0x01;
+        WriteWholeFile(ArchivePath(), sArchive);
+
+        bV_DataProviderArchive provider("assets/data", rCase.sPassword);
+        ASSERT_TRUE(provider.IsOpen());
+        ReadEntry(provider, rCase.sEntry, false);
+    }
 }
 }

@@ -53,6 +53,12 @@ protected:
         Engine().Update(kFrame);
         return m_services.Scene().Flush();
     }
+    // Where the object is seen in the window.
+    static bV_Vec2 Seen(bV_Object* pObject)
+    {
+        const bV_Mat4 world = pObject->GetWorldMatrix();
+        return bV_Vec2(world.m[12], world.m[13]);
+    }
     // Frames until the first trigger ran; the number of frames, or -1 after 100.
     int FramesUntilTriggered()
     {
@@ -112,6 +118,43 @@ TEST_F(TransporterTest, EachKindFliesForItsDurationAndThenCallsItsTrigger)
             EXPECT_NEAR(pItem->GetPosX(), pSlot->GetPosX(), 1.0f);
             // Kind 0 stops fading with its last move, a frame (here 1/16 s) before it stops.
             EXPECT_LT(pItem->GetRenderState().alpha, 0.25f) << "it fades out on arrival";
+        }
+        delete pItem;
+        delete pSlot;
+    }
+}
+
+// The application's root may be moved and scaled: a flight still starts where its
+// object is seen (or, from the cursor, where the cursor is) and ends on its target.
+TEST_F(TransporterTest, UnderAMovedAndScaledRootAFlightStartsWhereItsObjectIsSeenAndEndsOnItsTarget)
+{
+    bV_Object* pRoot = m_services.Scene().Scene().GetOrigin();
+    pRoot->SetPosXY(420.0f, -60.0f);
+    pRoot->SetScale(1.5f, 1.5f);
+    const int kKinds[] = {Trans_SceneToInventory, Trans_SceneToTaskPanel, Trans_HintFly, Trans_InventoryToCursor,
+                          Trans_CursorToInventory};
+    for (const int iKind : kKinds)
+    {
+        SCOPED_TRACE(::testing::Message() << "kind " << iKind);
+        bV_Object* pItem = Place("item", 100.0f, 100.0f);
+        bV_Object* pSlot = Place("slot", 400.0f, 250.0f);
+        m_services.Cursor().SetPosition(300.0f, 500.0f);
+        const bV_Vec2 from = iKind == Trans_CursorToInventory ? bV_Vec2(300.0f, 500.0f) : Seen(pItem);
+        const bV_Vec2 to = Seen(pSlot);
+        ASSERT_NE(from.x, 100.0f) << "the root moves what it holds";
+
+        Fly("item", "slot", iKind);
+        ASSERT_EQ(pItem->GetParent(), &Transporter());
+        EXPECT_NEAR(Seen(pItem).x, from.x, 0.01f);
+        EXPECT_NEAR(Seen(pItem).y, from.y, 0.01f);
+        ASSERT_NE(FramesUntilTriggered(), -1);
+        // Kind 0 stops moving a frame before it lands, a few units short; a flight
+        // measured in the wrong place misses by hundreds. The flight to the cursor ends
+        // on the cursor.
+        if (iKind != Trans_InventoryToCursor)
+        {
+            EXPECT_NEAR(Seen(pItem).x, to.x, 4.0f);
+            EXPECT_NEAR(Seen(pItem).y, to.y, 4.0f);
         }
         delete pItem;
         delete pSlot;

@@ -134,6 +134,11 @@ TEST_F(ProfileManagerTest, TheListFileGivesTheCurrentIndexOrAState)
         {"a negative current stays", R"({"current":-1,"profiles":[{"id":"p_000000","name":"QW5u"}]})", -1, {"Ann"},
          "bg_noprofiles"},
         {"a missing name is empty", R"({"current":0,"profiles":[{"id":"p_000000"}]})", 0, {""}, ""},
+        // A name that is not a string is decoded from its value's text.
+        {"a number's digits decode", R"({"current":0,"profiles":[{"id":"p_000000","name":1234}]})", 0,
+         {"\xd7\x6d\xf8"}, "\xd7\x6d\xf8"},
+        {"true and a table read as empty names, the second one skipped",
+         R"({"current":0,"profiles":[{"id":"p_000000","name":true},{"id":"p_000001","name":[1]}]})", 0, {""}, ""},
     };
     for (const Case& c : vCases)
     {

@@ -154,6 +154,52 @@ TEST_F(ZoomViewTest, TheWheelZoomsInStepsWithinItsLimits)
     }
 }
 
+// Steps that land exactly on a limit are taken, and no step ever leaves the range:
+// walking the wheel all the way in and all the way out reaches each limit exactly.
+TEST_F(ZoomViewTest, TheWheelReachesItsLimitsExactlyAndNeverPassesThem)
+{
+    struct Case
+    {
+        float fMin;
+        float fMax;
+        float fFrom;
+        int iWheel;
+        float fTo;
+    };
+    const Case kCases[] = {
+        {1.0f, 2.0f, 1.02f, 1, 1.0f},
+        {1.0f, 2.0f, 1.98f, -1, 2.0f},
+        {1.0f, 1.5f, 1.48f, -1, 1.5f},
+        {1.2f, 1.6f, 1.22f, 1, 1.2f},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.fMin << ".." << c.fMax << " from " << c.fFrom << " " << c.iWheel);
+        bV_DataTable limits;
+        limits.SetFloat("min_scale", c.fMin);
+        limits.SetFloat("max_scale", c.fMax);
+        m_pView->SetProperties(limits);
+        SetZoom(c.fFrom, -10.0f, -10.0f);
+        ASSERT_EQ(m_pContent->GetScaleX(), c.fFrom);
+        Send(Pointer(bV_InputEvent::Wheel, 500.0f, 400.0f, c.iWheel));
+        Engine().Update(kFrame);
+        EXPECT_EQ(m_pContent->GetScaleX(), c.fTo);
+
+        // Many more steps than the range holds, in and then out.
+        for (const int iWheel : {-1, 1})
+        {
+            for (int i = 0; i < 60; ++i)
+            {
+                Send(Pointer(bV_InputEvent::Wheel, 500.0f, 400.0f, iWheel));
+                Engine().Update(kFrame);
+                ASSERT_GE(m_pContent->GetScaleX(), c.fMin);
+                ASSERT_LE(m_pContent->GetScaleX(), c.fMax);
+            }
+            EXPECT_NEAR(m_pContent->GetScaleX(), iWheel < 0 ? c.fMax : c.fMin, 0.02f);
+        }
+    }
+}
+
 TEST_F(ZoomViewTest, WithZoomingOffTheWheelDoesNothingAndOnlyOnePointerIsTracked)
 {
     SetZoom(1.5f, -10.0f, -10.0f);

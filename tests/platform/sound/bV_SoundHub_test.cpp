@@ -217,7 +217,8 @@ TEST_F(SoundHubTest, ASoundCutShortByALinkAtARateNoSoundHasIsLoggedOnceByName)
     m_assets.WriteAsset("assets/snd/chain.ogg", Text(vChain));
     m_hub.Play("assets/snd/chain", "sfx", false, false, 0.0f);
     ASSERT_EQ(m_hub.GetChannels().size(), 1u);
-    for (int i = 0; i < 400 && Activity(0) != audio::Activity::Stopped; ++i)
+    // The device's thread plays it out in its own time, later on a busy machine.
+    for (int i = 0; i < 12000 && Activity(0) != audio::Activity::Stopped; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(Activity(0), audio::Activity::Stopped);
     Step(0.0f);

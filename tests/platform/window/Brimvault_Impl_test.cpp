@@ -622,7 +622,7 @@ TEST_F(PlatformEngineTest, InFullScreenAClickLandsWhereItIsInThePicture)
     ASSERT_TRUE(m_engine.IsFullscreen());
     SDL_Window* pWindow = bvhost::SdlWindowOf(*m_engine.GetWindow());
     int iWidth = 0, iHeight = 0;
-    for (int iRound = 0; iRound < 300 && iWidth <= 800; ++iRound) // the display server answers in its own time
+    for (int iRound = 0; iRound < 3000 && iWidth <= 800; ++iRound) // the display server answers in its own time
     {
         Feed({});
         SDL_Delay(10);

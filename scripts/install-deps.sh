@@ -21,6 +21,8 @@ packages=(
   xvfb xauth zip
   # window tests read what the display server sees (class name, icon, screen size)
   x11-utils
+  # the fonts SDL draws its message boxes with on X11 (without them it shows none)
+  xfonts-base
   # the game program test reads its window's title and pixels through Xlib
   libx11-dev
   # the screensaver program test presses keys and moves the pointer as a user would (XTest)

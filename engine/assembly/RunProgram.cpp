@@ -40,6 +40,7 @@ int RunCheckedApplication(bV_StartCheck check, const std::function<std::unique_p
     case bV_StartCheck::AlreadyRunning:
         return 0;
     case bV_StartCheck::AssetsMissing:
+    case bV_StartCheck::Undecided:
         return 1;
     case bV_StartCheck::Allowed:
         break;

@@ -4,8 +4,12 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +94,41 @@ Uint32 BoxFlags(MessageBoxIcon icon)
     return SDL_MESSAGEBOX_ERROR;
 }
 
+// SDL shows a box on X11 from a child process it forks for the purpose. That child
+// inherits the program's signal handlers (SDL's own turn SIGTERM into a quit event
+// that nobody there reads) and would outlive the program killed while the box is
+// up. A fork made while this thread shows a box therefore gives a child that ends
+// with the thread that waits for it, and on SIGTERM and SIGINT as any program does.
+thread_local bool t_bShowingBox = false;
+pid_t s_boxOwner = 0;
+
+void EndBoxChildWithItsOwner()
+{
+    if (!t_bShowingBox)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The owner may have died before the child asked to follow it.
+    if (getppid() != s_boxOwner)
+        _exit(1);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// The box through SDL, its child process bound to this thread; false when SDL could
+// not show it.
+bool ShowSdlBox(const MessageBoxRequest& request)
+{
+    static const bool s_bBound = pthread_atfork(nullptr, nullptr, &EndBoxChildWithItsOwner) == 0;
+    if (!s_bBound)
+        return false;
+    s_boxOwner = getpid();
+    t_bShowingBox = true;
+    const bool bShown =
+        SDL_ShowSimpleMessageBox(BoxFlags(request.icon), request.sTitle.c_str(), request.sText.c_str(), nullptr) == 0;
+    t_bShowingBox = false;
+    return bShown;
+}
+
 DisplayModeInfo ToInfo(const SDL_DisplayMode& mode)
 {
     return DisplayModeInfo{mode.w, mode.h, mode.refresh_rate};
@@ -143,8 +182,7 @@ void ShowMessageBox(const MessageBoxRequest& request)
         sink.pHandler(request, sink.pContext);
         return;
     }
-    if (HasDisplay()
-        && SDL_ShowSimpleMessageBox(BoxFlags(request.icon), request.sTitle.c_str(), request.sText.c_str(), nullptr) == 0)
+    if (HasDisplay() && ShowSdlBox(request))
         return;
     std::fprintf(stderr, "%s: %s\n", request.sTitle.c_str(), request.sText.c_str());
     std::fflush(stderr);

@@ -75,11 +75,15 @@ private:
 // The single-instance claim a program takes at its start check, before it has a
 // window: the lock is taken at once, so of two programs started together exactly
 // one holds it. It lasts until ReleaseInstance (or the process ends); one claim per
-// process, a new one replaces the old.
+// process, a new one replaces the old. While the lock can be neither taken nor found
+// held (another program's look-up holds it shared for a moment), the claim waits and
+// tries again, for a few seconds at most.
 enum class InstanceClaim {
     Claimed,        // this process holds the pair
     HeldElsewhere,  // another live program holds it
-    Unavailable,    // the runtime folder cannot be used: nothing is claimed
+    // Whether another program holds it cannot be told (the runtime folder cannot be
+    // used, or the lock stayed neither free nor held): nothing is claimed.
+    Unavailable,
 };
 InstanceClaim ClaimInstance(const std::string& sClass, const std::string& sTitle);
 void ReleaseInstance();

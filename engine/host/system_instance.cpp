@@ -5,6 +5,8 @@
 // drops it when the process dies), so a socket file left by a crash is harmless.
 // A program's start check claims its pair at once (ClaimInstance): of two programs
 // started together only one can take the lock, long before either has a window.
+// A look-up holds the lock shared for a moment; a claim that meets one can neither
+// take the lock nor find it held, and waits until it can tell.
 
 #include "host/system.h"
 
@@ -17,10 +19,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace bvhost {
@@ -30,6 +34,10 @@ namespace {
 constexpr char kShowRequest[] = "show\n";
 constexpr std::size_t kShowRequestLength = sizeof kShowRequest - 1;
 constexpr std::size_t kMaxPendingPeers = 8;
+// How long a claim goes on trying while it can tell neither way: far beyond another
+// program's look-up, short enough for a start the player waits for.
+constexpr std::chrono::seconds kClaimPatience(3);
+constexpr std::chrono::milliseconds kClaimRetryPause(20);
 
 // A private folder of the user's, refused when someone else could write into it.
 bool IsPrivateFolder(const std::string& sFolder)
@@ -275,19 +283,26 @@ InstanceClaim ClaimInstance(const std::string& sClass, const std::string& sTitle
     if (IsClaimedHere(sClass, sTitle))
         return InstanceClaim::Claimed;
     ReleaseInstance();
+    // A runtime folder that cannot be used stays so: nothing to wait for.
+    if (!PathsFor(sClass, sTitle).IsUsable())
+        return InstanceClaim::Unavailable;
     auto pClaim = std::make_unique<ProcessClaim>();
     pClaim->sClass = sClass;
     pClaim->sTitle = sTitle;
-    // The holder may end between a failed claim and the look-up: then one more try.
-    for (int iTry = 0; iTry < 2; ++iTry) {
+    // Neither taken nor found held: another program's look-up holds the lock shared,
+    // or the holder ended between the two tries. Both pass; try again until then.
+    const auto giveUp = std::chrono::steady_clock::now() + kClaimPatience;
+    for (;;) {
         if (pClaim->beacon.Open(sClass, sTitle)) {
             TheClaim() = std::move(pClaim);
             return InstanceClaim::Claimed;
         }
         if (FindRunningWindow(sClass, sTitle))
             return InstanceClaim::HeldElsewhere;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return InstanceClaim::Unavailable;
+        std::this_thread::sleep_for(kClaimRetryPause);
     }
-    return InstanceClaim::Unavailable;
 }
 
 void ReleaseInstance()

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/bV_Base64.h"
 #include "host/system.h"
 #include "host/window.h"
 #include "support/Display.h"
@@ -103,6 +107,7 @@ public:
     }
 
     void RequestClose() { kill(m_pid, SIGTERM); }
+    pid_t GetPid() const { return m_pid; }
 
     // The exit code, or -1 when the program did not end by itself.
     int Wait()
@@ -185,9 +190,9 @@ protected:
 // a broken build from hanging the suite, and is far beyond what a loaded machine
 // takes.
 template <typename Condition>
-bool WaitFor(GameProcess& game, Condition condition)
+bool WaitFor(GameProcess& game, Condition condition, std::chrono::seconds limit = std::chrono::minutes(5))
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
@@ -209,6 +214,46 @@ bool HasBegunItsRun(const fs::path& home)
         if (sLine.rfind("bG_Application::AfterInit", 0) == 0)
             return true;
     return false;
+}
+
+// The processes whose parent is pid.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> vChildren;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string sName = entry.path().filename().string();
+        if (sName.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // "pid (command) state ppid ...": the command may hold spaces and brackets.
+        const std::size_t uEnd = sStat.rfind(')');
+        char cState = 0;
+        int iParent = 0;
+        if (uEnd != std::string::npos &&
+            std::sscanf(sStat.c_str() + uEnd + 1, " %c %d", &cState, &iParent) == 2 && iParent == pid)
+            vChildren.push_back(std::stoi(sName));
+    }
+    return vChildren;
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool HasEnded(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t uEnd = sStat.rfind(')');
+    return uEnd == std::string::npos || (uEnd + 2 < sStat.size() && sStat[uEnd + 2] == 'Z');
+}
+
+// Waits, far longer than a process takes to end on a loaded machine, until it has.
+bool EndsSoon(pid_t pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HasEnded(pid) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return HasEnded(pid);
 }
 
 // What the test sees of the game through the X server: its window, title and pixels.
@@ -554,6 +599,56 @@ TEST_F(GameProgramTest, ASecondStartLeavesTheRunningGamesSaveFolderAsItFoundIt)
     }
 }
 
+// Another program's look-up (a screensaver's start check looks for the game so) holds
+// a shared lock on the game's lock file through a start's claim: the start can tell
+// neither that it may run nor that a copy runs. It ends then, saying why, and writes
+// nothing into the save folder; had it run unclaimed, the next start would have
+// claimed the game and run beside it. Once the look-up has ended, one copy runs, and
+// a start after it brings it forward and ends (its save folder left as it was is
+// another test's business).
+TEST_F(GameProgramTest, AStartWithASharedLockHeldAtItsClaimNeverRunsBesideARunningCopy)
+{
+    {
+        bvhost::InstanceBeacon makesTheLockFile;
+        ASSERT_TRUE(makesTheLockFile.Open(bvhost::kWindowClassName, kTitle));
+    }
+    fs::path lock;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_home / "run"))
+        if (entry.path().extension() == ".lock")
+            lock = entry.path();
+    ASSERT_FALSE(lock.empty());
+    const int iLookUp = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(iLookUp, 0);
+    ASSERT_EQ(flock(iLookUp, LOCK_SH | LOCK_NB), 0);
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+
+    GameProcess first(m_home, m_home, display.GetName().c_str());
+    const std::string sUndecided = "cannot tell whether another copy of it is running, so it does not start";
+    ASSERT_TRUE(WaitFor(first, [&] {
+        return first.ErrorOutput().find(sUndecided) != std::string::npos || HasBegunItsRun(m_home);
+    })) << first.ErrorOutput();
+    EXPECT_FALSE(HasBegunItsRun(m_home)) << "a start that could not decide runs";
+    // Its box, answered here by ending its process, ends the start.
+    const std::vector<pid_t> vBox = ChildrenOf(first.GetPid());
+    for (const pid_t box : vBox)
+        kill(box, SIGTERM);
+    if (vBox.empty())
+        first.RequestClose();
+    EXPECT_EQ(first.Wait(), 1) << first.ErrorOutput();
+    EXPECT_FALSE(fs::exists(m_home / "data")) << "nothing written by a start that did not run";
+    close(iLookUp);
+
+    GameProcess second(m_home, m_home, display.GetName().c_str());
+    ASSERT_TRUE(WaitFor(second, [&] { return HasBegunItsRun(m_home); })) << second.ErrorOutput();
+    EXPECT_FALSE(!first.TryWait() && !second.TryWait()) << "two copies run on one save folder";
+    GameProcess third(m_home, m_home, display.GetName().c_str());
+    EXPECT_EQ(third.Wait(), 0) << third.ErrorOutput();
+    EXPECT_FALSE(second.TryWait()) << "the copy that claimed the game runs on";
+    second.RequestClose();
+    EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
+}
+
 // On a display of its own, so that no other test's window covers the pixels read back.
 TEST_F(GameProgramTest, DrawsTheSampleSceneTitledFromTheArchiveAndClosesCleanly)
 {
@@ -780,11 +875,16 @@ int CountLogLines(const fs::path& home, const std::string& sLine)
     return iCount;
 }
 
+// How long a wait for a log line lasts: far beyond what a line that comes takes on a
+// loaded machine (a level's load the longest), yet a line that never comes fails the
+// test within a minute.
+constexpr std::chrono::seconds kLogLineLimit(50);
+
 // Waits until the sample game's log has the line iTimes times (lines that come again
 // and again: a page shown, a level ready).
 bool WaitForLogLine(const fs::path& home, GameProcess& game, const std::string& sLine, int iTimes = 1)
 {
-    return WaitFor(game, [&] { return CountLogLines(home, sLine) >= iTimes; });
+    return WaitFor(game, [&] { return CountLogLines(home, sLine) >= iTimes; }, kLogLineLimit);
 }
 
 // Pixels that differ between two captures inside a rectangle of the window.
@@ -1246,6 +1346,56 @@ TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
             << sErrors;
     }
 }
+// The "Loading Error" box that ends a start without usable assets is shown by a
+// process of its own (SDL's on X11). Nothing of the game outlives it: killed while
+// the box is up, the game takes the box with it; and the box's process ends on a
+// termination request as any program does, after which the game ends its start.
+TEST_F(GameProgramTest, NothingOfTheGameOutlivesItWhileItsLoadingErrorBoxIsUp)
+{
+    struct Case
+    {
+        const char* name;
+        const char* config; // null: no configuration file at all
+        bool bKillTheGame;  // else the box's process is asked to end
+    };
+    const Case aCases[] = {
+        {"no configuration, the game killed", nullptr, true},
+        {"no configuration, the box asked to end", nullptr, false},
+        {"no save folder key, the game killed", R"({"Brimvault": {"publisherName": "P", "gameName": "G"}})", true},
+        {"no save folder key, the box asked to end", R"({"Brimvault": {"publisherName": "P", "gameName": "G"}})",
+         false},
+    };
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_home / "game";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "assets");
+        if (c.config)
+            std::ofstream(folder / "assets" / "config.json") << c.config;
+        GameProcess game(m_home, folder, display.GetName().c_str());
+        std::vector<pid_t> vBox;
+        ASSERT_TRUE(WaitFor(game, [&] { return !(vBox = ChildrenOf(game.GetPid())).empty(); }))
+            << game.ErrorOutput();
+        ASSERT_EQ(vBox.size(), 1u);
+        const pid_t box = vBox[0];
+        if (c.bKillTheGame)
+        {
+            kill(game.GetPid(), SIGKILL);
+            game.Wait();
+        }
+        else
+            kill(box, SIGTERM);
+        EXPECT_TRUE(EndsSoon(box)) << "the box's process " << box << " outlives the game";
+        if (!HasEnded(box))
+            kill(box, SIGKILL);
+        if (!c.bKillTheGame)
+            EXPECT_EQ(game.Wait(), 1) << game.ErrorOutput();
+    }
+}
+
 // The sample's menu, reached from the harbour's toolbar: a player named there keeps the
 // hints counted while playing, the settings changed there are in force at the next
 // start, and the strategy guide shows its pages with their pictures.
@@ -1267,18 +1417,22 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
         view.Click(window, 990, 34);
         ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
         ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
-        // A page takes clicks once it is shown, in the frame after the click.
+        // A page that a click opened takes clicks a moment after it is shown, when a
+        // double-click's second click would have come.
         view.Click(window, 512, 314); // Players
         ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_profiles"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
         for (const KeySym key : {XK_a, XK_n, XK_n, XK_a, XK_Return})
             view.PressKey(window, key);
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is anna"));
         view.Click(window, 640, 522); // New player, with nothing typed: named by number
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is Player 1"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks", 2));
         view.Click(window, 512, 262); // the first row: anna again
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is anna", 2));
         view.Click(window, 632, 596); // Back
         ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 2));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_main takes clicks"));
         view.Click(window, 512, 250); // Play
         ASSERT_TRUE(WaitForLogLine(m_home, game, sHarbourReady, 2)) << game.ErrorOutput();
 
@@ -1294,6 +1448,7 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
         ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks", 2));
         view.Click(window, 512, 378); // Settings
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: music 70%, sounds 70%, brightness 1.0, full screen off"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_options takes clicks"));
         view.Click(window, 720, 296); // more music
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: soundtrack volume 0.8"));
         view.Click(window, 560, 424); // less brightness
@@ -1301,9 +1456,11 @@ TEST_F(GameProgramTest, TheMenuKeepsPlayersAndSettingsAndShowsTheGuide)
         view.Click(window, 512, 616); // Back, which saves the settings
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: settings saved"));
         ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 4));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_main takes clicks", 2));
 
         view.Click(window, 512, 442); // Strategy guide
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: guide page 1 of 3: The harbour"));
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_guide_page takes clicks"));
         view.Click(window, 632, 546); // Next
         EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: guide page 2 of 3: The harbour"));
         view.Click(window, 632, 546);
@@ -1663,6 +1820,7 @@ TEST_F(GameProgramTest, ADoubleClickOnDeleteInTheMenuDeletesOnePlayer)
     ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
     view.Click(window, 512, 314); // Players
     ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_profiles"));
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
 
     view.Click(window, 392, 596); // Delete, twice at once
     view.Click(window, 392, 596);
@@ -1679,5 +1837,147 @@ TEST_F(GameProgramTest, ADoubleClickOnDeleteInTheMenuDeletesOnePlayer)
     EXPECT_EQ(ReadWholeFile((saveFolder / "p_000001.json").string()), sBobsGame) << "Bob plays on with his game";
     EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()),
               R"({"current":0,"profiles":[{"id":"p_000001","name":"Qm9i"}]})");
+}
+// A wait for a log line that never comes fails the test within a minute, however
+// long the game goes on running quietly.
+TEST_F(GameProgramTest, AWaitForALogLineThatNeverComesEndsWithinAMinute)
+{
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks"))
+        << game.ErrorOutput();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitForLogLine(m_home, game, "mod_harbour: a line the game never writes"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+    EXPECT_FALSE(game.TryWait()) << "the game ran on quietly all along";
+    game.RequestClose();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+}
+
+// The sample game's save folder and its list of players, whose names the list holds
+// in Base64; the first one listed is current unless iCurrent names another.
+fs::path WriteThePlayers(const fs::path& home, const std::vector<std::string>& vNames, int iCurrent = 0)
+{
+    const fs::path saveFolder = home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder);
+    std::string sList = "{\"current\":" + std::to_string(iCurrent) + ",\"profiles\":[";
+    for (std::size_t i = 0; i < vNames.size(); ++i)
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "p_%06zu", i);
+        sList += std::string(i ? "," : "") + "{\"id\":\"" + id + "\",\"name\":\"" + Base64Encode(vNames[i]) + "\"}";
+    }
+    std::ofstream(saveFolder / "profile_list.json") << sList << "]}";
+    return saveFolder;
+}
+
+// The menu open over the harbour, taking clicks, for the player named.
+Window OpenTheMenu(const fs::path& home, GameProcess& game, XView& view, const std::string& sPlayer)
+{
+    Window window = 0;
+    if (!WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; }) ||
+        !WaitForLogLine(home, game, "mod_harbour: the items on the hill are waiting for clicks"))
+        return 0;
+    view.Click(window, 990, 34);
+    if (!WaitForLogLine(home, game, "mod_menu: the menu is open for " + sPlayer + " (hints used: 0)") ||
+        !WaitForLogLine(home, game, "mod_menu: the menu takes clicks"))
+        return 0;
+    return window;
+}
+
+// The second click of a double-click lands on the page the first one opened or
+// changed, and does nothing there: on "Players" it chooses nobody in the row under
+// the button (Bob's), on "New player" it makes no second player. Each page takes
+// clicks again a moment later.
+TEST_F(GameProgramTest, TheSecondClickOfADoubleClickInTheMenuDoesNothing)
+{
+    const fs::path saveFolder = WriteThePlayers(m_home, {"Ann", "Bob"});
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    const Window window = OpenTheMenu(m_home, game, view, "Ann");
+    ASSERT_NE(window, 0u) << game.ErrorOutput();
+
+    // Players, and again as soon as the page is shown, as a double-click's second
+    // click comes: it lands on Bob's row.
+    view.Click(window, 512, 314);
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_profiles"));
+    view.Click(window, 512, 314);
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
+
+    for (const KeySym key : {XK_z, XK_o, XK_e})
+        view.PressKey(window, key);
+    view.Click(window, 640, 522); // New player, twice at once
+    view.Click(window, 640, 522);
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is zoe"));
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks", 2));
+    // Back, until it is taken: so is every click before it.
+    ASSERT_TRUE(WaitFor(game, [&] {
+        view.Click(window, 632, 596);
+        return CountLogLines(m_home, "mod_menu: showing menu_main") >= 2;
+    })) << game.ErrorOutput();
+    EXPECT_FALSE(LogHasLine(m_home, "mod_menu: the player is Bob"));
+    EXPECT_FALSE(LogHasLine(m_home, "mod_menu: the player is Player 1"));
+
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    // "Ann", "Bob" and "zoe" in Base64, zoe playing.
+    EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()),
+              R"({"current":2,"profiles":[{"id":"p_000000","name":"QW5u"},{"id":"p_000001","name":"Qm9i"},)"
+              R"({"id":"p_000002","name":"em9l"}]})");
+}
+
+// Fifty players, five rows a page: the page opens where the current player is, the
+// arrows beside the rows turn the pages to the last player, a row's click there
+// chooses that player, and Delete deletes them. Delete takes only a player whom the
+// page shows as chosen: on another page it deletes nobody.
+TEST_F(GameProgramTest, EveryPlayerOfAListLongerThanThePageIsReachedAndDeleteTakesOnlyOneShownChosen)
+{
+    std::vector<std::string> vNames;
+    for (int i = 1; i <= 50; ++i)
+        vNames.push_back("Player " + std::to_string(i));
+    const fs::path saveFolder = WriteThePlayers(m_home, vNames, 29);
+    // As the game writes it, so that saving it again keeps its bytes.
+    const std::string sThirtiethsGame = Checksummed(R"({"profile":{"game_data":{"coins":30,"hints_used":0}}})");
+    std::ofstream(saveFolder / "p_000029.json") << sThirtiethsGame;
+    std::ofstream(saveFolder / "p_000049.json") << Checksummed(R"({"profile":{"game_data":{"coins":50}}})");
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    const Window window = OpenTheMenu(m_home, game, view, "Player 30");
+    ASSERT_NE(window, 0u) << game.ErrorOutput();
+
+    view.Click(window, 512, 314); // Players
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: players 26 to 30 of 50"));
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
+    view.Click(window, 700, 285); // the page before: Player 30, chosen, is not on it
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: players 21 to 25 of 50"));
+    view.Click(window, 392, 596); // Delete
+    for (int iFirst = 26; iFirst <= 46; iFirst += 5)
+    {
+        view.Click(window, 700, 423); // the page after
+        EXPECT_TRUE(WaitForLogLine(m_home, game,
+                                   "mod_menu: players " + std::to_string(iFirst) + " to " + std::to_string(iFirst + 4) +
+                                       " of 50"));
+    }
+    view.Click(window, 512, 446); // the fifth row: Player 50
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is Player 50"));
+    view.Click(window, 392, 596); // Delete
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: deleted the player Player 50"));
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: players 46 to 49 of 49"));
+    EXPECT_EQ(CountLogLines(m_home, "mod_menu: deleted the player Player 30"), 0);
+
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_FALSE(fs::exists(saveFolder / "p_000049.json"));
+    EXPECT_EQ(ReadWholeFile((saveFolder / "p_000029.json").string()), sThirtiethsGame);
+    const std::string sList = ReadWholeFile((saveFolder / "profile_list.json").string());
+    EXPECT_NE(sList.find(Base64Encode("Player 49")), std::string::npos) << sList;
+    EXPECT_EQ(sList.find(Base64Encode("Player 50")), std::string::npos) << sList;
 }
 } // namespace

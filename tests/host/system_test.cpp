@@ -7,15 +7,19 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -307,4 +311,51 @@ TEST_F(InstanceTest, AClaimHoldsThePairAndItsWindowAnswersForIt)
     bvhost::InstanceBeacon other;
     ASSERT_TRUE(other.Open("Brimvault", sTitle));
     EXPECT_EQ(bvhost::ClaimInstance("Brimvault", sTitle), bvhost::InstanceClaim::HeldElsewhere);
+}
+
+// Another process's look-up holds a shared lock on the pair's lock file for a moment
+// (a screensaver's start check looks for the game so): then the pair can be neither
+// taken nor found held. The claim waits and tries again; while that lock stays, it
+// claims nothing and says it cannot decide, for a start must not run beside a copy
+// it could not rule out.
+TEST_F(InstanceTest, AClaimWaitsOutASharedLockAndClaimsNothingWhileItStays)
+{
+    const std::string sTitle = "Looked up " + std::to_string(getpid());
+    {
+        bvhost::InstanceBeacon makesTheLockFile;
+        ASSERT_TRUE(makesTheLockFile.Open("Brimvault", sTitle));
+    }
+    std::string sLock;
+    for (const auto& entry : fs::directory_iterator(m_runtime.GetPath()))
+        if (entry.path().extension() == ".lock")
+            sLock = entry.path().string();
+    ASSERT_FALSE(sLock.empty());
+
+    struct Case {
+        const char* name;
+        bool bLetGo;   // the look-up ends while the claim waits
+        bvhost::InstanceClaim result;
+    };
+    const Case kCases[] = {
+        {"the look-up ends at once", true, bvhost::InstanceClaim::Claimed},
+        {"the look-up holds on", false, bvhost::InstanceClaim::Unavailable},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int iLookUp = open(sLock.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(iLookUp, 0);
+        ASSERT_EQ(flock(iLookUp, LOCK_SH | LOCK_NB), 0);
+        std::thread lookUp([&] {
+            if (c.bLetGo) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                close(iLookUp);
+            }
+        });
+        EXPECT_EQ(bvhost::ClaimInstance("Brimvault", sTitle), c.result);
+        lookUp.join();
+        if (!c.bLetGo)
+            close(iLookUp);
+        EXPECT_EQ(bvhost::FindRunningWindow("Brimvault", sTitle), c.result == bvhost::InstanceClaim::Claimed);
+        bvhost::ReleaseInstance();
+    }
 }

@@ -3,12 +3,16 @@
 -- that leaving the menu (which saves the level's game data) keeps it. A new player is
 -- named in the shared name field (Enter or the New player button), or by number
 -- ("Player 2") when nothing was typed; choosing another player saves the one playing
--- first. Delete deletes the player chosen on the players' page; the game then makes
--- the first player left current, but the page shows nobody chosen, and Delete takes
--- no click, until a player's row is clicked: the next click of a double-click, or of
--- a hurried player, deletes nobody else. The settings take effect at once and are saved
--- when their page is left; the game keeps them for the next start. The strategy guide
--- is read from its XML file and shown a page at a time.
+-- first. The players' page shows five rows at a time; its arrows turn to the others,
+-- and it opens where the player playing now is. Delete deletes the player the page
+-- shows as chosen, and nobody while the chosen one is on another page; the game then
+-- makes the first player left current, but the page shows nobody chosen, and Delete
+-- takes no click, until a player's row is clicked: the next click of a double-click,
+-- or of a hurried player, deletes nobody else. A page a click opened, and the players'
+-- page after a new player, take no click for the moment of a double-click: its second
+-- click would act on what the first one showed. The settings take effect at once and
+-- are saved when their page is left; the game keeps them for the next start. The
+-- strategy guide is read from its XML file and shown a page at a time.
 
 local CLICK = "assets/sounds/click"
 local GUIDE = "assets/levels/menu/guide.xml"
@@ -18,11 +22,15 @@ local NAME_X, NAME_Y = 300, 522
 
 local PAGES = {"menu_main", "menu_profiles", "menu_options", "menu_guide_page"}
 local PROFILE_ROWS = 5
+-- Long enough for the second click of a double-click.
+local REST = 0.5
 -- What the profile manager answers when no player is current.
 local NO_PLAYER = {bg_noprofiles = true, bg_error = true, [""] = true}
 
 local rows = {}          -- the names shown in the player rows
 local chosen = nil       -- the player whom Delete deletes: chosen on the players' page
+local firstRow = 1       -- the list's place of the player in the first row
+local resting = nil      -- the page that takes no click yet: its buttons do nothing
 local guidePages = {}    -- every page of the guide, each with its chapter's header
 local guideHeading = ""
 local guideIndex = 1
@@ -38,11 +46,24 @@ local function ResetNameField()
     end)
 end
 
--- The name field takes the keyboard only while the players' page is shown.
-local function ShowPage(page)
+-- The page takes clicks again once the moment of a double-click is over; OnButton
+-- drops them meanwhile. (Taking the page's input away would not do: the clicks that
+-- arrive in one frame all reach the buttons the frame began with.)
+local function Rest(page)
+    resting = page
+    bv.obj.Set("menu_rest_timer", {time = REST, playing = true})
+end
+
+-- The name field takes the keyboard only while the players' page is shown. A page
+-- that a click opens rests first.
+local function ShowPage(page, byClick)
     for _, name in ipairs(PAGES) do
         local on = name == page
         bv.obj.Set(name, {visible = on, input = on})
+    end
+    resting = nil
+    if byClick then
+        Rest(page)
     end
     if page == "menu_profiles" then
         ResetNameField()
@@ -106,18 +127,54 @@ local function ChoosePlayer(name, isNew)
     return true
 end
 
+-- The button takes clicks, or is greyed and takes none.
+local function Enable(button, on)
+    bv.obj.Set(button, {input = on, alp = on and 1 or 0.4})
+end
+
+-- Whether the page shows the chosen player.
+local function ShowsChosen()
+    for i = firstRow, firstRow + PROFILE_ROWS - 1 do
+        if chosen ~= nil and rows[i] == chosen then
+            return true
+        end
+    end
+    return false
+end
+
+-- The rows from firstRow on, kept within the list.
 local function ShowProfiles()
     rows = GetProfileList()
+    local lastFirst = math.max(1, #rows - (#rows - 1) % PROFILE_ROWS)
+    firstRow = math.min(math.max(1, firstRow), lastFirst)
     for i = 1, PROFILE_ROWS do
         local row = "menu_profile_" .. i
-        local name = rows[i]
+        local name = rows[firstRow + i - 1]
         bv.obj.Set(row, {visible = name ~= nil, input = name ~= nil,
                          color_b = name == chosen and 0.55 or 1.0})
         bv.obj.Set(row .. "_label", {text = name or ""})
     end
-    bv.obj.Set("menu_new_player", {input = #rows < PROFILE_ROWS, alp = #rows < PROFILE_ROWS and 1 or 0.4})
-    bv.obj.Set("menu_delete_player", {input = chosen ~= nil, alp = chosen and 1 or 0.4})
+    local last = math.min(#rows, firstRow + PROFILE_ROWS - 1)
+    bv.obj.Set("menu_profiles_count", {text = #rows > 0 and firstRow .. "–" .. last .. " / " .. #rows or ""})
+    Enable("menu_profiles_up", firstRow > 1)
+    Enable("menu_profiles_down", firstRow < lastFirst)
+    Enable("menu_delete_player", ShowsChosen())
     ShowPlayer()
+    Trace(#rows > 0 and "players " .. firstRow .. " to " .. last .. " of " .. #rows or "no players")
+end
+
+-- The page that holds the player's row.
+local function TurnTo(name)
+    for i, row in ipairs(GetProfileList()) do
+        if row == name then
+            firstRow = i - (i - 1) % PROFILE_ROWS
+        end
+    end
+end
+
+local function TurnPage(rowsOn)
+    firstRow = firstRow + rowsOn
+    ShowProfiles()
 end
 
 -- The player playing now becomes the one chosen on the page, when there is one.
@@ -125,10 +182,10 @@ local function ChooseCurrent()
     chosen = HasPlayer() and GetCurrentProfile() or nil
 end
 
--- Only a chosen player is deleted, once: a click that comes before another row is
--- chosen (the second of a double-click) finds nobody chosen.
+-- Only a chosen player whom the page shows is deleted, once: a click that comes before
+-- another row is chosen (the second of a double-click) finds nobody chosen.
 local function DeleteChosen()
-    if chosen == nil or chosen ~= GetCurrentProfile() then
+    if not ShowsChosen() or chosen ~= GetCurrentProfile() then
         return
     end
     Trace("deleted the player " .. chosen)
@@ -215,21 +272,28 @@ local ACTIONS = {
     menu_play = Play,
     menu_players = function()
         ChooseCurrent()
+        firstRow = 1
+        TurnTo(chosen)
         ShowProfiles()
-        ShowPage("menu_profiles")
+        ShowPage("menu_profiles", true)
     end,
     menu_settings = function()
         ShowSettings()
-        ShowPage("menu_options")
+        ShowPage("menu_options", true)
         TraceSettings()
     end,
     menu_guide = function()
-        ShowPage("menu_guide_page")
+        ShowPage("menu_guide_page", true)
         ShowGuidePage(1)
     end,
     menu_quit = Quit,
-    menu_new_player = function() public.NewPlayer(mod_nameentry.GetName()) end,
+    menu_new_player = function()
+        public.NewPlayer(mod_nameentry.GetName())
+        Rest("menu_profiles")
+    end,
     menu_delete_player = DeleteChosen,
+    menu_profiles_up = function() TurnPage(-PROFILE_ROWS) end,
+    menu_profiles_down = function() TurnPage(PROFILE_ROWS) end,
     menu_music_down = function() ChangeVolume("soundtrack", -0.1) ShowSettings() end,
     menu_music_up = function() ChangeVolume("soundtrack", 0.1) ShowSettings() end,
     menu_sounds_down = function() ChangeVolume("sfx", -0.1) ShowSettings() end,
@@ -242,13 +306,13 @@ local ACTIONS = {
     end,
     menu_guide_previous = function() ShowGuidePage(guideIndex - 1) end,
     menu_guide_next = function() ShowGuidePage(guideIndex + 1) end,
-    menu_profiles_back = function() ShowPlayer() ShowPage("menu_main") end,
+    menu_profiles_back = function() ShowPlayer() ShowPage("menu_main", true) end,
     menu_options_back = function()
         SaveSettings()
         Trace("settings saved")
-        ShowPage("menu_main")
+        ShowPage("menu_main", true)
     end,
-    menu_guide_back = function() ShowPage("menu_main") end,
+    menu_guide_back = function() ShowPage("menu_main", true) end,
 }
 
 function public.Init()
@@ -276,27 +340,36 @@ function public.OnReady()
     Trace("the menu takes clicks")
 end
 
--- A player of the name typed; by number when the field holds nothing of its own.
-function public.NewPlayer(typed)
-    if #GetProfileList() >= PROFILE_ROWS then
-        return
+function public.OnRested()
+    if resting then
+        Trace(resting .. " takes clicks")
+        resting = nil
     end
+end
+
+-- A player of the name typed; by number when the field holds nothing of its own. The
+-- page turns to the new player's row.
+function public.NewPlayer(typed)
     local name = typed
     if name == "" or name == bv.strings.Get("nameentry_hint") then
         name = NewPlayerName()
     end
     if ChoosePlayer(name, true) then
         ChooseCurrent()
+        TurnTo(chosen)
     end
     ResetNameField()
     ShowProfiles()
 end
 
 function public.OnButton(button)
+    if resting then
+        return
+    end
     PlaySfx(CLICK, false)
     local row = button:match("^menu_profile_(%d+)$")
     if row then
-        local name = rows[tonumber(row)]
+        local name = rows[firstRow + tonumber(row) - 1]
         if name and name ~= GetCurrentProfile() then
             ChoosePlayer(name, false)
         end

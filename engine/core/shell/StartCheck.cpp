@@ -5,6 +5,8 @@
 #include "host/system.h"
 #include "host/window.h"
 
+#include <cstdio>
+
 namespace
 {
 // A string-table text; the id itself, as the tables answer for an unknown id, when
@@ -39,10 +41,18 @@ bV_StartCheck CheckStart(const std::string& sTitle)
     if (BringRunningGameForward(sTitle))
         return bV_StartCheck::AlreadyRunning;
     // Claimed, not only looked up: two starts together would both find nothing yet.
-    if (bvhost::ClaimInstance(bvhost::kWindowClassName, sTitle) == bvhost::InstanceClaim::HeldElsewhere)
+    switch (bvhost::ClaimInstance(bvhost::kWindowClassName, sTitle))
     {
+    case bvhost::InstanceClaim::HeldElsewhere:
         bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle);
         return bV_StartCheck::AlreadyRunning;
+    case bvhost::InstanceClaim::Unavailable:
+        // Run unclaimed, it could run beside a copy, and the next start would claim
+        // the title and run beside it too.
+        ShowUndecidedBox();
+        return bV_StartCheck::Undecided;
+    case bvhost::InstanceClaim::Claimed:
+        break;
     }
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles || pFiles->Exists("assets/config.json") != 0)
@@ -62,4 +72,17 @@ void ShowAssetsCorruptedBox()
 {
     bvhost::ShowMessageBox({"Loading Error", "Game assets is corrupted.\nPlease reinstall the game to fix the problem.",
                             bvhost::MessageBoxIcon::Error});
+}
+
+void ShowUndecidedBox()
+{
+    const std::string sText =
+        "This program cannot tell whether another copy of it is running, so it does not start.\n"
+        "Please try again. If this goes on, the runtime folder ($XDG_RUNTIME_DIR, else /tmp/brimvault-<user id>) "
+        "must be a folder of yours that no one else can write to.";
+    // Said on standard error as well: the log may be a running copy's, and a box
+    // shown on a display is gone once answered.
+    std::fprintf(stderr, "Error: %s\n", sText.c_str());
+    std::fflush(stderr);
+    bvhost::ShowMessageBox({"Error", sText, bvhost::MessageBoxIcon::Error});
 }

@@ -11,6 +11,9 @@ enum class bV_StartCheck
     AlreadyRunning,
     // "assets/config.json" is missing: the player has been told the assets are damaged.
     AssetsMissing,
+    // Whether a copy runs could not be told (the claim could neither be taken nor
+    // found held): the player has been told, and this copy does not start.
+    Undecided,
 };
 
 // The start check of a program whose window will carry sTitle, shared by the game and
@@ -19,8 +22,9 @@ enum class bV_StartCheck
 // tables lack it), looked for in that order, is shown and brought to the front
 // instead. Then the program claims its own title for this process (held until
 // ReleaseStartClaim), so of two copies started together only one runs; a copy
-// already holding the title is brought to the front in the same way. Without
-// "assets/config.json" the player gets ShowAssetsCorruptedBox.
+// already holding the title is brought to the front in the same way. A claim that
+// cannot tell whether a copy holds the title ends the start with ShowUndecidedBox.
+// Without "assets/config.json" the player gets ShowAssetsCorruptedBox.
 bV_StartCheck CheckStart(const std::string& sTitle);
 
 // Gives up the claim CheckStart took, once the program has ended its run.
@@ -28,3 +32,6 @@ void ReleaseStartClaim();
 
 // The box that ends a start without usable assets.
 void ShowAssetsCorruptedBox();
+
+// The box that ends a start which could not tell whether a copy runs.
+void ShowUndecidedBox();

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +21,8 @@
 
 namespace
 {
+namespace fs = std::filesystem;
+
 const char* const kAssetsBox = "Loading Error|Game assets is corrupted.\nPlease reinstall the game to fix the problem.";
 
 // The game's two titles, as the string tables give them.
@@ -109,5 +118,38 @@ TEST(StartCheck, TheGameClaimsItsOwnTitleAmongTheGamesTitles)
     EXPECT_EQ(CheckStart("Harbour: Lantern Night"), bV_StartCheck::Allowed) << "a check again in the same run";
     ReleaseStartClaim();
     EXPECT_TRUE(boxes.GetBoxes().empty());
+}
+// A look-up by another process holds a shared lock on the title's lock file through
+// the whole claim: the check can tell neither that it may run nor that a copy runs.
+// It does not start then, and says so; a start that ran unclaimed would let the next
+// one claim the title and run beside it.
+TEST(StartCheck, AStartThatCannotTellWhetherACopyRunsDoesNotStart)
+{
+    FileSandbox sandbox(false);
+    sandbox.WriteWorkFile("assets/config.json", R"({"save_settings": {"folder": "F"}})");
+    sandbox.Start();
+    const std::string sTitle = "Undecided " + std::to_string(getpid());
+    const fs::path runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::set<fs::path> before{fs::directory_iterator(runtime), fs::directory_iterator()};
+    {
+        bvhost::InstanceBeacon makesTheLockFile;
+        ASSERT_TRUE(makesTheLockFile.Open(bvhost::kWindowClassName, sTitle));
+    }
+    fs::path lock;
+    for (const auto& entry : fs::directory_iterator(runtime))
+        if (entry.path().extension() == ".lock" && !before.count(entry.path()))
+            lock = entry.path();
+    ASSERT_FALSE(lock.empty());
+    const int iLookUp = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(iLookUp, 0);
+    ASSERT_EQ(flock(iLookUp, LOCK_SH | LOCK_NB), 0);
+    MessageBoxCapture boxes;
+
+    EXPECT_EQ(CheckStart(sTitle), bV_StartCheck::Undecided);
+    close(iLookUp);
+    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle)) << "nothing claimed";
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_NE(boxes.GetBoxes()[0].find("cannot tell whether another copy"), std::string::npos) << boxes.GetBoxes()[0];
+    ReleaseStartClaim();
 }
 } // namespace

@@ -197,10 +197,10 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
     const int iTop = lua_gettop(L);
     if (!PushCall(fn))
         return false;
-    // A new table has no metatable: the field is stored raw.
     lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "sender");
     lua_pushlstring(L, sSender.data(), sSender.size());
-    lua_setfield(L, -2, "sender");
+    lua_rawset(L, -3);
     return RunCall(iTop, 1);
 }
 

@@ -28,21 +28,23 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
 // How many finalizer errors a flush's collection goes on after.
 constexpr int kFinalizerErrorsPerFlush = 32;
 
-// As many tables as Lua follows through __index before it gives up.
-constexpr int kMaxIndexTables = 100;
+// As many tables as script code reads for a global, the globals table and 99 tables
+// on __index, before Lua gives up with "loop in gettable".
+constexpr int kMaxTablesRead = 100;
 
 // Pushes the global as script code finds it where __index on the globals table (and on
 // the tables it leads to) is a table: a script that keeps its globals in a shadow table
 // behind a proxy. Each step is raw; a function on __index is content code and is not
-// called, so a name only such a function knows reads as nil.
+// called, so a name only such a function knows reads as nil, and so does a name that
+// script code would fail to read for the length of the way.
 void PushGlobalAsScriptsSeeIt(lua_State* L, const std::string& sName)
 {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
-    for (int i = 0;; ++i)
+    for (int i = 1;; ++i)
     {
         lua_pushlstring(L, sName.data(), sName.size());
         lua_rawget(L, -2);
-        if (!lua_isnil(L, -1) || i == kMaxIndexTables || !lua_getmetatable(L, -2))
+        if (!lua_isnil(L, -1) || i == kMaxTablesRead || !lua_getmetatable(L, -2))
             break;
         lua_pushliteral(L, "__index");
         lua_rawget(L, -2);
@@ -195,10 +197,10 @@ bool bV_ScriptHub::CallFunction(const bV_DataScriptFunction& fn, const std::stri
     const int iTop = lua_gettop(L);
     if (!PushCall(fn))
         return false;
-    // A new table has no metatable: the field is stored raw.
     lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "sender");
     lua_pushlstring(L, sSender.data(), sSender.size());
-    lua_setfield(L, -2, "sender");
+    lua_rawset(L, -3);
     return RunCall(iTop, 1);
 }
 

@@ -34,8 +34,12 @@ struct Conversion
 // Far above any game's data (a save of this many values is tens of megabytes of JSON).
 constexpr size_t kMaxValuesPerConversion = 1u << 20;
 
-// The registry table of the functions whose deep values have been logged as cut.
-constexpr const char* kCutsLogged = "bv_deep_data_cuts_logged";
+// The registry key of the table that marks which functions' cut values have been
+// logged, one mark per function and kind of cut; a light userdata, so that no name a
+// script gives to its own registry entries meets it. Scripts reach the registry and
+// its tables (debug.getregistry): both are read and written raw, so that no hook of a
+// metatable there runs inside the conversion, which is engine code.
+char g_cCutsLoggedKey = 0;
 
 // Slots one table level needs: the key, the value, and a copy of the key to read it as text.
 constexpr int kSlotsPerTable = 3;
@@ -175,27 +179,31 @@ std::string ReceiverName(lua_State* L, std::string& sCallPlace)
     return sName;
 }
 
-// Whether sName has not been marked before in the state's registry; marks it. A state
+// Whether sMark has not been made before in the state's registry; makes it. A state
 // without room to look logs again rather than never.
-bool MarkFirstCut(lua_State* L, const std::string& sName)
+bool MarkFirstCut(lua_State* L, const std::string& sMark)
 {
-    if (!lua_checkstack(L, 3))
+    if (!lua_checkstack(L, 4))
         return true;
-    lua_getfield(L, LUA_REGISTRYINDEX, kCutsLogged);
+    lua_pushlightuserdata(L, &g_cCutsLoggedKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1))
     {
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, kCutsLogged);
+        lua_pushlightuserdata(L, &g_cCutsLoggedKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
     }
-    lua_getfield(L, -1, sName.c_str());
+    lua_pushlstring(L, sMark.data(), sMark.size());
+    lua_rawget(L, -2);
     const bool bFirst = lua_isnil(L, -1);
     lua_pop(L, 1);
     if (bFirst)
     {
+        lua_pushlstring(L, sMark.data(), sMark.size());
         lua_pushboolean(L, 1);
-        lua_setfield(L, -2, sName.c_str());
+        lua_rawset(L, -3);
     }
     lua_pop(L, 1);
     return bFirst;
@@ -207,7 +215,7 @@ void LogDepthCut(lua_State* L, size_t uDepth)
 {
     std::string sCallPlace;
     const std::string sName = ReceiverName(L, sCallPlace);
-    if (MarkFirstCut(L, sName))
+    if (MarkFirstCut(L, "depth " + sName))
         Log("Error: a value handed to %s%s is nested deeper than %zu levels; the levels below are cut off",
             sName.c_str(), sCallPlace.c_str(), uDepth);
 }
@@ -217,7 +225,7 @@ void LogCountCut(lua_State* L)
 {
     std::string sCallPlace;
     const std::string sName = ReceiverName(L, sCallPlace);
-    if (MarkFirstCut(L, sName + " (values)"))
+    if (MarkFirstCut(L, "values " + sName))
         Log("Error: a value handed to %s%s holds more than %zu values (a table met along many paths counts on "
             "each); the rest are cut off",
             sName.c_str(), sCallPlace.c_str(), kMaxValuesPerConversion);

@@ -120,10 +120,12 @@ int GetPosFromMask(lua_State* L)
     float fY = 0.0f;
     System(L).SampleMaskObject(fX, fY);
     lua_createtable(L, 0, 2);
+    lua_pushliteral(L, "x");
     lua_pushnumber(L, fX);
-    lua_setfield(L, -2, "x");
+    lua_rawset(L, -3);
+    lua_pushliteral(L, "y");
     lua_pushnumber(L, fY);
-    lua_setfield(L, -2, "y");
+    lua_rawset(L, -3);
     return 1;
 }
 

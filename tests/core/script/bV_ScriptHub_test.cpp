@@ -686,3 +686,67 @@ TEST_F(ScriptHubTest, AConversionStopsAtItsCapOfValuesAndSaysSoOncePerFunction)
     const std::unique_ptr<bV_Data> pWhole(m_hub.GetGlobal("doubled", &bCut));
     EXPECT_FALSE(bCut);
 }
+
+// One function handed a value cut for its depth and one cut at the cap says both cuts,
+// in whichever order they come: each kind is marked on its own.
+TEST_F(ScriptHubTest, AFunctionHandedValuesCutBothWaysSaysBoth)
+{
+    const bV_ScriptNativeFunction ignore = [](const bV_DataArray&, void*, bV_DataArray&) {};
+    m_hub.RegisterFunction("test.DeepFirst", ignore, nullptr);
+    m_hub.RegisterFunction("test.ManyFirst", ignore, nullptr);
+    Run("deep = {} local cur = deep for i = 1, 5000 do cur.next = {} cur = cur.next end\n"
+        "doubled = {} for i = 1, 20 do doubled = {doubled, doubled} end");
+    for (const char* sCalls :
+         {"test.DeepFirst(deep) test.DeepFirst(doubled)", "test.ManyFirst(doubled) test.ManyFirst(deep)"})
+    {
+        SCOPED_TRACE(sCalls);
+        m_log.Clear();
+        Run(sCalls);
+        const std::vector<std::string> vLines = m_log.Lines();
+        ASSERT_EQ(vLines.size(), 2u) << m_log.Text();
+        const bool bDeepFirst = std::string(sCalls).find("(deep)") < std::string(sCalls).find("(doubled)");
+        EXPECT_NE(vLines[bDeepFirst ? 0 : 1].find("is nested deeper than"), std::string::npos) << m_log.Text();
+        EXPECT_NE(vLines[bDeepFirst ? 1 : 0].find("holds more than 1048576 values"), std::string::npos) << m_log.Text();
+    }
+}
+
+// Script code reading a global follows tables on __index through 99 of them and stops
+// at the hundredth with "loop in gettable". The engine's reads find what script code
+// finds, and a name script code cannot reach reads as nil to them: a ring of tables on
+// __index ends too.
+TEST_F(ScriptHubTest, GlobalReadsFollowAsManyTablesOnIndexAsScriptCodeDoes)
+{
+    struct Chain
+    {
+        const char* sBuild; // leaves the table that holds far, if any, in `last`
+        bool bFound;
+    };
+    const std::string sLink = "local t = {} setmetatable(last, {__index = t}) last = t end";
+    const Chain kChains[] = {
+        {"for i = 1, 1 do ", true},
+        {"for i = 1, 98 do ", true},
+        {"for i = 1, 99 do ", true},
+        {"for i = 1, 100 do ", false},
+        {"for i = 1, 101 do ", false},
+        {nullptr, false}, // a ring: _G -> a -> b -> a ...
+    };
+    for (const Chain& chain : kChains)
+    {
+        SCOPED_TRACE(chain.sBuild ? chain.sBuild : "a ring");
+        const std::string sBuild =
+            chain.sBuild ? chain.sBuild + sLink + " rawset(last, 'far', 'found')"
+                         : "local a, b = {}, {} setmetatable(a, {__index = b}) setmetatable(b, {__index = a}) "
+                           "setmetatable(_G, {__index = a})";
+        Run("setmetatable(_G, nil) far, lua_reads, last = nil, nil, _G\n" + sBuild +
+            "\nlocal ok, value = pcall(function() return far end)\n"
+            "rawset(_G, 'lua_reads', ok and value or (value:find('loop in gettable') and 'loop' or value))");
+        EXPECT_EQ(Global("lua_reads")->ToString(), chain.bFound ? "found" : "loop");
+        const std::unique_ptr<bV_Data> pFar = Global("far");
+        // Ends the test before the ring when the way has no end, instead of hanging in it.
+        ASSERT_EQ(pFar->GetType(), chain.bFound ? Data_String : Data_Null);
+        EXPECT_EQ(pFar->ToString(), chain.bFound ? "found" : "");
+        m_hub.SetGlobalIfNil(bV_DataString("set"), "far");
+        Run("rawset(_G, 'lua_reads', tostring(rawget(_G, 'far')))");
+        EXPECT_EQ(Global("lua_reads")->ToString(), chain.bFound ? "nil" : "set");
+    }
+}

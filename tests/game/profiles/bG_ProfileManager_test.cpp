@@ -684,6 +684,28 @@ TEST_F(ProfileManagerTest, AGlobalThatIsNoTableLeavesTheProfileFileAsItWas)
     EXPECT_EQ(m_services.Lua("next(bg_global)"), "nil");
 }
 
+// Game data cut at the conversion's cap of values (a table met along a million paths)
+// are not what the script holds: the save keeps the file as it was and says why, and
+// the next save of whole data writes it.
+TEST_F(ProfileManagerTest, GameDataCutAtTheCapOfValuesLeaveTheProfileFileAsItWas)
+{
+    bG_ProfileManager profiles;
+    profiles.Add("Ann");
+    profiles.Select("Ann");
+    m_services.Scene().Run("bg_global = {coins = 3}");
+    profiles.SaveProfile();
+    const std::string sSaved = m_services.ReadSave("p_000000.json");
+    m_services.Scene().Run("local paths = {} for i = 1, 20 do paths = {paths, paths} end\n"
+                           "bg_global = {coins = 4, paths = paths}");
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("p_000000.json"), sSaved);
+    EXPECT_TRUE(LogHas("bg_global could not be read whole; save/p_000000.json stays as it was"));
+
+    m_services.Scene().Run("bg_global.paths = nil");
+    profiles.SaveProfile();
+    EXPECT_EQ(m_services.ReadSave("p_000000.json").substr(16), R"({"profile":{"game_data":{"coins":4}}})");
+}
+
 // Saving runs in a child process that writes the profile over and over, two
 // versions of about a megabyte taking turns, until it is killed. Whenever it dies,
 // the file holds one whole version: the write goes to a temporary file that replaces

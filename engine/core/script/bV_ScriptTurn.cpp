@@ -176,9 +176,11 @@ int bV_ScriptTurn::ProtectedCall(int iArgs, int iResults, int iHandler)
     return iStatus;
 }
 
+// After a cycle the next one waits, as in Lua, until the heap has grown by the pause
+// (a script's new pause counts at once).
 long bV_ScriptTurn::Debt(long lInUse) const
 {
-    return lInUse - std::max(m_lSteppedAt, m_lPauseUntil);
+    return lInUse - std::max(m_lSteppedAt, m_lCycleEndedAt / 100 * m_iPause);
 }
 
 // The turn's count hook is on every thread, and Lua runs no hook in the thread of a
@@ -239,7 +241,7 @@ bool bV_ScriptTurn::Step(lua_State* L, int iKilobytes)
     m_bOwed = iStatus != 0;
     const bool bCycleEnded = iStatus == 0 && lua_toboolean(L, -1);
     m_lSteppedAt = AllocatedBytes(L);
-    m_lPauseUntil = bCycleEnded ? m_lSteppedAt / 100 * m_iPause : 0;
+    m_lCycleEndedAt = bCycleEnded ? m_lSteppedAt : 0;
     if (iStatus != 0)
         lua_error(L);
     lua_pop(L, 1);

@@ -126,8 +126,9 @@ private:
         long lFinalizerFrom;
     };
     std::vector<StepUnderWay> m_vSteps;
-    // Bytes in use after the last step, and where the next cycle begins after one ended.
+    // Bytes in use after the last step, and after the last step that ended a cycle
+    // while no other has begun.
     long m_lSteppedAt = 0;
-    long m_lPauseUntil = 0;
+    long m_lCycleEndedAt = 0;
     int m_iPause = 200;
 };

@@ -94,6 +94,7 @@ TEST(ScriptCollectorPace, TheHeapStaysBoundedWhereverScriptCodeRuns)
         const char* sScript;
     } rows[] = {
         {"the main thread", "Work(N)"},
+        {"the main thread, garbage of native calls only", "for i = 1, N do bv.test.Take() end"},
         {"a coroutine made first", "local co = coroutine.create(Work) assert(coroutine.resume(co, N))"},
         {"a coroutine made after a native call and a thousand instructions",
          "bv.test.Take() for i = 1, 5000 do local x = i end "

@@ -16,8 +16,8 @@
 namespace
 {
 // Handle(text, fails) makes a userdata whose finalizer calls Note(text), then raises
-// when fails is set. With no pause and a step as large as a whole cycle, the first
-// allocation the collector may step at after a handle is dropped finalizes it.
+// when fails is set. With no pause and a step as large as a whole cycle, the
+// collector's first step after a handle is dropped finalizes it.
 const char* const kHandles = R"lua(
 collectgarbage('setpause', 0)
 collectgarbage('setstepmul', 1000000)

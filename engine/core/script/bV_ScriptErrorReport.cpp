@@ -83,7 +83,7 @@ void BuildAndSendReport(lua_State* L)
         report.SetString("module", std::string(sModule, nLength));
         report.SetInt("line", TruncateToInt(lua_tonumber(L, 2)));
         if (bV_ScriptTurn* pTurn = bV_ScriptTurn::Of(L))
-            pTurn->WatchLines(LineHook);
+            pTurn->WatchLines(L, LineHook);
         else
             lua_sethook(L, LineHook, LUA_MASKLINE, 0);
         iFirstLevel = 1;

@@ -66,7 +66,7 @@ bV_ScriptHub::bV_ScriptHub()
 {
     LogUnprotectedScriptErrors(m_pState);
     luaL_openlibs(m_pState);
-    m_turn.KeepScriptCollectorWishes();
+    m_turn.ServeScriptLibraries();
     lua_pushstring(m_pState, kScriptErrorReporterName);
     lua_pushcfunction(m_pState, ReportScriptError);
     lua_rawset(m_pState, LUA_GLOBALSINDEX);
@@ -230,7 +230,6 @@ void bV_ScriptHub::Collect()
             break;
         if (RunCall(iTop, 0))
             break;
-        m_turn.OweStep();
     }
     lua_settop(L, iTop);
 }

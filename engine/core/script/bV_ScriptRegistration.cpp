@@ -6,22 +6,62 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
 {
+// A call's argument and result arrays.
+struct CallArrays
+{
+    bV_DataArray args;
+    bV_DataArray results;
+};
+
+// The arrays of the calls under way, one pair per depth of native calls inside native
+// calls, kept with their room from call to call: an ordinary call allocates only for
+// its values.
+class PooledCallArrays
+{
+public:
+    PooledCallArrays()
+    {
+        if (s_vPool.size() <= s_uDepth)
+            s_vPool.push_back(std::make_unique<CallArrays>());
+        m_pArrays = s_vPool[s_uDepth++].get();
+    }
+
+    ~PooledCallArrays()
+    {
+        m_pArrays->args.Clear();
+        m_pArrays->results.Clear();
+        --s_uDepth;
+    }
+
+    PooledCallArrays(const PooledCallArrays&) = delete;
+    PooledCallArrays& operator=(const PooledCallArrays&) = delete;
+
+    CallArrays& operator*() const { return *m_pArrays; }
+
+private:
+    static inline std::vector<std::unique_ptr<CallArrays>> s_vPool;
+    static inline size_t s_uDepth = 0;
+    CallArrays* m_pArrays;
+};
+
 // Converts the call's arguments, calls the native function and pushes what it answers;
 // the count of its results.
 int CallNative(lua_State* L, bV_ScriptNativeFunction pFunction, void* pExtra)
 {
-    bV_DataArray args;
+    const PooledCallArrays pooled;
+    bV_DataArray& args = (*pooled).args;
+    bV_DataArray& results = (*pooled).results;
     const int iArgs = lua_gettop(L);
     for (int i = 1; i <= iArgs; ++i)
     {
         lua_pushvalue(L, i);
         args.Push(bV_ScriptHub::ToData(L));
     }
-    bV_DataArray results;
     pFunction(args, pExtra, results);
 
     const int iResults = static_cast<int>(results.Count());

@@ -1,36 +1,41 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 struct lua_State;
 struct lua_Debug;
 
 // Whose turn it is in a Lua state, script code's or engine code's, and with it when
-// Lua's collector may run.
+// Lua's collector runs.
 //
 // Lua calls a userdata's finalizer (its __gc: content code, often written to delete the
 // object a handle stands for) unprotected, at whatever allocation the collector steps
 // at. Engine code allocates in Lua while it holds objects by plain pointer (it compiles
 // a string callback, builds an argument table, names a global), mostly with no
 // protected call around it: a finalizer there could delete what it holds, and its error
-// would jump over C++ frames or end the program. So the collector runs only on script
-// code's turn, which is inside the protected calls the engine makes: it stands still
-// from the moment a native function or any other engine code takes the turn, and what
-// was allocated meanwhile is collected at the next Collect, which the owner runs where
-// nothing is held (the script hub at its flush). A finalizer so always runs as script
-// code: protected, seeing the engine as any script does, its error reported as any
-// script error is.
+// would jump over C++ frames or end the program. So Lua never steps the collector on
+// its own here: it stands stopped for good, and the turn steps it where only script
+// code can be running:
+// - at a count event (every thousand instructions) of script code, in whichever thread
+//   runs it (the main thread or any coroutine), by what was allocated since the last
+//   step, native calls included, at Lua's own pace (its pause and step multiplier). A
+//   finalizer so runs in the thread that runs, and its error ends that thread's script
+//   as any error there would: a coroutine's resume answers false to its caller;
+// - at the owner's Collect (the script hub at its flush), where nothing is held;
+// - at a script's own collectgarbage("collect") or ("step").
+// While a finalizer runs (inside a step), the collector waits, as Lua's own does, until
+// the heap has doubled, whatever thread the finalizer resumes: finalizers do not nest.
 //
-// When script code gets the turn, the collector resumes once the script has run a
-// thousand instructions (a count hook), not at once: the turn may have come back from
-// a native call that a finalizer made, and Lua keeps the collector still while a
-// finalizer runs (it runs no hooks then either), so that finalizers never nest. The
-// hook also steps the collector through what native calls allocated meanwhile. Most
-// handlers are shorter: what they allocate is collected at the next Collect, in
-// proportion, without a collector step at every call.
+// Lua has one debug hook per thread and copies it into each coroutine made. The turn's
+// hook is on every thread; content's debug.sethook and debug.gethook are served through
+// it, so a content hook (a watchdog, a profiler), the error reporter's line hook and the
+// count events run side by side, and gethook answers what content set.
 //
-// A script may stop the collector itself (collectgarbage "stop", until "restart");
-// the turns then leave it stopped.
+// A script may stop the collector itself (collectgarbage "stop", until "restart",
+// "collect" or "step"); the turn then leaves it alone.
+//
+// The turn outlives its state: the state's allocator leads every thread back to it.
 class bV_ScriptTurn
 {
 public:
@@ -38,7 +43,6 @@ public:
 
     // Engine code's turn: the collector stands still from here on.
     explicit bV_ScriptTurn(lua_State* pState);
-    ~bV_ScriptTurn();
 
     bV_ScriptTurn(const bV_ScriptTurn&) = delete;
     bV_ScriptTurn& operator=(const bV_ScriptTurn&) = delete;
@@ -54,20 +58,18 @@ public:
     int ProtectedCall(int iArgs, int iResults, int iHandler);
 
     // Pushes a function that, called protected, steps the collector through what was
-    // allocated while it stood still; false (nothing pushed) when there is nothing to
-    // collect, a script holds the collector, or script code is running.
+    // allocated since its last step (and finishes a cycle that a finalizer's error cut
+    // short); false (nothing pushed) when there is nothing to do, a script holds the
+    // collector, or script code is running.
     bool PushCollect();
-    // The collection that PushCollect's function ran ended in an error before it was
-    // through: the next PushCollect goes on with it.
-    void OweStep() { m_lDebt = std::max(m_lDebt, 1L); }
 
-    // Replaces the state's collectgarbage with one that keeps the turns in step with
-    // what a script asks of the collector.
-    void KeepScriptCollectorWishes();
+    // Replaces the state's collectgarbage, debug.sethook and debug.gethook with the
+    // turn's, which serve scripts as Lua's do.
+    void ServeScriptLibraries();
 
-    // Runs pHook for every line the state's scripts execute from now on (the state has
-    // one hook, shared with the collector's count events).
-    void WatchLines(LineHook pHook);
+    // Runs pHook for every line the state's scripts execute from now on, in pThread at
+    // once and in every other thread from its next count event.
+    void WatchLines(lua_State* pThread, LineHook pHook);
 
     // Engine code's turn for its scope (a native function that script code called, the
     // error reporter); the turn before it comes back at its end.
@@ -75,7 +77,7 @@ public:
     {
     public:
         explicit NativeCall(bV_ScriptTurn& turn);
-        ~NativeCall();
+        ~NativeCall() { m_turn.m_bScripts = m_bWasScripts; }
 
         NativeCall(const NativeCall&) = delete;
         NativeCall& operator=(const NativeCall&) = delete;
@@ -86,28 +88,47 @@ public:
     };
 
 private:
-    void Give(bool bScripts);
-    void StopCollector();
-    void RestartCollector();
-    void CatchUp();
-    bool IsScriptBelow() const;
-    // Bytes allocated since the collector stopped, while it stands still.
-    long StoodStill() const;
-    void SetHook(bool bCount);
+    // Bytes allocated past the last step, or past the pause that follows a cycle.
+    long Debt(long lInUse) const;
+    void OnCount(lua_State* L);
+    bool HasFinalizerDoubledTheHeap(long lInUse);
+    // Steps the collector in L by iKilobytes (a full collection when negative), with L
+    // as the thread its finalizers run in; a finalizer's error is raised again in L once
+    // the collector stands still again. True when a cycle ended.
+    bool Step(lua_State* L, int iKilobytes);
+    void Arm(lua_State* L, int iContentMask, int iContentCount);
+    void CallContentHook(lua_State* L, lua_Debug* pAr);
+    static void* Allocate(void* pTurn, void* pBlock, size_t nOld, size_t nNew);
     static void Hook(lua_State* L, lua_Debug* pAr);
-    static int CollectGarbage(lua_State* L);
+    static int RunStep(lua_State* L);
     static int StepCollector(lua_State* L);
+    static int CollectGarbage(lua_State* L);
+    static int SetHookForScript(lua_State* L);
+    static int GetHookForScript(lua_State* L);
 
     lua_State* m_pState;
     bool m_bScripts = false;
-    // Whether the collector runs; a script stopped it and has not restarted it.
-    bool m_bRunning = true;
+    // A script stopped the collector and has not let it run again.
     bool m_bHeldByScript = false;
-    // The count hook that restarts the collector is set.
-    bool m_bRestartArmed = false;
+    // A finalizer's error cut a cycle short: the next Collect finishes it.
+    bool m_bOwed = false;
+    // Some thread has had a content hook.
+    bool m_bContentHooks = false;
     LineHook m_pLineHook = nullptr;
-    // Bytes in use when the collector last stopped, and what was allocated while it
-    // stood still, not yet collected.
-    long m_lStoppedAt = 0;
-    long m_lDebt = 0;
+    // A step under way in pThread, which had iLevels call levels inside it; the
+    // finalizer it runs (told by its function) and the bytes in use when it was first
+    // seen. Steps nest when a finalizer asks for one.
+    struct StepUnderWay
+    {
+        lua_State* pThread;
+        int iLevels;
+        const void* pFinalized;
+        long lFinalizerFrom;
+    };
+    std::vector<StepUnderWay> m_vSteps;
+    // Bytes in use after the last step, and after the last step that ended a cycle
+    // while no other has begun.
+    long m_lSteppedAt = 0;
+    long m_lCycleEndedAt = 0;
+    int m_iPause = 200;
 };

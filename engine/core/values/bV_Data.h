@@ -244,6 +244,8 @@ public:
     void PushStringC(const char* sValue);
     bV_DataTable* PushNewTable();
     bV_DataArray* PushNewArray();
+    // Deletes every element and keeps the room they took.
+    void Clear() { m_vItems.clear(); }
 
     Items::const_iterator begin() const { return m_vItems.begin(); }
     Items::const_iterator end() const { return m_vItems.end(); }

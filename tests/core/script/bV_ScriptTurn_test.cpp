@@ -16,8 +16,8 @@
 namespace
 {
 // Handle(text, fails) makes a userdata whose finalizer calls Note(text), then raises
-// when fails is set. With no pause and a step as large as a whole cycle, the first
-// allocation the collector may step at after a handle is dropped finalizes it.
+// when fails is set. With no pause and a step as large as a whole cycle, the
+// collector's first step after a handle is dropped finalizes it.
 const char* const kHandles = R"lua(
 collectgarbage('setpause', 0)
 collectgarbage('setstepmul', 1000000)
@@ -54,7 +54,10 @@ protected:
     // Where each error report arrives.
     void OnMessage(const bV_MessageId*, bV_DataTable*) override { m_vReportedWhile.push_back(m_sRunning); }
 
-    void Run(const std::string& sCode) { ASSERT_TRUE(m_hub.Execute(m_hub.CompileFunction(sCode), nullptr)) << sCode; }
+    void Run(const std::string& sCode)
+    {
+        ASSERT_TRUE(m_hub.Execute(m_hub.CompileFunction(sCode), nullptr)) << sCode << m_log.Text();
+    }
 
     // Native work that allocates in Lua as engine code does: it compiles callbacks, and
     // counts those that came out empty.
@@ -214,4 +217,72 @@ TEST_F(ScriptTurnTest, AScriptsOwnStopHoldsUntilItsRestart)
     Run("collectgarbage('restart') for i = 1, 5000 do local t = {i} end");
     Flush();
     EXPECT_EQ(m_vNotes.size(), 3u);
+}
+
+// A finalizer that fails while a coroutine runs runs in that coroutine, as in Lua: the
+// resume answers false with the finalizer's error, the coroutine is dead, and the
+// script that resumed it goes on; made first or late, inside another, or wrapped.
+TEST_F(ScriptTurnTest, AFinalizerFailingInsideACoroutineEndsItsResumeAndTheCallerGoesOn)
+{
+    const char* const kBody = "function() local h = Handle('co', true) h = nil "
+                              "for i = 1, 20000 do local t = {i} end return 'finished' end";
+    const std::string rows[] = {
+        std::string("local co = coroutine.create(") + kBody + ") ok, message = coroutine.resume(co) "
+                                                               "status = coroutine.status(co)",
+        std::string("Note('first') for i = 1, 5000 do local x = i end local co = coroutine.create(") + kBody +
+            ") ok, message = coroutine.resume(co) status = coroutine.status(co)",
+        std::string("local outer = coroutine.create(function() local co = coroutine.create(") + kBody +
+            ") ok, message = coroutine.resume(co) status = coroutine.status(co) end) "
+            "assert(coroutine.resume(outer))",
+        std::string("ok, message = pcall(coroutine.wrap(") + kBody + ")) status = 'dead'",
+    };
+    for (const std::string& sRow : rows)
+    {
+        SCOPED_TRACE(sRow);
+        m_vNotes.clear();
+        Run("ok, message, status, went_on = nil, nil, nil, nil");
+        EXPECT_TRUE(m_hub.Execute(m_hub.CompileFunction(sRow + " ok = tostring(ok) went_on = 'yes'"), nullptr))
+            << m_log.Text();
+        EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("ok"))->ToString(), "false");
+        EXPECT_NE(std::unique_ptr<bV_Data>(m_hub.GetGlobal("message"))->ToString().find("the finalizer of co fails"),
+                  std::string::npos);
+        EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("status"))->ToString(), "dead");
+        EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("went_on"))->ToString(), "yes");
+        EXPECT_EQ(std::count(m_vNotes.begin(), m_vNotes.end(), "script co"), 1);
+    }
+}
+
+// Finalizers that resume coroutines, which call native functions and allocate, never
+// run inside one another.
+TEST_F(ScriptTurnTest, FinalizersThatResumeCoroutinesNeverNest)
+{
+    Run(R"lua(
+depth, deepest, count = 0, 0, 0
+function Nested()
+    local handle = newproxy(true)
+    getmetatable(handle).__gc = function()
+        depth = depth + 1
+        deepest = math.max(deepest, depth)
+        coroutine.wrap(function()
+            Note('nested')
+            local t = {}
+            for i = 1, 3000 do if i % 50 == 0 then t[#t + 1] = {i} end end
+            Note('nested')
+        end)()
+        count = count + 1
+        depth = depth - 1
+    end
+    return handle
+end
+for i = 1, 3000 do local x = i end
+local handles = {}
+for i = 1, 200 do handles[i] = Nested() end
+handles = nil
+local co = coroutine.create(function() for i = 1, 20000 do local t = {i} end end)
+assert(coroutine.resume(co))
+)lua");
+    Flush();
+    Run("collectgarbage('collect')");
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("count"))->ToInt(), 200);
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("deepest"))->ToInt(), 1);
 }

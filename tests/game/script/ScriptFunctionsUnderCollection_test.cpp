@@ -29,13 +29,18 @@ targets = {'lamp', 'clock', 'film', 'flag', 'reel', 'key', 'far_key', 'slot', 'p
            'bg_level', 'bg_interface', 'bg_zoom_view'}
 )lua";
 
+// How often a script whose call a finalizer's error kept from being counted is run.
+constexpr int kTries = 5;
+
 const char* const kCollector = R"lua(
 collectgarbage('setpause', 0)
 collectgarbage('setstepmul', 1000000)
 calls, made, finalized, reports = 0, 0, 0, 0
--- Handles for every target, to be dropped by the caller: any allocation of script
--- code after that finalizes them, and their errors end that code.
+-- Handles for every target, to be dropped by the caller: the collector's next step
+-- in script code after that finalizes them, and their errors end that code. The
+-- collector is held while they are made, so that each one counted has its finalizer.
 function Handles()
+    collectgarbage('stop')
     local handles = {}
     for _, name in ipairs(targets) do
         local handle = newproxy(true)
@@ -48,6 +53,7 @@ function Handles()
         handles[#handles + 1] = handle
         made = made + 1
     end
+    collectgarbage('restart')
     return handles
 end
 function Pack(...) return {n = select('#', ...), ...} end
@@ -174,22 +180,33 @@ TEST_F(ScriptFunctionsUnderCollectionTest, EveryFunctionRunsWhileFailingFinalize
             SCOPED_TRACE(sFunction + "(" + sArguments + ")");
             // The call's own errors (arguments of the wrong kind, a level that went) are
             // logged and reported; what is tested is that nothing breaks. The handles go
-            // right before the call: their finalizers come due inside it. A finalizer still
-            // due from before may end what allocates first, as in Lua: that is tried again.
-            Scene().Hub().Execute(Scene().Hub().CompileFunction(
-                                      "local ok, a, h repeat ok, a = pcall(Pack" +
-                                      (*sArguments ? ", " + std::string(sArguments) : std::string()) +
-                                      ") until ok repeat ok, h = pcall(Handles) until ok h = nil " + sFunction +
-                                      "(unpack(a, 1, a.n)) calls = calls + 1"),
-                                  nullptr);
-            m_game.Frame();
-            Restock();
+            // right before the call: their finalizers come due inside it. A finalizer's
+            // error may end script code anywhere, as in Lua: before the call, or after it
+            // and before it is counted. The script is then run again, a few times at most.
+            const bV_DataScriptFunction call = Scene().Hub().CompileFunction(
+                "local ok, a, h repeat ok, a = pcall(Pack" +
+                (*sArguments ? ", " + std::string(sArguments) : std::string()) +
+                ") until ok repeat ok, h = pcall(Handles) until ok h = nil " + sFunction +
+                "(unpack(a, 1, a.n)) calls = calls + 1");
+            const int iCalls = Count("calls");
+            for (int iTry = 0; iTry < kTries && Count("calls") == iCalls; ++iTry)
+            {
+                Scene().Hub().Execute(call, nullptr);
+                m_game.Frame();
+                Restock();
+            }
         }
     }
-    // Each failing finalizer ends the collection it ran in; the next one goes on.
+    // Each failing finalizer ends the collection it ran in; the next one goes on. The
+    // collector steps through what script code allocated, so each frame's script makes
+    // some garbage: a frame that allocates nothing in Lua gives it no work.
     const int iMade = Count("made");
+    const bV_DataScriptFunction garbage = Scene().Hub().CompileFunction("for i = 1, 64 do local t = {i} end");
     for (int i = 0; i < iMade && Count("finalized") < iMade; ++i)
+    {
+        Scene().Hub().Execute(garbage, nullptr);
         m_game.Frame();
+    }
     EXPECT_EQ(Count("calls"), iNatives * static_cast<int>(std::size(kArguments)));
     EXPECT_GE(iMade, Count("calls") * 13) << "a handle for every target, every call";
     EXPECT_EQ(Count("finalized"), iMade);

@@ -53,8 +53,9 @@ void PushContentHooks(lua_State* L)
     lua_pop(L, 1);
     lua_newtable(L);
     lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "__mode");
     lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
+    lua_rawset(L, -3);
     lua_setmetatable(L, -2);
     lua_pushlightuserdata(L, &g_cContentHooksKey);
     lua_pushvalue(L, -2);

@@ -181,6 +181,18 @@ protected:
         fs::remove_all(m_home);
     }
 
+    // A content folder of its own whose assets hold only the configuration given (none
+    // when null).
+    fs::path ContentFolderWithConfig(const char* sConfig) const
+    {
+        const fs::path folder = m_home / "game";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "assets");
+        if (sConfig)
+            std::ofstream(folder / "assets" / "config.json") << sConfig;
+        return folder;
+    }
+
     fs::path m_home;
     std::unique_ptr<ScopedEnv> m_pRuntime;
 };
@@ -1331,11 +1343,7 @@ TEST_F(GameProgramTest, DamagedAssetsEndTheStartWithTheLoadingErrorBox)
     for (const Case& c : vCases)
     {
         SCOPED_TRACE(c.name);
-        const fs::path folder = m_home / "game";
-        fs::remove_all(folder);
-        fs::create_directories(folder / "assets");
-        if (c.config)
-            std::ofstream(folder / "assets" / "config.json") << c.config;
+        const fs::path folder = ContentFolderWithConfig(c.config);
         // Without a display the box is written to standard error, so nothing waits.
         GameProcess game(m_home, folder, nullptr);
         EXPECT_EQ(game.Wait(), 1);
@@ -1370,11 +1378,7 @@ TEST_F(GameProgramTest, NothingOfTheGameOutlivesItWhileItsLoadingErrorBoxIsUp)
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.name);
-        const fs::path folder = m_home / "game";
-        fs::remove_all(folder);
-        fs::create_directories(folder / "assets");
-        if (c.config)
-            std::ofstream(folder / "assets" / "config.json") << c.config;
+        const fs::path folder = ContentFolderWithConfig(c.config);
         GameProcess game(m_home, folder, display.GetName().c_str());
         std::vector<pid_t> vBox;
         ASSERT_TRUE(WaitFor(game, [&] { return !(vBox = ChildrenOf(game.GetPid())).empty(); }))

@@ -55,6 +55,14 @@ std::vector<std::string> GameServices::LogLines() const
     return vLines;
 }
 
+bool GameServices::LogHas(const std::string& sText) const
+{
+    for (const std::string& sLine : LogLines())
+        if (sLine.find(sText) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::string GameServices::Lua(const std::string& sExpression)
 {
     m_scene.Run("__probe = tostring(" + sExpression + ")");

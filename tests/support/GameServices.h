@@ -69,6 +69,8 @@ public:
     bool SaveExists(const std::string& sName) const;
     // The lines of the save folder's log.
     std::vector<std::string> LogLines() const;
+    // Whether a line of the save folder's log holds the text.
+    bool LogHas(const std::string& sText) const;
     // A Lua expression's value as text ("nil" for nil).
     std::string Lua(const std::string& sExpression);
 

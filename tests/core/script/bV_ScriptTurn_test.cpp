@@ -173,35 +173,59 @@ TEST_F(ScriptTurnTest, AReportHandedToAListenerWhileAFailingFinalizerIsDueLeaves
     EXPECT_NE(m_log.Text().find("second"), std::string::npos) << m_log.Text();
 }
 
-// Lua keeps the collector still while a finalizer runs; a finalizer's native call does
-// not restart it, so finalizers never run inside one another.
-TEST_F(ScriptTurnTest, FinalizersThatCallNativeFunctionsNeverNest)
+// Lua keeps the collector still while a finalizer runs: neither a finalizer's native
+// call nor a coroutine it resumes (which calls native functions and allocates) lets
+// another finalizer run inside it.
+TEST_F(ScriptTurnTest, FinalizersNeverNest)
 {
-    Run(R"lua(
+    struct Case
+    {
+        const char* name;
+        const char* work;  // what each finalizer does
+        const char* after; // what the script does once the handles are dropped
+    };
+    const Case aCases[] = {
+        {"native calls", R"lua(
+        Note('nested')
+        local t = {}
+        for i = 1, 50 do t[i] = {i} end)lua",
+         "local garbage = {} for i = 1, 5000 do garbage[i % 10 + 1] = {i} end"},
+        {"a coroutine resumed", R"lua(
+        coroutine.wrap(function()
+            Note('nested')
+            local t = {}
+            for i = 1, 3000 do if i % 50 == 0 then t[#t + 1] = {i} end end
+            Note('nested')
+        end)())lua",
+         "local co = coroutine.create(function() for i = 1, 20000 do local t = {i} end end) "
+         "assert(coroutine.resume(co))"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        Run(std::string(R"lua(
 depth, deepest, count = 0, 0, 0
 function Nested()
     local handle = newproxy(true)
     getmetatable(handle).__gc = function()
         depth = depth + 1
         deepest = math.max(deepest, depth)
-        Note('nested')
-        local t = {}
-        for i = 1, 50 do t[i] = {i} end
+)lua") + c.work + R"lua(
         count = count + 1
         depth = depth - 1
     end
     return handle
 end
+for i = 1, 3000 do local x = i end
 local handles = {}
 for i = 1, 200 do handles[i] = Nested() end
 handles = nil
-local garbage = {}
-for i = 1, 5000 do garbage[i % 10 + 1] = {i} end
-)lua");
-    Flush();
-    Run("collectgarbage('collect')");
-    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("count"))->ToInt(), 200);
-    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("deepest"))->ToInt(), 1);
+)lua" + c.after);
+        Flush();
+        Run("collectgarbage('collect')");
+        EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("count"))->ToInt(), 200);
+        EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("deepest"))->ToInt(), 1);
+    }
 }
 
 // A script that stops the collector keeps it stopped across native calls and flushes
@@ -252,37 +276,3 @@ TEST_F(ScriptTurnTest, AFinalizerFailingInsideACoroutineEndsItsResumeAndTheCalle
     }
 }
 
-// Finalizers that resume coroutines, which call native functions and allocate, never
-// run inside one another.
-TEST_F(ScriptTurnTest, FinalizersThatResumeCoroutinesNeverNest)
-{
-    Run(R"lua(
-depth, deepest, count = 0, 0, 0
-function Nested()
-    local handle = newproxy(true)
-    getmetatable(handle).__gc = function()
-        depth = depth + 1
-        deepest = math.max(deepest, depth)
-        coroutine.wrap(function()
-            Note('nested')
-            local t = {}
-            for i = 1, 3000 do if i % 50 == 0 then t[#t + 1] = {i} end end
-            Note('nested')
-        end)()
-        count = count + 1
-        depth = depth - 1
-    end
-    return handle
-end
-for i = 1, 3000 do local x = i end
-local handles = {}
-for i = 1, 200 do handles[i] = Nested() end
-handles = nil
-local co = coroutine.create(function() for i = 1, 20000 do local t = {i} end end)
-assert(coroutine.resume(co))
-)lua");
-    Flush();
-    Run("collectgarbage('collect')");
-    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("count"))->ToInt(), 200);
-    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("deepest"))->ToInt(), 1);
-}

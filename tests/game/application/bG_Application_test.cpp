@@ -157,13 +157,7 @@ protected:
         request.SetString("func", "mod_" + sLetter + ".Start()");
         bV_Mediator::GetMediator()->Send(Command_Application_SwitchLevel, &request);
     }
-    bool LogHas(const std::string& sText)
-    {
-        for (const std::string& sLine : m_services.LogLines())
-            if (sLine.find(sText) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool LogHas(const std::string& sText) const { return m_services.LogHas(sText); }
     // Asks a request with an empty table and hands back what was written into it.
     std::unique_ptr<bV_DataTable> Ask(const bV_MessageId& id)
     {

@@ -115,13 +115,7 @@ protected:
         return sReport;
     }
 
-    bool LogHas(const std::string& sText)
-    {
-        for (const std::string& sLine : m_services.LogLines())
-            if (sLine.find(sText) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool LogHas(const std::string& sText) const { return m_services.LogHas(sText); }
 
     GameServices m_services{"{}"};
     std::string m_sFolder;

@@ -1,8 +1,9 @@
 // Lua finalizers that delete objects: a bv. function allocates while it holds its
 // object (a string callback is compiled, a module builds its objects), and a handle
-// dropped right before it comes due then. The collector stands still inside the call:
-// the finalizer runs after it, as script code, and what it asks of the engine is done
-// at once.
+// dropped right before it comes due then. The collector is held inside the call: the
+// finalizer runs once the call's work is done and its results are pushed, before the
+// script goes on (where Lua runs a finalizer due at an allocation inside a call), and
+// what it asks of the engine is done at once.
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,8 @@ const FinalizerCase kCompilingCalls[] = {
 } // namespace
 
 // Each call compiles a string callback while it holds its object: the handle's
-// finalizer runs after the call, by the flush at the latest, and deletes the object then.
+// finalizer runs at the call's end, once the call is done with the object, and deletes
+// it then.
 TEST_F(ScriptFinalizersTest, AFinalizerDueDuringACallRunsAfterIt)
 {
     m_scripts.Run(kEagerCollector);
@@ -135,15 +137,16 @@ TEST_F(ScriptFinalizersTest, AFinalizerDueDuringACallRunsAfterIt)
         ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
         m_scripts.Run("finalized = {} " + std::string(c.sArguments) + " Handle('" + c.sTarget +
                       "') phase = 'call' " + c.sCall + " phase = 'after'");
-        m_scripts.Flush();
-        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":after"});
+        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":call"});
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
         Restock(c.sTarget);
     }
 }
 
 // The finalizer fails, and a listener of the error report deletes the object too: the
-// report comes after the call, which holds its object whole till it is done.
+// error ends the script at the call's end, as a finalizer's error at an allocation
+// inside a call does in Lua, and the report comes then, once the call is done with its
+// object.
 TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListenerDeletesNothingHeld)
 {
     bV_Mediator mediator;
@@ -158,11 +161,15 @@ TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListen
     {
         SCOPED_TRACE(c.sCall);
         ASSERT_NE(FindObjectByName(c.sTarget), nullptr);
-        m_scripts.Run("reports = 0 target = '" + std::string(c.sTarget) + "' " + c.sArguments + " Failing('" +
-                      c.sTarget + "') " + c.sCall);
-        // No script code has run since: the finalizer has not either.
-        EXPECT_NE(FindObjectByName(c.sTarget), nullptr) << "whole after the call";
-        m_scripts.Flush();
+        // A finalizer that failed leaves Lua's collector waiting until the heap has
+        // doubled; a restart has it step at the next allocation again.
+        m_scripts.Run("collectgarbage('restart')");
+        bV_ScriptHub& hub = m_scripts.Hub();
+        EXPECT_FALSE(hub.Execute(hub.CompileFunction("reports = 0 target = '" + std::string(c.sTarget) + "' " +
+                                                     c.sArguments + " Failing('" + c.sTarget + "') " + c.sCall +
+                                                     " went_on = true"),
+                                 nullptr));
+        EXPECT_FALSE(m_scripts.Eval("went_on")->ToBool());
         EXPECT_EQ(m_scripts.Eval("reports")->ToInt(), 1);
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
         Restock(c.sTarget);
@@ -173,7 +180,7 @@ TEST_F(ScriptFinalizersTest, AFailingFinalizerIsReportedAfterTheCallAndItsListen
 
 // The handle stands for an object of the module, already named while the objects
 // below it are built and their handlers compiled: the module loads whole, and the
-// finalizer deletes the object after the call.
+// finalizer deletes the object at the call's end.
 TEST_F(ScriptFinalizersTest, AFinalizerDueDuringAModuleBuildRunsAfterIt)
 {
     const FinalizerCase cases[] = {
@@ -188,8 +195,7 @@ TEST_F(ScriptFinalizersTest, AFinalizerDueDuringAModuleBuildRunsAfterIt)
         m_scripts.Run("finalized = {} stocked = false Handle('" + std::string(c.sTarget) + "') phase = 'call' " +
                       c.sCall + " phase = 'after'");
         EXPECT_TRUE(m_scripts.Eval("stocked")->ToBool()) << "the module's script ran";
-        m_scripts.Flush();
-        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":after"});
+        EXPECT_EQ(Finalized(), std::vector<std::string>{std::string(c.sTarget) + ":call"});
         EXPECT_EQ(FindObjectByName(c.sTarget), nullptr);
         EXPECT_EQ(FindObjectByName(sPrefix + "lid"), nullptr);
         EXPECT_NE(FindObjectByName(sPrefix + "shelf"), nullptr);

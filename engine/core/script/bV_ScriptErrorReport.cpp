@@ -69,23 +69,23 @@ void LineHook(lua_State* L, lua_Debug* /*pAr*/);
 // it among its locals, without end; its failure is still logged by the call that ran it.
 bool g_bDelivering = false;
 
-// Builds and sends one report. The first two stack slots of the running function decide
-// its kind: a module name and a line number mark a script breakpoint (which also starts
-// the line hook); anything else is a crash.
-void BuildAndSendReport(lua_State* L)
+// A module name and a line number in the running function's first two stack slots mark
+// a script breakpoint; anything else is a crash.
+bool IsBreakpoint(lua_State* L)
+{
+    return lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TNUMBER;
+}
+
+void BuildAndSendReport(lua_State* L, bool bBreakpoint)
 {
     bV_DataTable report;
     int iFirstLevel = 0;
-    if (lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TNUMBER)
+    if (bBreakpoint)
     {
         size_t nLength = 0;
         const char* sModule = lua_tolstring(L, 1, &nLength);
         report.SetString("module", std::string(sModule, nLength));
         report.SetInt("line", TruncateToInt(lua_tonumber(L, 2)));
-        if (bV_ScriptTurn* pTurn = bV_ScriptTurn::Of(L))
-            pTurn->WatchLines(L, LineHook);
-        else
-            lua_sethook(L, LineHook, LUA_MASKLINE, 0);
         iFirstLevel = 1;
     }
     else
@@ -106,21 +106,29 @@ void BuildAndSendReport(lua_State* L)
     g_bDelivering = false;
 }
 
-// The report is engine code's work, done on engine code's turn: the collector stands
-// still while it reads the failed call's locals and hands them on, so no finalizer runs
-// inside it (see bV_ScriptTurn); the listeners it calls are script code again.
+// A breakpoint starts the line hook. The report is engine code's work, done on engine
+// code's turn: the collector is held while it reads the failed call's locals and hands
+// them on, so no finalizer runs inside it (see bV_ScriptTurn). The listeners it calls
+// are script code again, run in the main thread with content's hooks set aside there:
+// content's hooks see and count the scripts' work, not the engine's report.
 void SendReport(lua_State* L)
 {
     if (g_bDelivering)
         return;
+    const bool bBreakpoint = IsBreakpoint(L);
     bV_ScriptTurn* pTurn = bV_ScriptTurn::Of(L);
     if (!pTurn)
     {
-        BuildAndSendReport(L);
+        if (bBreakpoint)
+            lua_sethook(L, LineHook, LUA_MASKLINE, 0);
+        BuildAndSendReport(L, bBreakpoint);
         return;
     }
+    if (bBreakpoint)
+        pTurn->Hooks().WatchLines(L, LineHook);
     const bV_ScriptTurn::NativeCall call(*pTurn);
-    BuildAndSendReport(L);
+    const bV_ScriptHooks::Aside aside(pTurn->Hooks());
+    BuildAndSendReport(L, bBreakpoint);
 }
 
 int LogPanic(lua_State* L)

@@ -25,9 +25,6 @@ const bV_LuaScript* AsLuaScript(const bV_DataScriptFunction& fn)
     return dynamic_cast<const bV_LuaScript*>(fn.GetCallable().get());
 }
 
-// How many finalizer errors a flush's collection goes on after.
-constexpr int kFinalizerErrorsPerFlush = 32;
-
 // As many tables as script code reads for a global, the globals table and 99 tables
 // on __index, before Lua gives up with "loop in gettable".
 constexpr int kMaxTablesRead = 100;
@@ -66,7 +63,7 @@ bV_ScriptHub::bV_ScriptHub()
 {
     LogUnprotectedScriptErrors(m_pState);
     luaL_openlibs(m_pState);
-    m_turn.ServeScriptLibraries();
+    m_turn.Hooks().Serve();
     lua_pushstring(m_pState, kScriptErrorReporterName);
     lua_pushcfunction(m_pState, ReportScriptError);
     lua_rawset(m_pState, LUA_GLOBALSINDEX);
@@ -216,21 +213,17 @@ void bV_ScriptHub::FlushDeferredCalls()
         CallFunction(call.fn, call.sender, false);
 }
 
-// Runs what engine code left to the collector, protected and reported as a script call:
-// the finalizers that come due run here. A finalizer's error ends the collector's step;
-// the step is taken again, so that one failing finalizer does not hold back the rest.
+// Takes the steps Lua owes for what engine code allocated while it held the collector,
+// protected and reported as a script call: the finalizers that come due run here. As
+// in Lua, a finalizer's error ends the step, and the collector then waits until the
+// heap has doubled.
 void bV_ScriptHub::Collect()
 {
     lua_State* L = m_pState;
     const int iTop = lua_gettop(L);
-    for (int i = 0; i < kFinalizerErrorsPerFlush; ++i)
-    {
-        PushGlobalAsScriptsSeeIt(L, kScriptErrorReporterName);
-        if (!m_turn.PushCollect())
-            break;
-        if (RunCall(iTop, 0))
-            break;
-    }
+    PushGlobalAsScriptsSeeIt(L, kScriptErrorReporterName);
+    if (m_turn.PushCollect())
+        RunCall(iTop, 0);
     lua_settop(L, iTop);
 }
 

@@ -191,8 +191,9 @@ void SetGlobal(lua_State* L, const char* sName)
 }
 
 // A function that allocates in Lua runs on engine code's turn, so that no finalizer
-// runs while it reads or writes the system (see bV_ScriptTurn); its upvalues are the
-// system, the function and the state's turn. Only the finalizers that closing the state
+// runs while it reads or writes the system (see bV_ScriptTurn), and takes the step it
+// made due once it is done; its upvalues are the system, the function and the state's
+// turn. Only the finalizers that closing the state
 // runs call on engine code's turn: the system is going, and the call does nothing.
 int CallOnEnginesTurn(lua_State* L)
 {
@@ -200,8 +201,13 @@ int CallOnEnginesTurn(lua_State* L)
     if (!pTurn->IsScriptsTurn())
         return 0;
     const auto pFunction = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(2)));
-    const bV_ScriptTurn::NativeCall call(*pTurn);
-    return pFunction(L);
+    int iResults = 0;
+    {
+        const bV_ScriptTurn::NativeCall call(*pTurn);
+        iResults = pFunction(L);
+    }
+    pTurn->StepIfDue(L);
+    return iResults;
 }
 } // namespace
 

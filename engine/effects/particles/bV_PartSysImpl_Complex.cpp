@@ -183,7 +183,6 @@ void bV_PartSysImpl_Complex::OpenState()
     m_pTurn = std::make_unique<bV_ScriptTurn>(m_pLua);
     LogUnprotectedScriptErrors(m_pLua);
     luaL_openlibs(m_pLua);
-    m_pTurn->ServeScriptLibraries();
     RegisterComplexScriptFunctions(m_pLua, this, m_pTurn.get());
     m_iSystemChunk = kNotCompiled;
     m_vTemplateChunks.assign(m_dTemplates.size() * SComplexEmitterTemplate::CodeCount, kNotCompiled);

@@ -155,8 +155,10 @@ TEST_F(ScriptTurnTest, AFailingFinalizerDueAtAnEngineAllocationOutsideAnyCallWai
     EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("handled"))->ToString(), "door");
 }
 
-// A report handed to a script listener while a failing finalizer is due: the delivery
-// ends, the finalizer's error is reported after it, and later errors are reported too.
+// A report handed to a script listener while a failing finalizer is due: the finalizer
+// runs in the listener, as script code, and its error ends the listener's call, which
+// logs it (a listener's failure is not reported again); the delivery ends, and later
+// errors are reported too.
 TEST_F(ScriptTurnTest, AReportHandedToAListenerWhileAFailingFinalizerIsDueLeavesReportingWorking)
 {
     Run("seen = {} function onerror(name, report) seen[#seen + 1] = report.crash end");
@@ -168,8 +170,10 @@ TEST_F(ScriptTurnTest, AReportHandedToAListenerWhileAFailingFinalizerIsDueLeaves
                                nullptr));
     Flush();
     EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("error('second')"), nullptr));
-    EXPECT_EQ(m_vReportedWhile, (std::vector<std::string>{"script", "flush", "script"}));
-    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("seen"))->AsArray()->Count(), 3u);
+    EXPECT_EQ(m_vNotes, std::vector<std::string>{"script jar"});
+    EXPECT_EQ(m_vReportedWhile, (std::vector<std::string>{"script", "script"}));
+    EXPECT_EQ(std::unique_ptr<bV_Data>(m_hub.GetGlobal("seen"))->AsArray()->Count(), 2u);
+    EXPECT_NE(m_log.Text().find("the finalizer of jar fails"), std::string::npos) << m_log.Text();
     EXPECT_NE(m_log.Text().find("second"), std::string::npos) << m_log.Text();
 }
 

@@ -1,9 +1,9 @@
 // Every engine and game script function called in a running game with Lua's collector
-// at its most eager: no pause, a whole cycle at every step, a handle with a failing
-// finalizer dropped for every object right before each call, and a listener of the
-// error report that deletes every object it can. Finalizers run as script code, each
-// error is reported, and no call touches what a finalizer or a listener deleted (the
-// sanitizers watch), nor ends the game.
+// at its most eager: no pause, a whole cycle at every step, a handle whose finalizer
+// deletes it dropped for every object right before each call (one of them failing),
+// and a listener of the error report that deletes every object it can. Finalizers run
+// as script code, each error is reported, and no call touches what a finalizer or a
+// listener deleted (the sanitizers watch), nor ends the game.
 
 #include <gtest/gtest.h>
 
@@ -35,20 +35,26 @@ constexpr int kTries = 5;
 const char* const kCollector = R"lua(
 collectgarbage('setpause', 0)
 collectgarbage('setstepmul', 1000000)
-calls, made, finalized, reports = 0, 0, 0, 0
+calls, made, finalized, failed, reports = 0, 0, 0, 0, 0
 -- Handles for every target, to be dropped by the caller: the collector's next step
--- in script code after that finalizes them, and their errors end that code. The
--- collector is held while they are made, so that each one counted has its finalizer.
+-- in script code after that finalizes them. The last one's finalizer fails: its error
+-- ends that code and, as in Lua, leaves the collector waiting until the heap has
+-- doubled, or until a script restarts it, as the next Handles does. The collector is
+-- held while they are made, so that each one counted has its finalizer.
 function Handles()
     collectgarbage('stop')
     local handles = {}
-    for _, name in ipairs(targets) do
+    for i, name in ipairs(targets) do
+        local fails = i == #targets
         local handle = newproxy(true)
         getmetatable(handle).__gc = function()
             local seen = bv.obj.Get(name)
             bv.obj.Delete(name)
             finalized = finalized + 1
-            error('the finalizer of ' .. name .. ' fails')
+            if fails then
+                failed = failed + 1
+                error('the finalizer of ' .. name .. ' fails')
+            end
         end
         handles[#handles + 1] = handle
         made = made + 1
@@ -180,14 +186,16 @@ TEST_F(ScriptFunctionsUnderCollectionTest, EveryFunctionRunsWhileFailingFinalize
             SCOPED_TRACE(sFunction + "(" + sArguments + ")");
             // The call's own errors (arguments of the wrong kind, a level that went) are
             // logged and reported; what is tested is that nothing breaks. The handles go
-            // right before the call: their finalizers come due inside it. A finalizer's
-            // error may end script code anywhere, as in Lua: before the call, or after it
-            // and before it is counted. The script is then run again, a few times at most.
+            // right before the call: their finalizers come due inside it, and run once
+            // its work is done. A finalizer's error may end script code anywhere, as in
+            // Lua: where the arguments are packed or the handles made (both tried again),
+            // or at the call's end (it is counted before). A script that ended before the
+            // count is run again, a few times at most.
             const bV_DataScriptFunction call = Scene().Hub().CompileFunction(
                 "local ok, a, h repeat ok, a = pcall(Pack" +
                 (*sArguments ? ", " + std::string(sArguments) : std::string()) +
-                ") until ok repeat ok, h = pcall(Handles) until ok h = nil " + sFunction +
-                "(unpack(a, 1, a.n)) calls = calls + 1");
+                ") until ok repeat ok, h = pcall(Handles) until ok h = nil calls = calls + 1 " + sFunction +
+                "(unpack(a, 1, a.n))");
             const int iCalls = Count("calls");
             for (int iTry = 0; iTry < kTries && Count("calls") == iCalls; ++iTry)
             {
@@ -197,11 +205,12 @@ TEST_F(ScriptFunctionsUnderCollectionTest, EveryFunctionRunsWhileFailingFinalize
             }
         }
     }
-    // Each failing finalizer ends the collection it ran in; the next one goes on. The
-    // collector steps through what script code allocated, so each frame's script makes
-    // some garbage: a frame that allocates nothing in Lua gives it no work.
+    // A failing finalizer ends the collection it ran in and, as in Lua, leaves the
+    // collector waiting until the heap has doubled: each frame's script restarts it and
+    // makes some garbage, so that the rest run.
     const int iMade = Count("made");
-    const bV_DataScriptFunction garbage = Scene().Hub().CompileFunction("for i = 1, 64 do local t = {i} end");
+    const bV_DataScriptFunction garbage =
+        Scene().Hub().CompileFunction("collectgarbage('restart') for i = 1, 64 do local t = {i} end");
     for (int i = 0; i < iMade && Count("finalized") < iMade; ++i)
     {
         Scene().Hub().Execute(garbage, nullptr);
@@ -210,7 +219,8 @@ TEST_F(ScriptFunctionsUnderCollectionTest, EveryFunctionRunsWhileFailingFinalize
     EXPECT_EQ(Count("calls"), iNatives * static_cast<int>(std::size(kArguments)));
     EXPECT_GE(iMade, Count("calls") * 13) << "a handle for every target, every call";
     EXPECT_EQ(Count("finalized"), iMade);
+    EXPECT_EQ(Count("failed"), iMade / 13);
     // Finalizers whose errors end a script's own pcall or a module's body are not
     // reported; the others are.
-    EXPECT_GT(Count("reports"), iMade / 2);
+    EXPECT_GT(Count("reports"), Count("failed") / 2);
 }

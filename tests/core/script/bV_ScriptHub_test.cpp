@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -393,6 +394,37 @@ TEST_F(ScriptHubTest, AScriptBreakpointReportsItsPlaceAndThenEveryLine)
     EXPECT_EQ(second.Get("crash")->ToString(), "1");
     EXPECT_EQ(second.Get("callstack")->At(0)->Get("line")->ToInt(), 2);
     EXPECT_EQ(m_reports.m_vReports[2]->Get("callstack")->At(0)->Get("line")->ToInt(), 3);
+}
+
+// From a breakpoint on, the lines of every thread are reported: of a coroutine made
+// before it, of one that coroutine.wrap made before it, and of one made after it.
+TEST_F(ScriptHubTest, ABreakpointsLineHookReachesEveryCoroutine)
+{
+    Run("early = coroutine.create(function()\n"
+        "  coroutine.yield()\n"
+        "  early_line = 3\n"
+        "end)\n"
+        "coroutine.resume(early)\n"
+        "wrapped = coroutine.wrap(function()\n"
+        "  coroutine.yield()\n"
+        "  wrapped_line = 8\n"
+        "end)\n"
+        "wrapped()");
+    Run("__breakpoint('level1', 1)\n"
+        "coroutine.resume(early)\n"
+        "wrapped()\n"
+        "local late = coroutine.create(function()\n"
+        "  late_line = 5\n"
+        "end)\n"
+        "coroutine.resume(late)");
+    std::vector<std::string> vReported;
+    for (const auto& pReport : m_reports.m_vReports)
+    {
+        const bV_Data* pTop = pReport->Get("callstack")->At(0);
+        vReported.push_back(pTop->Get("chunkname")->ToString().substr(0, 5) + ":" + pTop->Get("line")->ToString());
+    }
+    for (const char* sLine : {"early:3", "early:8", "__bre:5"})
+        EXPECT_NE(std::find(vReported.begin(), vReported.end(), sLine), vReported.end()) << sLine;
 }
 
 TEST_F(ScriptHubTest, VeryDeepTablesConvertWithoutExhaustingTheStack)

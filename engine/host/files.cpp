@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace bvhost
@@ -74,6 +75,12 @@ bool FailKeepingErrno(CleanUp cleanUp)
 }
 
 constexpr char kTemporaryPrefix[] = ".bvsave-";
+
+std::map<std::string, ReadTrouble>& ReadTroubles()
+{
+    static std::map<std::string, ReadTrouble> s_mTroubles;
+    return s_mTroubles;
+}
 
 bool SyncAndClose(FILE* pFile)
 {
@@ -364,5 +371,21 @@ bool GetOpenFileSize(FILE* pFile, std::uint64_t& uBytes)
         return false;
     uBytes = static_cast<std::uint64_t>(st.st_size);
     return true;
+}
+
+void SetReadTrouble(const std::string& sPathEnd, ReadTrouble eTrouble)
+{
+    if (eTrouble == ReadTrouble::None)
+        ReadTroubles().erase(sPathEnd);
+    else
+        ReadTroubles()[sPathEnd] = eTrouble;
+}
+
+ReadTrouble FindReadTrouble(const std::string& sPath)
+{
+    for (const auto& [sEnd, eTrouble] : ReadTroubles())
+        if (sPath.size() >= sEnd.size() && sPath.compare(sPath.size() - sEnd.size(), sEnd.size(), sEnd) == 0)
+            return eTrouble;
+    return ReadTrouble::None;
 }
 }

@@ -68,4 +68,18 @@ bool GetFreeSpace(const std::string& sPath, std::uint64_t& uBytes);
 
 // Size of an open regular file; false for anything that has no plain size.
 bool GetOpenFileSize(FILE* pFile, std::uint64_t& uBytes);
+
+// Answers of the system to a read of a whole file that a test cannot bring about at
+// will: no memory for the file's bytes, or a file that gives fewer bytes than its size.
+enum class ReadTrouble
+{
+    None,
+    NoMemory,
+    EndsEarly,
+};
+// For tests: from now on the reads of whole files whose paths end with sPathEnd meet
+// the trouble, until it is set to None for the same text.
+void SetReadTrouble(const std::string& sPathEnd, ReadTrouble eTrouble);
+// The trouble that a read of the file meets.
+ReadTrouble FindReadTrouble(const std::string& sPath);
 }

@@ -67,8 +67,12 @@ bool bV_DataProviderBase::ReadAll(const std::string& sPath, std::vector<uint8_t>
     {
         try
         {
+            const bvhost::ReadTrouble eTrouble = bvhost::FindReadTrouble(ResolvePath(sPath));
+            if (eTrouble == bvhost::ReadTrouble::NoMemory)
+                throw std::bad_alloc();
             vOut.resize(static_cast<size_t>(uSize));
-            bOk = std::fread(vOut.data(), 1, vOut.size(), pFile) == vOut.size();
+            const size_t uWanted = eTrouble == bvhost::ReadTrouble::EndsEarly ? vOut.size() / 2 : vOut.size();
+            bOk = std::fread(vOut.data(), 1, uWanted, pFile) == vOut.size();
         }
         catch (const std::bad_alloc&)
         {

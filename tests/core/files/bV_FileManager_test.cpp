@@ -361,7 +361,8 @@ void ExpectTheStartSaysWhy(FileSandbox& sandbox, const std::string& sCause)
     EXPECT_FALSE(sandbox.GetManager().Write("save/settings.json", vBytes, bV_StoragePlain, false));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: the save folder " + sandbox.GetSaveFolder() +
                                                           " cannot be written (" + sCause +
-                                                          "): settings, players and saves are lost.\n");
+                                                          "): nothing of this run is kept there; the settings, players and saves "
+                                                          "already in it are left as they are.\n");
 }
 
 TEST(SaveFolderFaults, AFileInPlaceOfTheFolderIsSaidOnceWithItsCause)
@@ -439,7 +440,8 @@ TEST(SaveFolderFaults, AFolderThatTakesNoByteIsSaidOnceWithItsCause)
     ASSERT_TRUE(WIFEXITED(iStatus));
     EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the save was refused (2: the limit could not be set)";
     EXPECT_EQ(sErrors, "Error: the save folder " + sandbox.GetSaveFolder() +
-                           " cannot be written (File too large): settings, players and saves are lost.\n");
+                           " cannot be written (File too large): nothing of this run is kept there; the settings, players "
+                           "and saves already in it are left as they are.\n");
 }
 
 // The disk fills while the game runs: the log can take no line, so the first failed

@@ -93,7 +93,7 @@ void bG_Settings::Load()
     const bV_DataTable* pTable = file.pValue ? file.pValue->AsTable() : nullptr;
     if (!pTable)
     {
-        if (!KeepUnreadFile())
+        if (!KeepUnreadFile("cannot be read"))
             return;
         LogForTheRun(std::string("bG_Settings::Load: no usable ") + kPath + ", written with the current values");
         Save();
@@ -121,18 +121,18 @@ void bG_Settings::Load()
         SetGamma(pValue->ToFloat());
 }
 
-bool bG_Settings::KeepUnreadFile() const
+bool bG_Settings::KeepUnreadFile(const char* sHow) const
 {
     std::string sKept;
     switch (KeepCopyBeside(kPath, sKept))
     {
     case bG_KeptCopy::Failed:
-        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath +
-                     " cannot be read, nor kept beside it; it is not written over");
+        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath + " " + sHow +
+                     ", nor kept beside it; it is not written over");
         m_bLeaveFile = true;
         return false;
     case bG_KeptCopy::Kept:
-        LogForTheRun(std::string("bG_Settings::Load: ") + kPath + " cannot be read; it is kept as " + sKept);
+        LogForTheRun(std::string("bG_Settings::Load: ") + kPath + " " + sHow + "; it is kept as " + sKept);
         return true;
     case bG_KeptCopy::NoBytes:
         break;
@@ -144,7 +144,7 @@ void bG_Settings::Save() const
 {
     if (m_bLeaveFile)
         return;
-    if (m_bKeepFirst && !KeepUnreadFile())
+    if (m_bKeepFirst && !KeepUnreadFile("was not read whole"))
         return;
     m_bKeepFirst = false;
     bV_DataTable table;

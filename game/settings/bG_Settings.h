@@ -60,9 +60,9 @@ private:
     // The field of a channel, or null for another name.
     const float* FindVolume(const std::string& sChannel) const;
     float* FindVolume(const std::string& sChannel);
-    // Keeps a file the game could not read (whole) beside it; false when it must not be
-    // written over.
-    bool KeepUnreadFile() const;
+    // Keeps a file the game could not read (whole) beside it, saying how it was read;
+    // false when it must not be written over.
+    bool KeepUnreadFile(const char* sHow) const;
 
     bool m_bFullscreen;
     bool m_bWidescreen;

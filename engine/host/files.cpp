@@ -6,11 +6,15 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <new>
 #include <system_error>
 
 namespace bvhost
@@ -75,6 +79,20 @@ bool FailKeepingErrno(CleanUp cleanUp)
 
 constexpr char kTemporaryPrefix[] = ".bvsave-";
 
+std::map<std::string, ReadTrouble>& ReadTroubles()
+{
+    static std::map<std::string, ReadTrouble> s_mTroubles;
+    return s_mTroubles;
+}
+
+ReadTrouble FindReadTrouble(const std::string& sPath)
+{
+    for (const auto& [sEnd, eTrouble] : ReadTroubles())
+        if (sPath.size() >= sEnd.size() && sPath.compare(sPath.size() - sEnd.size(), sEnd.size(), sEnd) == 0)
+            return eTrouble;
+    return ReadTrouble::None;
+}
+
 bool SyncAndClose(FILE* pFile)
 {
     bool bOk = std::fflush(pFile) == 0;
@@ -89,6 +107,91 @@ std::string FolderOf(const std::string& sPath)
     if (uSlash == std::string::npos)
         return ".";
     return uSlash == 0 ? "/" : sPath.substr(0, uSlash);
+}
+
+constexpr int kMaxLinks = 40;
+
+// Whether sPath, its links followed, lies in the resolved folder sInside; a link to
+// nothing is followed to where it points, that part taken as written. iDepth counts the
+// links followed so far, which stop as the system's own do.
+bool LeadsInto(const std::string& sInside, const std::string& sPath, int iDepth)
+{
+    // The deepest part of the path that exists (a dangling link exists too).
+    std::string sProbe = sPath;
+    struct stat st;
+    while (!sProbe.empty() && ::lstat(sProbe.c_str(), &st) != 0)
+    {
+        const std::string sParent = FolderOf(sProbe);
+        if (sParent == sProbe)
+            break;
+        sProbe = sParent;
+    }
+    char aPath[PATH_MAX];
+    if (!::realpath(sProbe.c_str(), aPath))
+    {
+        char aTarget[PATH_MAX];
+        const ssize_t iLength = errno == ENOENT ? ::readlink(sProbe.c_str(), aTarget, sizeof aTarget - 1) : -1;
+        if (iLength <= 0)
+            return false;
+        if (iDepth >= kMaxLinks)
+        {
+            errno = ELOOP;
+            return false;
+        }
+        const std::string sTarget(aTarget, static_cast<size_t>(iLength));
+        return LeadsInto(sInside, sTarget[0] == '/' ? sTarget : FolderOf(sProbe) + "/" + sTarget, iDepth + 1);
+    }
+    const std::string sResolved = aPath;
+    errno = 0;
+    return sResolved == sInside ||
+           (sResolved.size() > sInside.size() && sResolved.compare(0, sInside.size(), sInside) == 0 &&
+            (sInside == "/" || sResolved[sInside.size()] == '/'));
+}
+
+// Reads the open file to its end into vOut, which first takes the uSize bytes its size
+// says; "" when that went well, else why not.
+std::string ReadOpenFile(int iFd, std::uint64_t uSize, ReadTrouble eTrouble, std::vector<std::uint8_t>& vOut)
+{
+    try
+    {
+        if (eTrouble == ReadTrouble::NoMemory || uSize > vOut.max_size())
+            throw std::bad_alloc();
+        vOut.resize(static_cast<size_t>(uSize));
+        // A file that ends early gives its first half, then its end.
+        const size_t uEnd = eTrouble == ReadTrouble::EndsEarly ? vOut.size() / 2 : SIZE_MAX;
+        size_t uDone = 0;
+        while (uDone < uEnd)
+        {
+            ssize_t iRead = 0;
+            if (uDone < vOut.size())
+            {
+                iRead = ::read(iFd, vOut.data() + uDone, std::min(vOut.size(), uEnd) - uDone);
+            }
+            else
+            {
+                // The file grew since its size was taken: it is read on to its new end.
+                std::uint8_t aBlock[65536];
+                iRead = ::read(iFd, aBlock, sizeof aBlock);
+                if (iRead > 0)
+                    vOut.insert(vOut.end(), aBlock, aBlock + iRead);
+            }
+            if (iRead < 0 && errno == EINTR)
+                continue;
+            if (iRead < 0)
+                return std::strerror(errno);
+            if (iRead == 0)
+                break;
+            uDone += static_cast<size_t>(iRead);
+        }
+        vOut.resize(uDone);
+        if (uDone < uSize)
+            return "it ends after " + std::to_string(uDone) + " of its " + std::to_string(uSize) + " bytes";
+    }
+    catch (const std::bad_alloc&)
+    {
+        return std::strerror(ENOMEM);
+    }
+    return "";
 }
 }
 
@@ -154,14 +257,21 @@ FILE* OpenForRead(const std::string& sPath)
     return pFile;
 }
 
-std::string FindReadFault(const std::string& sPath)
+bool ReadWholeFile(const std::string& sPath, std::vector<std::uint8_t>& vOut, std::string& sFault)
 {
+    vOut.clear();
+    sFault.clear();
     if (sPath.empty())
-        return "";
-    const int iFd = ::open(MatchPath(sPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        return false;
+    const std::string sMatched = MatchPath(sPath);
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const int iFd = ::open(sMatched.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (iFd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? std::string() : std::strerror(errno);
-    std::string sFault;
+    {
+        if (errno != ENOENT && errno != ENOTDIR)
+            sFault = std::strerror(errno);
+        return false;
+    }
     struct stat st;
     if (::fstat(iFd, &st) != 0)
         sFault = std::strerror(errno);
@@ -169,18 +279,16 @@ std::string FindReadFault(const std::string& sPath)
         sFault = std::strerror(EISDIR);
     else if (!S_ISREG(st.st_mode))
         sFault = "it is no regular file";
-    else
-    {
-        char aBlock[65536];
-        ssize_t iRead = 0;
-        while ((iRead = ::read(iFd, aBlock, sizeof(aBlock))) > 0 || (iRead < 0 && errno == EINTR))
-        {
-        }
-        if (iRead < 0)
-            sFault = std::strerror(errno);
-    }
+    else if (::fcntl(iFd, F_SETFL, 0) != 0)
+        sFault = std::strerror(errno);
+    if (sFault.empty())
+        sFault = ReadOpenFile(iFd, static_cast<std::uint64_t>(st.st_size), FindReadTrouble(sMatched), vOut);
     ::close(iFd);
-    return sFault;
+    if (sFault.empty())
+        return true;
+    vOut.clear();
+    vOut.shrink_to_fit();
+    return false;
 }
 
 bool WriteFileReplacing(const std::string& sPath, const unsigned char* pData, size_t uSize)
@@ -281,24 +389,7 @@ bool StaysInsideFolder(const std::string& sFolder, const std::string& sPath)
     char aFolder[PATH_MAX];
     if (!::realpath(sFolder.c_str(), aFolder))
         return true;
-    // The deepest part of the path that exists (a dangling link exists too).
-    std::string sProbe = sPath;
-    struct stat st;
-    while (!sProbe.empty() && ::lstat(sProbe.c_str(), &st) != 0)
-    {
-        const std::string sParent = FolderOf(sProbe);
-        if (sParent == sProbe)
-            break;
-        sProbe = sParent;
-    }
-    char aPath[PATH_MAX];
-    if (!::realpath(sProbe.c_str(), aPath))
-        return false;
-    const std::string sInside = aFolder;
-    const std::string sResolved = aPath;
-    return sResolved == sInside ||
-           (sResolved.size() > sInside.size() && sResolved.compare(0, sInside.size(), sInside) == 0 &&
-            (sInside == "/" || sResolved[sInside.size()] == '/'));
+    return LeadsInto(aFolder, sPath, 0);
 }
 
 bool RemoveFile(const std::string& sPath)
@@ -364,5 +455,29 @@ bool GetOpenFileSize(FILE* pFile, std::uint64_t& uBytes)
         return false;
     uBytes = static_cast<std::uint64_t>(st.st_size);
     return true;
+}
+
+void SetReadTrouble(const std::string& sPathEnd, ReadTrouble eTrouble)
+{
+    if (eTrouble == ReadTrouble::None)
+        ReadTroubles().erase(sPathEnd);
+    else
+        ReadTroubles()[sPathEnd] = eTrouble;
+}
+
+std::vector<std::string> ListFolder(const std::string& sFolder)
+{
+    std::vector<std::string> vNames;
+    DIR* pDir = ::opendir(sFolder.c_str());
+    if (!pDir)
+        return vNames;
+    while (const dirent* pEntry = ::readdir(pDir))
+    {
+        const std::string sName = pEntry->d_name;
+        if (sName != "." && sName != "..")
+            vNames.push_back(sName);
+    }
+    ::closedir(pDir);
+    return vNames;
 }
 }

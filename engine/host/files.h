@@ -23,11 +23,14 @@ bool PathExists(const std::string& sPath);
 // nor wait for a pipe's writer.
 FILE* OpenForRead(const std::string& sPath);
 
-// Why a file that is there cannot be read whole, in the system's words ("Permission
-// denied", "Is a directory", "Input/output error" ...): "" when it can be read, and
-// when nothing is there (a missing file, a link to nothing, a missing folder on the
-// way). What cannot be read must not be taken for missing and written over.
-std::string FindReadFault(const std::string& sPath);
+// Reads the regular file whole into vOut: true when every byte of it was read (an
+// empty file too). False with sFault empty when nothing is there (a missing file, a link
+// to nothing, a missing folder on the way); false with the system's words for why when
+// it is there but cannot be read whole: "Permission denied", "Is a directory", "it is no
+// regular file", "Input/output error", "Cannot allocate memory" (no room for its
+// bytes), "it ends after 10 of its 20 bytes" ... What cannot be read must not be taken
+// for missing and written over. Never waits for a pipe's writer.
+bool ReadWholeFile(const std::string& sPath, std::vector<std::uint8_t>& vOut, std::string& sFault);
 
 // The writes below leave errno at the cause when they fail.
 
@@ -52,7 +55,9 @@ bool CanWriteInto(const std::string& sFolder);
 
 // Whether sPath, its symbolic links followed (the last segment's too), stays inside
 // sFolder. The part of sPath that does not exist yet is taken as written. A
-// folder that cannot be resolved holds nothing to leave: true.
+// folder that cannot be resolved holds nothing to leave: true. False with errno 0 when
+// the links lead out of the folder, with errno at the cause when they cannot be
+// followed (a link loop: ELOOP).
 bool StaysInsideFolder(const std::string& sFolder, const std::string& sPath);
 
 // Each returns whether it really did what it says.
@@ -68,4 +73,20 @@ bool GetFreeSpace(const std::string& sPath, std::uint64_t& uBytes);
 
 // Size of an open regular file; false for anything that has no plain size.
 bool GetOpenFileSize(FILE* pFile, std::uint64_t& uBytes);
+
+// The names of the folder's entries ("." and ".." aside), in no set order; none when it
+// cannot be listed.
+std::vector<std::string> ListFolder(const std::string& sFolder);
+
+// Answers of the system to ReadWholeFile that a test cannot bring about at will: no
+// memory for the file's bytes, or a file that gives fewer bytes than its size.
+enum class ReadTrouble
+{
+    None,
+    NoMemory,
+    EndsEarly,
+};
+// For tests: from now on the reads of whole files whose paths end with sPathEnd meet
+// the trouble, until it is set to None for the same text.
+void SetReadTrouble(const std::string& sPathEnd, ReadTrouble eTrouble);
 }

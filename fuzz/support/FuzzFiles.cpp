@@ -24,8 +24,9 @@ bool FuzzFiles::Exists(const std::string& sPath)
 }
 
 // Empty files read as missing, as the loose-file reader has them.
-bool FuzzFiles::ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut)
+bool FuzzFiles::ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault)
 {
+    sFault.clear();
     const auto it = m_mFiles.find(sPath);
     if (it == m_mFiles.end() || it->second.empty())
         return false;

@@ -22,7 +22,7 @@ public:
 
     std::string ResolvePath(const std::string& sPath) override;
     bool Exists(const std::string& sPath) override;
-    bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut) override;
+    bool ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault) override;
     FILE* OpenFile(const std::string& sPath) override;
     std::shared_ptr<bV_InStreamInterface> OpenStream(const std::string& sPath) override;
 

@@ -32,13 +32,14 @@ bG_KeptCopy KeepCopyBeside(const std::string& sPath, std::string& sKept)
         return bG_KeptCopy::Failed;
     std::vector<uint8_t> vBytes;
     bV_FileResult read = bV_FileNotFound;
+    std::string sFault;
     {
         const bV_QuietFiles quiet;
-        read = pFiles->Read(sPath, vBytes, bV_StoragePlain);
+        read = pFiles->Read(sPath, vBytes, bV_StoragePlain, sFault);
     }
     // A file that is there but cannot be read has bytes all the same: not ours to lose.
     if (read != bV_FileRead)
-        return pFiles->FindReadFault(sPath).empty() ? bG_KeptCopy::NoBytes : bG_KeptCopy::Failed;
+        return sFault.empty() ? bG_KeptCopy::NoBytes : bG_KeptCopy::Failed;
     sKept = FreeCopyPath(*pFiles, sPath);
     if (sKept.empty() || !pFiles->Write(sKept, vBytes, bV_StoragePlain, false))
         return bG_KeptCopy::Failed;

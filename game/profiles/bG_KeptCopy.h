@@ -8,7 +8,7 @@ enum class bG_KeptCopy
 {
     Kept,    // its bytes are in a copy beside it
     NoBytes, // it has no bytes to copy (it is empty or gone)
-    Failed,  // it cannot be read (a folder, no permission ...), or no copy could be made: it must not be written over
+    Failed,  // it cannot be read whole (a folder, no permission, no memory ...), or no copy could be made: it must not be written over
 };
 
 // Copies the bytes of sPath (a "save/..." path) to the first free one of sPath +

@@ -13,6 +13,7 @@
 #include "core/files/bV_StorageKind.h"
 #include "core/log/bV_Log.h"
 #include "core/script/bV_ScriptHub.h"
+#include "host/files.h"
 #include "profiles/bG_KeptCopy.h"
 #include "profiles/bG_UnreadFiles.h"
 
@@ -109,33 +110,85 @@ void bG_ProfileManager::ReadList()
     m_bListChanged = false;
     m_eListRead = ListRead::Whole;
     bV_FileManager* pFiles = GetFileManager();
-    if (!pFiles || pFiles->Exists(kListPath) != 0)
+    if (!pFiles)
         return;
-    std::unique_ptr<bV_Data> pFile;
+    bV_DataFileRead file;
     {
         const bV_QuietFiles quiet;
-        pFile.reset(LoadDataFile(kListPath, bV_StoragePlain));
+        file = ReadDataFile(kListPath, bV_StoragePlain);
     }
-    const bV_DataTable* pList = pFile ? pFile->AsTable() : nullptr;
+    if (!file.sFault.empty())
+    {
+        HoldList(file.sFault);
+        return;
+    }
+    // An empty list is there, but no list.
+    if (file.eResult != bV_FileRead && pFiles->Exists(kListPath) != 0)
+        return;
+    const bV_DataTable* pList = file.pValue ? file.pValue->AsTable() : nullptr;
     if (!pList)
     {
         m_iCurrent = kListUnreadable;
         m_eListRead = ListRead::Not;
-        const std::string sFault = pFile ? std::string() : pFiles->FindReadFault(kListPath);
-        if (!sFault.empty())
-        {
-            Log("Error: the profile list %s cannot be read (%s); it is left as it is, and no list is written "
-                "until the game is started again",
-                kListPath, sFault.c_str());
-            m_eListRead = ListRead::Held;
-            NoteUnreadFile(kListPath, sFault);
-        }
         return;
     }
     ReadMembers(*pList);
+    if (file.uUnread != 0)
+    {
+        Log("Error: the profile list %s cannot be read whole (%s); it is kept beside it before a new list is "
+            "written",
+            kListPath, file.SayUnread().c_str());
+        NoteFileReadInPart(kListPath, file.SayUnread());
+        m_eListRead = ListRead::Partly;
+        return;
+    }
     // JSON the game could read, but whose members would not all be in the list written
     // from what was read: it is kept before that list is written.
     m_eListRead = Holds(*MakeList(), *pList) ? ListRead::Whole : ListRead::Partly;
+}
+
+// Nothing written from a list the game could not read would hold its players, and a
+// player made meanwhile would be gone at the next start while their save stayed.
+void bG_ProfileManager::HoldList(const std::string& sFault)
+{
+    m_iCurrent = kListUnreadable;
+    m_eListRead = ListRead::Held;
+    Log("Error: the profile list %s cannot be read (%s); it is left as it is, and no list is written and no player "
+        "made until the game is started again",
+        kListPath, sFault.c_str());
+    NoteUnreadFile(kListPath, sFault, "No player can be made until then: the list could not keep them.");
+    NoteUnreadSaves();
+}
+
+// Without the list the game knows no player, and so would never look at their saves:
+// those that cannot be read are named to the player with it (a start with another
+// user's rights leaves the current player's save that user's too).
+void bG_ProfileManager::NoteUnreadSaves() const
+{
+    bV_FileManager* pFiles = GetFileManager();
+    std::string sFolder;
+    if (!pFiles || pFiles->GetWritePath("save", sFolder) != 0)
+        return;
+    std::vector<std::string> vNames = bvhost::ListFolder(sFolder);
+    std::sort(vNames.begin(), vNames.end());
+    const std::string sEnd = ".json";
+    for (const std::string& sName : vNames)
+    {
+        if (sName.size() <= sEnd.size() || sName.compare(sName.size() - sEnd.size(), sEnd.size(), sEnd) != 0 ||
+            !IsProfileId(sName.substr(0, sName.size() - sEnd.size())))
+            continue;
+        const std::string sPath = "save/" + sName;
+        std::vector<uint8_t> vBytes;
+        std::string sFault;
+        {
+            const bV_QuietFiles quiet;
+            pFiles->Read(sPath, vBytes, bV_StoragePlain, sFault);
+        }
+        if (sFault.empty())
+            continue;
+        Log("Error: the save file %s cannot be read (%s); it is left as it is", sPath.c_str(), sFault.c_str());
+        NoteUnreadFile(sPath, sFault);
+    }
 }
 
 void bG_ProfileManager::ReadMembers(const bV_DataTable& list)
@@ -278,6 +331,12 @@ bool bG_ProfileManager::Add(const std::string& sName)
 {
     if (FindByName(sName) >= 0)
         return false;
+    if (m_eListRead == ListRead::Held)
+    {
+        Log("Error: no profile \"%s\" is made: the profile list %s cannot be read, and could not keep it",
+            sName.c_str(), kListPath);
+        return false;
+    }
     int iLargest = -1;
     for (const bG_ProfileEntry& entry : m_vProfiles)
         iLargest = std::max(iLargest, IdNumber(entry.id));
@@ -311,7 +370,7 @@ void bG_ProfileManager::Remove(const std::string& sName)
     else if (iIndex < m_iCurrent)
         --m_iCurrent;
     Save();
-    m_setDamagedSaves.erase(sId);
+    m_mSavesToKeep.erase(sId);
     m_setHeldSaves.erase(sId);
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete(GetProfilePath(sId));
@@ -325,19 +384,24 @@ bool bG_ProfileManager::LoadProfile()
     if (!pCurrent || !pHub || !pFiles)
         return false;
     const std::string sPath = GetProfilePath(pCurrent->id);
-    if (pFiles->Exists(sPath) != 0)
-        return false;
-    const std::unique_ptr<bV_Data> pFile(LoadDataFile(sPath, bV_StorageChecksum));
-    const std::string sFault = pFile ? std::string() : pFiles->FindReadFault(sPath);
-    if (!sFault.empty())
+    bV_DataFileRead file;
+    {
+        const bV_QuietFiles quiet;
+        file = ReadDataFile(sPath, bV_StorageChecksum);
+    }
+    if (!file.sFault.empty())
     {
         Log("Error: the save file %s of the profile \"%s\" cannot be read (%s); it is left as it is, and the "
             "profile is not saved until the game is started again",
-            sPath.c_str(), pCurrent->name.c_str(), sFault.c_str());
+            sPath.c_str(), pCurrent->name.c_str(), file.sFault.c_str());
         m_setHeldSaves.insert(pCurrent->id);
-        NoteUnreadFile(sPath, sFault);
+        NoteUnreadFile(sPath, file.sFault);
         return false;
     }
+    // No save yet (an empty one is there, and damaged).
+    if (file.eResult == bV_FileNotFound && pFiles->Exists(sPath) != 0)
+        return false;
+    const bV_Data* pFile = file.pValue.get();
     const bV_Data* pProfile = pFile ? pFile->Get("profile") : nullptr;
     const bV_Data* pGameData = pProfile && pProfile->AsTable() ? pProfile->Get("game_data") : nullptr;
     // Game data that are no table would break every script that reads the player's
@@ -346,12 +410,20 @@ bool bG_ProfileManager::LoadProfile()
     {
         Log("Error: the save file %s of the profile \"%s\" is damaged; it is not read", sPath.c_str(),
             pCurrent->name.c_str());
-        m_setDamagedSaves.insert(pCurrent->id);
+        m_mSavesToKeep[pCurrent->id] = "damaged";
         return false;
     }
     // Mended by hand since it was found damaged or unreadable: it needs no keeping any more.
-    m_setDamagedSaves.erase(pCurrent->id);
+    m_mSavesToKeep.erase(pCurrent->id);
     m_setHeldSaves.erase(pCurrent->id);
+    if (file.uUnread != 0)
+    {
+        Log("Error: the save file %s of the profile \"%s\" cannot be read whole (%s); it is kept beside it before "
+            "the profile is saved",
+            sPath.c_str(), pCurrent->name.c_str(), file.SayUnread().c_str());
+        NoteFileReadInPart(sPath, file.SayUnread());
+        m_mSavesToKeep[pCurrent->id] = "partly read";
+    }
     pHub->SetGlobal(*pGameData, kGameData);
     return true;
 }
@@ -383,32 +455,32 @@ void bG_ProfileManager::SaveProfile()
         Log("bG_ProfileManager::SaveProfile: %s could not be read; it stays as it was", sPath.c_str());
         return;
     }
-    if (m_setDamagedSaves.count(pCurrent->id) != 0 && !KeepDamagedSave(*pCurrent))
+    if (m_mSavesToKeep.count(pCurrent->id) != 0 && !KeepSaveReadInPart(*pCurrent))
         return;
     bV_DataTable file;
     file.NewTable("profile")->Set("game_data", pGameData.release());
     SaveDataFile(&file, sPath, bV_StorageChecksum, true);
 }
 
-bool bG_ProfileManager::KeepDamagedSave(const bG_ProfileEntry& profile)
+bool bG_ProfileManager::KeepSaveReadInPart(const bG_ProfileEntry& profile)
 {
     const std::string sPath = GetProfilePath(profile.id);
+    const std::string sHow = m_mSavesToKeep[profile.id];
     std::string sKept;
     switch (KeepCopyBeside(sPath, sKept))
     {
     case bG_KeptCopy::Failed:
-        Log("Error: the damaged save file %s of the profile \"%s\" cannot be kept beside it; it is not "
-            "written over",
-            sPath.c_str(), profile.name.c_str());
+        Log("Error: the %s save file %s of the profile \"%s\" cannot be kept beside it; it is not written over",
+            sHow.c_str(), sPath.c_str(), profile.name.c_str());
         return false;
     case bG_KeptCopy::Kept:
-        Log("Error: the damaged save file %s of the profile \"%s\" is kept as %s before the profile is saved",
-            sPath.c_str(), profile.name.c_str(), sKept.c_str());
+        Log("Error: the %s save file %s of the profile \"%s\" is kept as %s before the profile is saved",
+            sHow.c_str(), sPath.c_str(), profile.name.c_str(), sKept.c_str());
         break;
     case bG_KeptCopy::NoBytes:
         break;
     }
-    m_setDamagedSaves.erase(profile.id);
+    m_mSavesToKeep.erase(profile.id);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,10 +36,14 @@ struct bG_ProfileEntry
 // in full is kept beside it before the game first writes over it (logged), so that a
 // player or a tool can recover what it held: the list that is unusable JSON, or that
 // the list written from it would not hold whole (entries skipped, members the game
-// does not know), as "save/profile_list.json.bad", a damaged save file as
-// "save/<id>.json.bad" (".bad.2", ".bad.3" ... when that name is taken). A list or save
-// that is there but cannot be read at all (no permission, a folder ...) is left as it
-// is for the rest of the run (logged with the cause, and told to the player).
+// does not know, bytes after its end that the reader did not take in), as
+// "save/profile_list.json.bad", a damaged save file or one with bytes after its end as
+// "save/<id>.json.bad" (".bad.2", ".bad.3" ... when that name is taken); bytes not
+// taken in are told to the player too. A list or save that is there but cannot be read
+// whole at all (no permission, a folder, a link loop, no memory for its bytes, a read
+// that comes short ...) is left as it is for the rest of the run (logged with the
+// cause, and told to the player); while the list is so, no profile is made, since no
+// list could keep it, and the saves of the folder that cannot be read are told too.
 //
 // Of two entries whose names read alike the current one is kept: that is the player
 // playing.
@@ -75,7 +80,7 @@ public:
     void Select(const std::string& sName);
     // Appends a profile with a new id (one above the largest in use, and past every id
     // whose save file exists); false when the name is taken (names are compared
-    // exactly) or no id is left.
+    // exactly), no id is left or the list cannot be read (logged).
     bool Add(const std::string& sName);
     // Removes the current profile when it has that name, else the first of that name;
     // saves the list and deletes its save file. The current index keeps naming the
@@ -85,7 +90,8 @@ public:
 
     // The current profile's game data become the script global "bg_global"; false
     // (and "bg_global" untouched) without a current profile or a sound save file
-    // whose game data are a table. A damaged one is kept before it is next saved.
+    // whose game data are a table. A damaged one, or one with bytes after its end, is
+    // kept before it is next saved.
     bool LoadProfile();
     // Saves the list, then "bg_global" into the current profile's file. A
     // "bg_global" that is no table leaves the file as it was.
@@ -117,8 +123,12 @@ private:
     // Copies the list not read whole under the first free name beside it; false
     // (logged) when it cannot be kept, and the list must not be written over.
     bool KeepListNotReadWhole() const;
-    // The same for the profile's damaged save file.
-    bool KeepDamagedSave(const bG_ProfileEntry& profile);
+    // The same for the profile's save file that was damaged or read in part.
+    bool KeepSaveReadInPart(const bG_ProfileEntry& profile);
+    // The list is there but cannot be read: it is left as it is, and no player is made.
+    void HoldList(const std::string& sFault);
+    // Logs and notes for the player the saves of the folder that cannot be read.
+    void NoteUnreadSaves() const;
     const bG_ProfileEntry* GetCurrent() const;
     int FindByName(const std::string& sName) const;
     int FindById(const std::string& sId) const;
@@ -127,8 +137,9 @@ private:
     int m_iCurrent = kNoProfile;
     mutable bool m_bListChanged = false;
     mutable ListRead m_eListRead = ListRead::Whole;
-    // The ids whose save files were found damaged and have not been kept yet.
-    std::set<std::string> m_setDamagedSaves;
+    // The ids whose save files were found damaged or read in part and have not been kept
+    // yet, with how they were read ("damaged", "partly read").
+    std::map<std::string, std::string> m_mSavesToKeep;
     // The ids whose save files are there but could not be read: left alone in this run.
     std::set<std::string> m_setHeldSaves;
 };

@@ -7,36 +7,73 @@
 
 namespace
 {
-std::vector<std::string>& PendingLines()
+struct Pending
 {
-    static std::vector<std::string> s_vLines;
-    return s_vLines;
+    std::vector<std::string> vUnread;   // "path: cause"
+    std::vector<std::string> vAlso;     // what follows, once each
+    std::vector<std::string> vReadInPart;
+};
+
+Pending& PendingNotes()
+{
+    static Pending s_pending;
+    return s_pending;
 }
 
-// The file as the player finds it on the disk.
+// The file as the player finds it on the disk (a link that the game does not follow
+// too: it is in the folder).
 std::string ShownPath(const std::string& sPath)
 {
-    std::string sReal;
+    const std::string sSave = "save/";
+    std::string sFolder;
     bV_FileManager* pFiles = GetFileManager();
-    return pFiles && pFiles->GetWritePath(sPath, sReal) == 0 ? sReal : sPath;
+    if (!pFiles || sPath.compare(0, sSave.size(), sSave) != 0 || pFiles->GetWritePath("save", sFolder) != 0)
+        return sPath;
+    return sFolder + sPath.substr(sSave.size());
+}
+
+std::string Lines(const std::vector<std::string>& vLines)
+{
+    std::string sText;
+    for (const std::string& sLine : vLines)
+        sText += sLine + "\n";
+    return sText;
 }
 } // namespace
 
-void NoteUnreadFile(const std::string& sPath, const std::string& sCause)
+void NoteUnreadFile(const std::string& sPath, const std::string& sCause, const std::string& sAlso)
 {
-    PendingLines().push_back(ShownPath(sPath) + ": " + sCause);
+    PendingNotes().vUnread.push_back(ShownPath(sPath) + ": " + sCause);
+    if (!sAlso.empty())
+        PendingNotes().vAlso.push_back(sAlso);
+}
+
+void NoteFileReadInPart(const std::string& sPath, const std::string& sCause)
+{
+    PendingNotes().vReadInPart.push_back(ShownPath(sPath) + ": " + sCause);
 }
 
 void TellOfUnreadFiles()
 {
-    std::vector<std::string> vLines;
-    vLines.swap(PendingLines());
-    if (vLines.empty())
+    Pending notes;
+    std::swap(notes, PendingNotes());
+    if (notes.vUnread.empty() && notes.vReadInPart.empty())
         return;
-    std::string sText = "The game cannot read these files of yours:\n";
-    for (const std::string& sLine : vLines)
-        sText += sLine + "\n";
-    sText += "They are left as they are: until the game is started again, it saves nothing over them. "
-             "Files that another user owns (a start with sudo can leave them so) must be given back to you.";
+    std::string sText;
+    if (!notes.vUnread.empty())
+    {
+        sText = "The game cannot read these files of yours:\n" + Lines(notes.vUnread) +
+                "They are left as they are: until the game is started again, it saves nothing over them. ";
+        for (const std::string& sAlso : notes.vAlso)
+            sText += sAlso + " ";
+        sText += "Files that another user owns (a start with sudo can leave them so) must be given back to you.";
+    }
+    if (!notes.vReadInPart.empty())
+    {
+        if (!sText.empty())
+            sText += "\n\n";
+        sText += "The game read these files of yours only in part:\n" + Lines(notes.vReadInPart) +
+                 "Each is kept as it was beside itself (its name with \".bad\") before the game writes it again.";
+    }
     bvhost::ShowMessageBox({"Saved files cannot be read", sText, bvhost::MessageBoxIcon::Warning});
 }

@@ -24,6 +24,15 @@ void GetCurrentProfile(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataAr
     results.PushString(pProfiles ? pProfiles->GetCurrentName() : std::string());
 }
 
+// Whether a profile is current, whom GetCurrentProfile then names: a player may be named
+// as its answers for nobody.
+void HasCurrentProfile(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& results)
+{
+    const bG_ProfileManager* pProfiles = GetProfileManager();
+    results.PushBool(pProfiles && pProfiles->GetCurrentIndex() >= 0 &&
+                     pProfiles->GetCurrentIndex() < pProfiles->GetCount());
+}
+
 void SetCurrentProfile(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     const std::string sName = TextArg(bV_ScriptArgs(args, "SetCurrentProfile"), 0, "profile name");
@@ -31,7 +40,8 @@ void SetCurrentProfile(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray&
         pProfiles->Select(sName);
 }
 
-// False when a profile of that name exists.
+// False when a profile of that name exists, or none can be kept (the list cannot be
+// read).
 void AddProfile(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& results)
 {
     const std::string sName = TextArg(bV_ScriptArgs(args, "AddProfile"), 0, "profile name");

@@ -92,6 +92,7 @@ const std::array<bG_ScriptFunction, kGameScriptFunctionCount>& GetGameScriptFunc
         {"iOS_Exit", Nothing},
         {"LogTraceObjsInfo", LogTraceObjsInfo},
         {"iOS_IsGameCanStart", AnswerOne},
+        {"HasCurrentProfile", HasCurrentProfile},
     }};
     return s_aFunctions;
 }

@@ -15,7 +15,7 @@ struct bG_ScriptFunction
     bV_ScriptNativeFunction pFunction;
 };
 
-constexpr std::size_t kGameScriptFunctionCount = 80;
+constexpr std::size_t kGameScriptFunctionCount = 81;
 // Every game function, in the order they are registered.
 const std::array<bG_ScriptFunction, kGameScriptFunctionCount>& GetGameScriptFunctions();
 

@@ -51,6 +51,7 @@ void ConfigGetProjectVersion(const bV_DataArray& args, void* pExtra, bV_DataArra
 // Profiles and their game data (bG_ProfileScriptFunctions.cpp).
 void GetProfileList(const bV_DataArray& args, void* pExtra, bV_DataArray& results);
 void GetCurrentProfile(const bV_DataArray& args, void* pExtra, bV_DataArray& results);
+void HasCurrentProfile(const bV_DataArray& args, void* pExtra, bV_DataArray& results);
 void SetCurrentProfile(const bV_DataArray& args, void* pExtra, bV_DataArray& results);
 void AddProfile(const bV_DataArray& args, void* pExtra, bV_DataArray& results);
 void DeleteProfile(const bV_DataArray& args, void* pExtra, bV_DataArray& results);

@@ -77,19 +77,34 @@ float* bG_Settings::FindVolume(const std::string& sChannel)
 
 void bG_Settings::Load()
 {
-    std::unique_ptr<bV_Data> pFile;
+    bV_DataFileRead file;
     {
         const bV_QuietFiles quiet;
-        pFile.reset(LoadDataFile(kPath, bV_StoragePlain));
+        file = ReadDataFile(kPath, bV_StoragePlain);
     }
-    const bV_DataTable* pTable = pFile ? pFile->AsTable() : nullptr;
+    if (!file.sFault.empty())
+    {
+        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath + " cannot be read (" + file.sFault +
+                     "); it is left as it is, and the settings are not saved until the game is started again");
+        NoteUnreadFile(kPath, file.sFault);
+        m_bLeaveFile = true;
+        return;
+    }
+    const bV_DataTable* pTable = file.pValue ? file.pValue->AsTable() : nullptr;
     if (!pTable)
     {
-        if (!KeepUnreadFile())
+        if (!KeepUnreadFile("cannot be read"))
             return;
         LogForTheRun(std::string("bG_Settings::Load: no usable ") + kPath + ", written with the current values");
         Save();
         return;
+    }
+    if (file.uUnread != 0)
+    {
+        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath + " cannot be read whole (" +
+                     file.SayUnread() + "); it is kept beside it before the settings are saved");
+        NoteFileReadInPart(kPath, file.SayUnread());
+        m_bKeepFirst = true;
     }
     if (const bV_Data* pValue = pTable->Get("performance"))
         m_iPerformance = pValue->ToInt();
@@ -106,28 +121,18 @@ void bG_Settings::Load()
         SetGamma(pValue->ToFloat());
 }
 
-bool bG_Settings::KeepUnreadFile()
+bool bG_Settings::KeepUnreadFile(const char* sHow) const
 {
-    bV_FileManager* pFiles = GetFileManager();
-    const std::string sFault = pFiles ? pFiles->FindReadFault(kPath) : std::string();
-    if (!sFault.empty())
-    {
-        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath + " cannot be read (" + sFault +
-                     "); it is left as it is, and the settings are not saved until the game is started again");
-        NoteUnreadFile(kPath, sFault);
-        m_bLeaveFile = true;
-        return false;
-    }
     std::string sKept;
     switch (KeepCopyBeside(kPath, sKept))
     {
     case bG_KeptCopy::Failed:
-        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath +
-                     " cannot be read, nor kept beside it; it is not written over");
+        LogForTheRun(std::string("Error: bG_Settings::Load: ") + kPath + " " + sHow +
+                     ", nor kept beside it; it is not written over");
         m_bLeaveFile = true;
         return false;
     case bG_KeptCopy::Kept:
-        LogForTheRun(std::string("bG_Settings::Load: ") + kPath + " cannot be read; it is kept as " + sKept);
+        LogForTheRun(std::string("bG_Settings::Load: ") + kPath + " " + sHow + "; it is kept as " + sKept);
         return true;
     case bG_KeptCopy::NoBytes:
         break;
@@ -139,6 +144,9 @@ void bG_Settings::Save() const
 {
     if (m_bLeaveFile)
         return;
+    if (m_bKeepFirst && !KeepUnreadFile("was not read whole"))
+        return;
+    m_bKeepFirst = false;
     bV_DataTable table;
     table.SetFloat("env_volume", m_fEnvVolume);
     table.SetBool("fullscreen", m_bFullscreen);

@@ -23,8 +23,10 @@ public:
     // missing keeps its default. A missing, unreadable or non-object file is
     // replaced by one with the current values; what was there is kept beside it
     // first ("settings.json.bad", numbered as the players' kept files), and when no
-    // copy can be made it is never written over. A file that is there but cannot be
-    // read (no permission ...) is not written in this run, and the player is told.
+    // copy can be made it is never written over; so is one with bytes after its end
+    // that the reader did not take in, before it is first saved (the player is told). A
+    // file that is there but cannot be read whole (no permission, no memory for its
+    // bytes ...) is not written in this run, and the player is told.
     // What Load says is in the log of the run even before the run begins.
     void Load();
     void Save() const;
@@ -58,9 +60,9 @@ private:
     // The field of a channel, or null for another name.
     const float* FindVolume(const std::string& sChannel) const;
     float* FindVolume(const std::string& sChannel);
-    // Keeps a file the game could not read beside it; false when it must not be
-    // written over.
-    bool KeepUnreadFile();
+    // Keeps a file the game could not read (whole) beside it, saying how it was read;
+    // false when it must not be written over.
+    bool KeepUnreadFile(const char* sHow) const;
 
     bool m_bFullscreen;
     bool m_bWidescreen;
@@ -72,7 +74,9 @@ private:
     float m_fVoiceVolume;
     float m_fGamma;
     // A file that could not be read nor kept stays as it is.
-    bool m_bLeaveFile = false;
+    mutable bool m_bLeaveFile = false;
+    // A file read in part is kept beside it before it is first saved.
+    mutable bool m_bKeepFirst = false;
 };
 
 // The player's settings; null before the application creates them and after it is gone.

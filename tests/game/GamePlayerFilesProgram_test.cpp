@@ -126,8 +126,8 @@ TEST(GamePlayerFilesProgramTest, AfterAStartWithRootsRightsThePlayersNextStartKe
     EXPECT_NE(sErrors.find("Saved files cannot be read: The game cannot read these files of yours:\n"),
               std::string::npos)
         << sErrors;
-    for (const char* sName : {"profile_list.json", "settings.json"})
+    for (const char* sName : {"profile_list.json", "settings.json", "p_000000.json"})
         EXPECT_NE(sErrors.find((saveFolder / sName).string() + ": Permission denied\n"), std::string::npos)
-            << sErrors;
+            << sName << ": " << sErrors;
 }
 } // namespace

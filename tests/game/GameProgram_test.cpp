@@ -1710,7 +1710,8 @@ void ExpectTheGameSaysOnceWhyNothingIsKept(const fs::path& home, const std::stri
     EXPECT_EQ(vErrorLines, std::vector<std::string>{"Error: the save folder " +
                                                     (home / "data/Lanternfold Studio/BrimvaultSample").string() +
                                                     " cannot be written (" + sCause +
-                                                    "): settings, players and saves are lost."})
+                                                    "): nothing of this run is kept there; the settings, players "
+                                                    "and saves already in it are left as they are."})
         << sErrors;
 }
 
@@ -1983,5 +1984,181 @@ TEST_F(GameProgramTest, EveryPlayerOfAListLongerThanThePageIsReachedAndDeleteTak
     const std::string sList = ReadWholeFile((saveFolder / "profile_list.json").string());
     EXPECT_NE(sList.find(Base64Encode("Player 49")), std::string::npos) << sList;
     EXPECT_EQ(sList.find(Base64Encode("Player 50")), std::string::npos) << sList;
+}
+// The number of times the sample game's log has the line, once it has it at least iTimes
+// times; watched closely, for a test that acts a set moment after the line.
+bool WaitCloselyForLogLine(const fs::path& home, GameProcess& game, const std::string& sLine, int iTimes)
+{
+    const auto end = std::chrono::steady_clock::now() + kLogLineLimit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (CountLogLines(home, sLine) >= iTimes)
+            return true;
+        if (game.HasFailed())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return CountLogLines(home, sLine) >= iTimes;
+}
+
+// A row of the players' page clicked a moment after the page opens, while a
+// double-click's second click would still come, then Delete once the page takes
+// clicks: that row's player is deleted, or nobody is, never another (the player
+// playing, whom the page showed chosen before the click).
+TEST_F(GameProgramTest, ARowClickedAsThePlayersPageOpensThenDeleteDeletesThatRowsPlayerOrNobody)
+{
+    const std::vector<std::string> vNames = {"Anna", "Ben", "Cleo", "Dan", "Eve", "Finn", "Gus"};
+    const fs::path saveFolder = WriteThePlayers(m_home, vNames);
+    for (std::size_t i = 1; i < vNames.size(); ++i)
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "p_%06zu.json", i);
+        std::ofstream(saveFolder / id) << Checksummed(R"({"profile":{"game_data":{"coins":)" + std::to_string(i) +
+                                                      "}}}");
+    }
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    const Window window = OpenTheMenu(m_home, game, view, "Anna");
+    ASSERT_NE(window, 0u) << game.ErrorOutput();
+
+    std::vector<std::string> vLeft = vNames;
+    int iRound = 0;
+    for (const double dDelay : {0.1, 0.3, 0.45, 0.6, 1.0})
+    {
+        SCOPED_TRACE("the row clicked " + std::to_string(dDelay) + " s after the page opened");
+        ++iRound;
+        if (iRound > 1)
+            ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_main takes clicks", iRound - 1));
+        view.Click(window, 512, 314); // Players: Anna, playing, in the first row
+        ASSERT_TRUE(WaitCloselyForLogLine(m_home, game, "mod_menu: showing menu_profiles", iRound))
+            << game.ErrorOutput();
+        std::this_thread::sleep_for(std::chrono::duration<double>(dDelay));
+        const std::string sClicked = vLeft[1];
+        view.Click(window, 512, 308); // the second row
+        ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks", iRound));
+        view.Click(window, 392, 596); // Delete
+        // Back, until it is taken: so is every click before it.
+        ASSERT_TRUE(WaitFor(game, [&] {
+            view.Click(window, 632, 596);
+            return CountLogLines(m_home, "mod_menu: showing menu_main") >= iRound + 1;
+        })) << game.ErrorOutput();
+        for (const std::string& sName : vLeft)
+            if (sName != sClicked)
+                EXPECT_EQ(CountLogLines(m_home, "mod_menu: deleted the player " + sName), 0) << sName;
+        if (CountLogLines(m_home, "mod_menu: deleted the player " + sClicked) == 1)
+            vLeft.erase(vLeft.begin() + 1);
+        ASSERT_EQ(vLeft[0], "Anna");
+    }
+
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    EXPECT_TRUE(fs::exists(saveFolder / "p_000000.json")) << "Anna's game is kept";
+    for (std::size_t i = 1; i < vNames.size(); ++i)
+    {
+        char id[32];
+        std::snprintf(id, sizeof id, "p_%06zu.json", i);
+        const bool bLeft = std::find(vLeft.begin(), vLeft.end(), vNames[i]) != vLeft.end();
+        EXPECT_EQ(fs::exists(saveFolder / id), bLeft) << vNames[i];
+    }
+}
+
+// "bg_error" and "bg_noprofiles", what the game answers for nobody, are names a player
+// may take: such a player plays (the game loaded, the hint counted and saved), is
+// saved when another is chosen, and is deleted as any other; Play makes nobody new.
+TEST_F(GameProgramTest, PlayersNamedAsTheAnswersForNobodyArePlayedSavedAndDeletedAsAnyOther)
+{
+    const fs::path saveFolder = WriteThePlayers(m_home, {"bg_error", "bg_noprofiles"});
+    std::ofstream(saveFolder / "p_000000.json") << Checksummed(R"({"profile":{"game_data":{"coins":5}}})");
+    std::ofstream(saveFolder / "p_000001.json") << Checksummed(R"({"profile":{"game_data":{"hints_used":2}}})");
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    const Window window = OpenTheMenu(m_home, game, view, "bg_error");
+    ASSERT_NE(window, 0u) << game.ErrorOutput();
+
+    view.Click(window, 512, 314); // Players
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
+    view.Click(window, 512, 308); // the second row
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is bg_noprofiles"));
+    view.Click(window, 512, 262); // the first row: bg_error again, whose game was saved
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is bg_error"));
+    view.Click(window, 512, 308);
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is bg_noprofiles", 2));
+    view.Click(window, 392, 596); // Delete
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: deleted the player bg_noprofiles"));
+    view.Click(window, 632, 596); // Back
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 2)) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_main takes clicks"));
+    view.Click(window, 512, 250); // Play
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks", 2))
+        << game.ErrorOutput();
+    view.Click(window, 934, 34); // a hint
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_toolbar: the hint shows the hidden_key at 620, 612"));
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+
+    EXPECT_FALSE(LogHasLine(m_home, "mod_menu: the player is Player 1"));
+    EXPECT_FALSE(fs::exists(saveFolder / "p_000001.json"));
+    const std::string sGame = ReadWholeFile((saveFolder / "p_000000.json").string());
+    EXPECT_NE(sGame.find(R"("coins":5)"), std::string::npos) << sGame;
+    EXPECT_NE(sGame.find(R"("hints_used":1)"), std::string::npos) << sGame;
+    EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json").string()),
+              R"({"current":0,"profiles":[{"id":"p_000000","name":")" + Base64Encode("bg_error") + "\"}]}");
+}
+
+// While the list of players cannot be read (a folder in its place), no player is
+// made: a new player could not be kept, and a save of theirs would outlive them. The
+// start's box says so, and so does the menu when a player is asked for; Play plays
+// on without one, and nothing is written in the save folder for a player.
+TEST_F(GameProgramTest, WhileThePlayersListCannotBeReadNoPlayerIsMadeAndThePlayerIsToldWhy)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    fs::create_directories(saveFolder / "profile_list.json");
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    // The box of the start, in a process of its own: it ends as when it is answered.
+    std::vector<pid_t> vBox;
+    ASSERT_TRUE(WaitFor(game, [&] { return !(vBox = ChildrenOf(game.GetPid())).empty(); })) << game.ErrorOutput();
+    kill(vBox[0], SIGTERM);
+    ASSERT_TRUE(EndsSoon(vBox[0]));
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks"))
+        << game.ErrorOutput();
+    EXPECT_TRUE(LogHasLine(m_home, "Error: the profile list save/profile_list.json cannot be read (Is a directory); "
+                                   "it is left as it is, and no list is written and no player made until the game "
+                                   "is started again"));
+    view.Click(window, 990, 34); // the menu
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open, the players cannot be read"))
+        << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
+    view.Click(window, 512, 314); // Players
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
+    for (const KeySym key : {XK_z, XK_o, XK_e, XK_Return})
+        view.PressKey(window, key);
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: no player zoe: the players cannot be read, so none is kept"));
+    view.Click(window, 632, 596); // Back
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: showing menu_main", 2)) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_main takes clicks"));
+    view.Click(window, 512, 250); // Play
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: no player Player 1: the players cannot be read, so none is "
+                                             "kept"));
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks", 2))
+        << game.ErrorOutput();
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+
+    EXPECT_FALSE(LogHasLine(m_home, "mod_menu: the player is zoe"));
+    EXPECT_TRUE(fs::is_directory(saveFolder / "profile_list.json"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(saveFolder))
+        EXPECT_NE(entry.path().filename().string().rfind("p_", 0), 0u) << entry.path() << " is nobody's";
 }
 } // namespace

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <utility>
+#include <vector>
 
 #include "support/FileSandbox.h"
 
@@ -90,36 +92,60 @@ TEST_F(HostFilesTest, APipeIsNeitherReadNorAppendedToAndNothingWaits)
     EXPECT_FALSE(result.second);
 }
 
-// What is there but cannot be read is told apart from what is not there, with the
-// system's words for why.
-TEST_F(HostFilesTest, FindReadFaultSaysWhyAFileThatIsThereCannotBeRead)
+// A whole file is read with every byte it holds. What is there but cannot be read
+// whole is told apart from what is not there, with the system's words for why.
+TEST_F(HostFilesTest, ReadWholeFileReadsEveryByteOrSaysWhyNot)
 {
-    WriteWholeFile(Path("readable.json"), "{}");
+    const std::string sWithZero("{\"a\":1}\0{\"b\":2}", 15);
+    WriteWholeFile(Path("readable.json"), sWithZero);
     WriteWholeFile(Path("empty.json"), "");
+    WriteWholeFile(Path("short.json"), "0123456789");
+    WriteWholeFile(Path("big.json"), std::string(200000, 'x'));
     fs::create_directories(Path("folder.json"));
     ASSERT_EQ(mkfifo(Path("pipe.json").c_str(), 0600), 0);
     fs::create_symlink("nowhere.json", Path("dangling.json"));
     fs::create_symlink("loop.json", Path("loop.json"));
     WriteWholeFile(Path("closed.json"), "{}");
     ASSERT_EQ(chmod(Path("closed.json").c_str(), 0), 0);
+    bvhost::SetReadTrouble(Path("nomemory.json"), bvhost::ReadTrouble::NoMemory);
+    bvhost::SetReadTrouble(Path("short.json"), bvhost::ReadTrouble::EndsEarly);
+    WriteWholeFile(Path("nomemory.json"), "{}");
     struct Case
     {
         const char* sName;
+        bool bRead;
+        std::string sBytes;
         std::string sFault;
     };
     const Case aCases[] = {
-        {"readable.json", ""},
-        {"empty.json", ""},
-        {"missing.json", ""},
-        {"missing/file.json", ""},
-        {"readable.json/file.json", ""},
-        {"dangling.json", ""},
-        {"folder.json", "Is a directory"},
-        {"pipe.json", "it is no regular file"},
-        {"loop.json", "Too many levels of symbolic links"},
+        {"readable.json", true, sWithZero, ""},
+        {"READABLE.JSON", true, sWithZero, ""},
+        {"big.json", true, std::string(200000, 'x'), ""},
+        {"empty.json", true, "", ""},
+        {"missing.json", false, "", ""},
+        {"missing/file.json", false, "", ""},
+        {"readable.json/file.json", false, "", ""},
+        {"dangling.json", false, "", ""},
+        {"folder.json", false, "", "Is a directory"},
+        {"pipe.json", false, "", "it is no regular file"},
+        {"loop.json", false, "", "Too many levels of symbolic links"},
+        {"nomemory.json", false, "", "Cannot allocate memory"},
+        {"short.json", false, "", "it ends after 5 of its 10 bytes"},
     };
     for (const Case& c : aCases)
-        EXPECT_EQ(bvhost::FindReadFault(Path(c.sName)), c.sFault) << c.sName;
+    {
+        SCOPED_TRACE(c.sName);
+        std::vector<std::uint8_t> vBytes = {1, 2, 3};
+        std::string sFault = "unchanged";
+        EXPECT_EQ(bvhost::ReadWholeFile(Path(c.sName), vBytes, sFault), c.bRead);
+        EXPECT_EQ(std::string(vBytes.begin(), vBytes.end()), c.sBytes);
+        EXPECT_EQ(sFault, c.sFault);
+    }
+    bvhost::SetReadTrouble(Path("nomemory.json"), bvhost::ReadTrouble::None);
+    bvhost::SetReadTrouble(Path("short.json"), bvhost::ReadTrouble::None);
+    std::vector<std::uint8_t> vBytes;
+    std::string sFault;
+    EXPECT_TRUE(bvhost::ReadWholeFile(Path("short.json"), vBytes, sFault)) << "the trouble is over: " << sFault;
 
     // Root reads a file of mode 0 all the same: another user, let into the folder, is
     // asked in a child.
@@ -130,7 +156,10 @@ TEST_F(HostFilesTest, FindReadFaultSaysWhyAFileThatIsThereCannotBeRead)
     {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
-        _exit(bvhost::FindReadFault(Path("closed.json")) == "Permission denied" ? 0 : 1);
+        std::vector<std::uint8_t> vClosed;
+        std::string sClosed;
+        _exit(!bvhost::ReadWholeFile(Path("closed.json"), vClosed, sClosed) && sClosed == "Permission denied" ? 0
+                                                                                                              : 1);
     }
     int iStatus = 0;
     waitpid(pid, &iStatus, 0);

@@ -10,7 +10,11 @@
 -- takes no click, until a player's row is clicked: the next click of a double-click,
 -- or of a hurried player, deletes nobody else. A page a click opened, and the players'
 -- page after a new player, take no click for the moment of a double-click: its second
--- click would act on what the first one showed. The settings take effect at once and
+-- click would act on what the first one showed. A row clicked meanwhile chooses nobody,
+-- not even the player chosen before: Delete then deletes nobody until a row is clicked
+-- again. While the list of players cannot be read no player is made (the game could
+-- not keep them): the menu says so, and Play plays without one. A player may have any
+-- name, the game's answers for nobody ("bg_error") too. The settings take effect at once and
 -- are saved when their page is left; the game keeps them for the next start. The
 -- strategy guide is read from its XML file and shown a page at a time.
 
@@ -24,8 +28,9 @@ local PAGES = {"menu_main", "menu_profiles", "menu_options", "menu_guide_page"}
 local PROFILE_ROWS = 5
 -- Long enough for the second click of a double-click.
 local REST = 0.5
--- What the profile manager answers when no player is current.
-local NO_PLAYER = {bg_noprofiles = true, bg_error = true, [""] = true}
+-- What the profile manager answers, with no player current, after a list it could
+-- not read.
+local LIST_UNREADABLE = "bg_error"
 
 local rows = {}          -- the names shown in the player rows
 local chosen = nil       -- the player whom Delete deletes: chosen on the players' page
@@ -74,7 +79,11 @@ local function ShowPage(page, byClick)
 end
 
 local function HasPlayer()
-    return not NO_PLAYER[GetCurrentProfile()]
+    return HasCurrentProfile()
+end
+
+local function ListUnreadable()
+    return not HasPlayer() and GetCurrentProfile() == LIST_UNREADABLE
 end
 
 -- The current player's game data, or a fresh start for a player who has none yet.
@@ -88,6 +97,8 @@ local function ShowPlayer()
     if HasPlayer() then
         bv.obj.Set("menu_player", {text = "menu_player", param0 = GetCurrentProfile(),
                                    param1 = bg_global.hints_used or 0})
+    elseif ListUnreadable() then
+        bv.obj.Set("menu_player", {text = "menu_players_unreadable"})
     else
         bv.obj.Set("menu_player", {text = "menu_no_player"})
     end
@@ -106,14 +117,28 @@ local function NewPlayerName()
     return bv.strings.Get("menu_new_player_name", number)
 end
 
+-- Whether a player has the name.
+local function IsTaken(name)
+    for _, taken in ipairs(GetProfileList()) do
+        if taken == name then
+            return true
+        end
+    end
+    return false
+end
+
 -- The player who plays now keeps their game; the new one starts afresh. A name that
--- is taken chooses nobody (false).
+-- is taken, or a new player whom the game cannot keep, chooses nobody (false).
 local function ChoosePlayer(name, isNew)
     if HasPlayer() then
         SaveProfiles()
     end
     if isNew and not AddProfile(name) then
-        Trace("there is a player " .. name .. " already")
+        if IsTaken(name) then
+            Trace("there is a player " .. name .. " already")
+        else
+            Trace("no player " .. name .. ": the players cannot be read, so none is kept")
+        end
         return false
     end
     SetCurrentProfile(name)
@@ -330,6 +355,8 @@ function public.Init()
     bv.msg.Send("Command_Level_CanShowLoading", {visible = true})
     if HasPlayer() then
         Trace("the menu is open for " .. GetCurrentProfile() .. " (hints used: " .. (bg_global.hints_used or 0) .. ")")
+    elseif ListUnreadable() then
+        Trace("the menu is open, the players cannot be read")
     else
         Trace("the menu is open, no player yet")
     end
@@ -363,11 +390,17 @@ function public.NewPlayer(typed)
 end
 
 function public.OnButton(button)
+    local row = button:match("^menu_profile_(%d+)$")
     if resting then
+        -- The player meant another player than the one chosen: Delete must not take that one.
+        if row and chosen ~= nil then
+            Trace("a row clicked while " .. resting .. " rests chooses nobody")
+            chosen = nil
+            ShowProfiles()
+        end
         return
     end
     PlaySfx(CLICK, false)
-    local row = button:match("^menu_profile_(%d+)$")
     if row then
         local name = rows[firstRow + tonumber(row) - 1]
         if name and name ~= GetCurrentProfile() then

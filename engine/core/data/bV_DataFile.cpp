@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include "core/data/bV_SaveBytes.h"
 #include "core/files/bV_FileManager.h"
 #include "core/json/bV_JsonParser.h"
 #include "core/json/bV_JsonWriter.h"
@@ -76,14 +77,39 @@ void SaveDataFile(const bV_DataTable* pTable, const std::string& sPath, int iKin
 
 bV_Data* LoadDataFile(const std::string& sPath, int iKind)
 {
+    return ReadDataFile(sPath, iKind).pValue.release();
+}
+
+bV_DataFileRead ReadDataFile(const std::string& sPath, int iKind)
+{
+    bV_DataFileRead read;
     bV_FileManager* pFiles = GetFileManager();
     if (!pFiles)
-        return nullptr;
+        return read;
     std::vector<uint8_t> vBytes;
-    if (pFiles->Read(sPath, vBytes, iKind) != bV_FileRead)
-        return nullptr;
+    read.eResult = pFiles->Read(sPath, vBytes, iKind, read.sFault);
+    if (read.eResult != bV_FileRead)
+        return read;
     const char* pText = reinterpret_cast<const char*>(vBytes.data());
-    return bV_JsonParser().Parse(pText, pText + vBytes.size());
+    const char* pEnd = pText + vBytes.size();
+    bV_JsonParser parser;
+    read.pValue.reset(parser.Parse(pText, pEnd));
+    if (!read.pValue)
+        return read;
+    const char* pRest = parser.GetValueEnd();
+    while (pRest < pEnd && (*pRest == ' ' || *pRest == '\t' || *pRest == '\n' || *pRest == '\r'))
+        ++pRest;
+    read.uUnread = static_cast<size_t>(pEnd - pRest);
+    // The checksum header stands before the payload in the file.
+    const bool bHeader = iKind == bV_StorageChecksum || iKind == bV_StorageChecksumScrambled;
+    read.uUnreadFrom = static_cast<size_t>(pRest - pText) + (bHeader ? kChecksumHeaderSize : 0);
+    return read;
+}
+
+std::string bV_DataFileRead::SayUnread() const
+{
+    return std::to_string(uUnread) + " bytes after its end (from byte " + std::to_string(uUnreadFrom) +
+           " on) are not read";
 }
 
 void DataToJsonText(const bV_Data* pValue, std::string& sOut, bool bCompact)

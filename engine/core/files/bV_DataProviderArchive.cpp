@@ -116,8 +116,9 @@ std::string bV_DataProviderArchive::EntryName(const std::string& sPath)
     return sName;
 }
 
-bool bV_DataProviderArchive::ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut)
+bool bV_DataProviderArchive::ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault)
 {
+    sFault.clear();
     const std::string sRequest = EntryName(sPath);
     if (!m_pArchive || m_setEntries.count(sRequest) == 0)
         return false;

@@ -28,7 +28,8 @@ public:
     bV_DataProviderArchive& operator=(const bV_DataProviderArchive&) = delete;
 
     bool Exists(const std::string& sPath) override;
-    bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut) override;
+    // A damaged entry gives no cause: the loose file of that name is read in its place.
+    bool ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault) override;
 
     bool IsOpen() const { return m_pArchive != nullptr; }
     // Why the archive did not open; "" when it did.

@@ -56,29 +56,19 @@ bool bV_DataProviderBase::Exists(const std::string& sPath)
 
 bool bV_DataProviderBase::ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut)
 {
-    // Opening finds out whether the file exists; asking first would resolve and
-    // look up the path twice on every read.
-    FILE* pFile = OpenForRead(sPath);
-    if (!pFile)
-        return false;
-    std::uint64_t uSize = 0;
-    bool bOk = bvhost::GetOpenFileSize(pFile, uSize) && uSize > 0 && uSize <= vOut.max_size();
-    if (bOk)
-    {
-        try
-        {
-            vOut.resize(static_cast<size_t>(uSize));
-            bOk = std::fread(vOut.data(), 1, vOut.size(), pFile) == vOut.size();
-        }
-        catch (const std::bad_alloc&)
-        {
-            bOk = false;
-        }
-        if (!bOk)
-            vOut.clear();
-    }
-    std::fclose(pFile);
-    return bOk;
+    std::string sFault;
+    return ReadWhole(sPath, vOut, sFault);
+}
+
+bool bV_DataProviderBase::ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault)
+{
+    return ReadResolved(ResolvePath(sPath), vOut, sFault);
+}
+
+bool bV_DataProviderBase::ReadResolved(const std::string& sResolved, std::vector<uint8_t>& vOut, std::string& sFault)
+{
+    // An empty file counts as missing.
+    return bvhost::ReadWholeFile(sResolved, vOut, sFault) && !vOut.empty();
 }
 
 FILE* bV_DataProviderBase::OpenFile(const std::string& sPath)

@@ -26,7 +26,11 @@ public:
     static bool StaysInGameFolder(const std::string& sPath);
     virtual bool Exists(const std::string& sPath);
     // The whole file; false when it is missing, empty or cannot be read whole.
-    virtual bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut);
+    bool ReadAll(const std::string& sPath, std::vector<uint8_t>& vOut);
+    // The same, with the cause in sFault when the file is there but cannot be read
+    // whole ("" when it is missing or empty): what cannot be read must not be taken for
+    // missing and written over.
+    virtual bool ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault);
     // An open file for the caller to fclose, or null.
     virtual FILE* OpenFile(const std::string& sPath);
     virtual std::shared_ptr<bV_InStreamInterface> OpenStream(const std::string& sPath);
@@ -37,4 +41,8 @@ public:
     virtual bool HasFreeSpace(const std::string& sPath, unsigned int uBytes);
     virtual FILE* OpenForRead(const std::string& sPath);
     virtual FILE* OpenForWrite(const std::string& sPath, bool bAppend);
+
+protected:
+    // ReadWhole of the file-system path a logical path resolved to ("": none).
+    static bool ReadResolved(const std::string& sResolved, std::vector<uint8_t>& vOut, std::string& sFault);
 };

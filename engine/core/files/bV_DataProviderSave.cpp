@@ -62,6 +62,20 @@ std::string bV_DataProviderSave::GetSaveFolder()
 
 std::string bV_DataProviderSave::ResolvePath(const std::string& sPath)
 {
+    std::string sFault;
+    return Resolve(sPath, sFault);
+}
+
+bool bV_DataProviderSave::ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault)
+{
+    vOut.clear();
+    const std::string sResolved = Resolve(sPath, sFault);
+    return !sResolved.empty() && ReadResolved(sResolved, vOut, sFault);
+}
+
+std::string bV_DataProviderSave::Resolve(const std::string& sPath, std::string& sFault)
+{
+    sFault.clear();
     if (sPath.rfind("save", 0) != 0)
         return "";
     if (sPath.size() > 4 && sPath[4] != '/' && sPath[4] != '\\')
@@ -82,7 +96,16 @@ std::string bV_DataProviderSave::ResolvePath(const std::string& sPath)
     // operations will match them.
     if (!sRest.empty() && !bvhost::StaysInsideFolder(sFolder, bvhost::MatchPath(sResolved)))
     {
-        Log("Error: save path %s leaves the save folder.", sPath.c_str());
+        if (errno != 0)
+        {
+            sFault = std::strerror(errno);
+            Log("Error: save path %s cannot be followed (%s); it is refused.", sPath.c_str(), sFault.c_str());
+        }
+        else
+        {
+            sFault = "it is a link that leads out of the save folder";
+            Log("Error: save path %s leaves the save folder.", sPath.c_str());
+        }
         return "";
     }
     return sResolved;

@@ -13,6 +13,9 @@ public:
     // any other path, and a refused one, gives "". A path that a symbolic link in the
     // folder would lead out of it is refused too (logged).
     std::string ResolvePath(const std::string& sPath) override;
+    // A file that a link in the folder leads out of, or that cannot be followed (a link
+    // loop), is there but cannot be read: its cause is said.
+    bool ReadWhole(const std::string& sPath, std::vector<uint8_t>& vOut, std::string& sFault) override;
     // Replaces the file through a temporary file (or appends), so that a failed
     // write never loses what was stored before.
     bool WriteAll(const std::string& sPath, const std::vector<uint8_t>& vData, bool bAppend) override;
@@ -30,4 +33,9 @@ public:
     // cause in sReason, when the folder cannot be written. Only for a start, once no
     // other copy of the program can be saving there.
     static bool CheckFolder(std::string& sReason);
+
+private:
+    // ResolvePath, with the cause in sFault when a link in the folder is why the path
+    // is refused.
+    std::string Resolve(const std::string& sPath, std::string& sFault);
 };

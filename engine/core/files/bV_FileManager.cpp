@@ -12,7 +12,6 @@
 #include "core/files/bV_SaveIdentity.h"
 #include "core/log/bV_Log.h"
 #include "core/serialize/bV_ByteBuffer.h"
-#include "host/files.h"
 
 namespace
 {
@@ -90,7 +89,9 @@ void bV_FileManager::BeginRun()
     if (!bV_DataProviderSave::CheckFolder(sReason))
     {
         const std::string sLine = "Error: the save folder " + bV_DataProviderSave::GetSaveFolder() +
-                                  " cannot be written (" + sReason + "): settings, players and saves are lost.";
+                                  " cannot be written (" + sReason +
+                                  "): nothing of this run is kept there; the settings, players and saves already in "
+                                  "it are left as they are.";
         // The log and every save live in that folder: this line says it for them.
         m_bLogLossSaid = true;
         m_bSaveLossSaid = true;
@@ -117,13 +118,30 @@ void bV_FileManager::LogOnceRunning(const std::string& sLine)
 
 bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind)
 {
+    std::string sFault;
+    return Read(sPath, vOut, iKind, sFault);
+}
+
+bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind,
+                                   std::string& sFault)
+{
+    sFault.clear();
     bool bFound = false;
     for (auto it = m_vReaders.rbegin(); it != m_vReaders.rend() && !bFound; ++it)
-        bFound = (*it)->ReadAll(sPath, vOut);
+    {
+        std::string sReaderFault;
+        bFound = (*it)->ReadWhole(sPath, vOut, sReaderFault);
+        if (sFault.empty())
+            sFault = sReaderFault;
+    }
+    if (bFound)
+        sFault.clear();
     if (!bFound)
     {
-        if (!m_bQuiet)
+        if (!m_bQuiet && sFault.empty())
             Log("Error: file not found %s.", sPath.c_str());
+        else if (!m_bQuiet)
+            Log("Error: the file %s cannot be read (%s).", sPath.c_str(), sFault.c_str());
         return bV_FileNotFound;
     }
     if (IsScrambled(iKind))
@@ -136,12 +154,6 @@ bV_FileResult bV_FileManager::Read(const std::string& sPath, std::vector<uint8_t
         return bV_FileCorrupt;
     vOut.erase(vOut.begin(), vOut.begin() + kChecksumHeaderSize);
     return bV_FileRead;
-}
-
-std::string bV_FileManager::FindReadFault(const std::string& sPath)
-{
-    std::string sReal;
-    return GetRealPath(sPath, sReal) == 0 ? bvhost::FindReadFault(sReal) : std::string();
 }
 
 bool bV_FileManager::AppendLogLine(const std::string& sText)

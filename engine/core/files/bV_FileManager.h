@@ -55,12 +55,14 @@ public:
     // asked before the loose files.
     void AddReader(std::shared_ptr<bV_DataProviderBase> pReader) { m_vReaders.push_back(std::move(pReader)); }
 
-    // The file's payload in vOut. Not found logs a line unless quiet.
+    // The file's payload in vOut. Not found logs a line unless quiet: "file not found",
+    // or, for a file that is there but cannot be read whole, why not.
     bV_FileResult Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind);
-    // Why the file is there but cannot be read, in the system's words ("Permission
-    // denied" ...); "" when it can be read or is not there. Read answers "not found"
-    // for both: a caller about to write over a file it could not read asks this first.
-    std::string FindReadFault(const std::string& sPath);
+    // The same, with the cause in sFault when the answer "not found" is for a file that
+    // is there but cannot be read whole, in the system's words ("Permission denied",
+    // "Cannot allocate memory" ...); "" when nothing is there. A caller about to write
+    // over a file it could not read must not take such a file for missing.
+    bV_FileResult Read(const std::string& sPath, std::vector<uint8_t>& vOut, int iKind, std::string& sFault);
     // Writes vData in the given kind; vData is changed in place (old content put in
     // front for a non-plain append, header inserted, scrambled). False without an
     // engine or its names, and when no writer could store the file (logged with

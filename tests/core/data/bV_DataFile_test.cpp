@@ -10,6 +10,7 @@
 #include "core/json/bV_JsonParser.h"
 #include "support/FileSandbox.h"
 #include "support/LogCapture.h"
+#include "support/SaveText.h"
 
 namespace
 {
@@ -232,4 +233,38 @@ TEST(XmlToDataTable, TextWithoutARootElementGivesAnEmptyTable)
         ASSERT_NE(pTable, nullptr);
         EXPECT_EQ(pTable->Count(), 0u);
     }
+}
+
+// What follows a data file's value (a zero byte and more, text of any kind) was not
+// read: the read says how many bytes and where in the file they begin; white space
+// after the value is no such byte.
+TEST_F(DataFile, AReadSaysWhatFollowsTheValueUnread)
+{
+    struct Case
+    {
+        std::string sFile;
+        int iKind;
+        size_t uUnread;
+        size_t uUnreadFrom;
+    };
+    const Case aCases[] = {
+        {"{\"a\":1}", bV_StoragePlain, 0, 7},
+        {"{\"a\":1} \r\n\t", bV_StoragePlain, 0, 11},
+        {std::string("{\"a\":1}\0{\"b\":2}", 15), bV_StoragePlain, 8, 7},
+        {"{\"a\":1} trailing", bV_StoragePlain, 8, 8},
+        {Checksummed(std::string("{\"a\":1}\0x", 9)), bV_StorageChecksum, 2, 23},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sFile);
+        m_log.GetSandbox().WriteSaveFile("data.json", c.sFile);
+        const bV_DataFileRead read = ReadDataFile("save/data.json", c.iKind);
+        ASSERT_NE(read.pValue, nullptr);
+        EXPECT_EQ(read.eResult, bV_FileRead);
+        EXPECT_EQ(read.uUnread, c.uUnread);
+        if (c.uUnread != 0)
+            EXPECT_EQ(read.uUnreadFrom, c.uUnreadFrom);
+    }
+    EXPECT_EQ(ReadDataFile("save/data.json", bV_StorageChecksum).SayUnread(),
+              "2 bytes after its end (from byte 23 on) are not read");
 }

@@ -155,4 +155,42 @@ TEST(SaveProviderWithoutEngine, ResolvesNothing)
     std::vector<uint8_t> vData = ToBytes("x");
     EXPECT_FALSE(provider.WriteAll("save/x.json", vData, false));
 }
+
+// A link that cannot be followed leads nowhere, out of the folder neither: it is
+// refused with the system's cause, and a read of it says that cause. A link to nothing
+// is followed to where it points: inside the folder it stays a file to be made there.
+TEST_F(SaveProviderTest, ALinkThatCannotBeFollowedIsRefusedWithItsCause)
+{
+    const fs::path folder = m_sandbox.GetSaveFolder();
+    fs::create_directories(folder);
+    fs::create_symlink("loop.json", folder / "loop.json");
+    fs::create_symlink("zero.json", folder / "near.json");
+    fs::create_symlink("/dev/zero", folder / "device.json");
+    struct Case
+    {
+        const char* sPath;
+        std::string sResolved;
+        std::string sFault;
+        const char* sLogged;
+    };
+    const Case aCases[] = {
+        {"save/loop.json", "", "Too many levels of symbolic links",
+         "Error: save path save/loop.json cannot be followed (Too many levels of symbolic links); it is refused."},
+        {"save/device.json", "", "it is a link that leads out of the save folder",
+         "Error: save path save/device.json leaves the save folder."},
+        {"save/near.json", (folder / "near.json").string(), "", nullptr},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sPath);
+        EXPECT_EQ(m_provider.ResolvePath(c.sPath), c.sResolved);
+        std::vector<uint8_t> vBytes;
+        std::string sFault = "unchanged";
+        EXPECT_FALSE(m_provider.ReadWhole(c.sPath, vBytes, sFault));
+        EXPECT_EQ(sFault, c.sFault);
+        if (c.sLogged)
+            EXPECT_NE(LogText().find(c.sLogged), std::string::npos) << LogText();
+    }
+    EXPECT_EQ(LogText().find("save/loop.json leaves"), std::string::npos) << LogText();
+}
 }

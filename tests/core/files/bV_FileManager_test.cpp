@@ -22,6 +22,7 @@
 #include "core/files/bV_InStreamInterface.h"
 #include "core/log/bV_Log.h"
 #include "core/serialize/bV_ByteBuffer.h"
+#include "host/files.h"
 #include "support/FileSandbox.h"
 #include "support/SmallDisk.h"
 #include "support/TestArchive.h"
@@ -361,7 +362,8 @@ void ExpectTheStartSaysWhy(FileSandbox& sandbox, const std::string& sCause)
     EXPECT_FALSE(sandbox.GetManager().Write("save/settings.json", vBytes, bV_StoragePlain, false));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: the save folder " + sandbox.GetSaveFolder() +
                                                           " cannot be written (" + sCause +
-                                                          "): settings, players and saves are lost.\n");
+                                                          "): nothing of this run is kept there; the settings, players and saves "
+                                                          "already in it are left as they are.\n");
 }
 
 TEST(SaveFolderFaults, AFileInPlaceOfTheFolderIsSaidOnceWithItsCause)
@@ -439,7 +441,8 @@ TEST(SaveFolderFaults, AFolderThatTakesNoByteIsSaidOnceWithItsCause)
     ASSERT_TRUE(WIFEXITED(iStatus));
     EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the save was refused (2: the limit could not be set)";
     EXPECT_EQ(sErrors, "Error: the save folder " + sandbox.GetSaveFolder() +
-                           " cannot be written (File too large): settings, players and saves are lost.\n");
+                           " cannot be written (File too large): nothing of this run is kept there; the settings, players "
+                           "and saves already in it are left as they are.\n");
 }
 
 // The disk fills while the game runs: the log can take no line, so the first failed
@@ -610,5 +613,47 @@ TEST_F(FileManagerArchiveTest, ADamagedArchiveLeavesTheLooseFiles)
     ASSERT_NE(pArchive, nullptr);
     EXPECT_FALSE(pArchive->IsOpen());
     EXPECT_EQ(ReadText("assets/text/hello.txt"), "loose file");
+}
+
+// A file that is there but cannot be read whole is no missing file: the read answers
+// "not found" all the same, with the cause, and logs the cause, not "file not found".
+TEST_F(FileManagerTest, AReadSaysWhyAFileThatIsThereCannotBeRead)
+{
+    fs::create_directories(m_sandbox.GetSaveFolder() + "/folder.json");
+    m_sandbox.WriteSaveFile("big.json", "0123456789");
+    const std::string sBig = m_sandbox.GetSaveFolder() + "/big.json";
+    struct Case
+    {
+        const char* sPath;
+        bvhost::ReadTrouble eTrouble;
+        std::string sFault;
+        std::string sLogged;
+    };
+    const Case aCases[] = {
+        {"save/none.json", bvhost::ReadTrouble::None, "", "Error: file not found save/none.json."},
+        {"save/folder.json", bvhost::ReadTrouble::None, "Is a directory",
+         "Error: the file save/folder.json cannot be read (Is a directory)."},
+        {"save/big.json", bvhost::ReadTrouble::NoMemory, "Cannot allocate memory",
+         "Error: the file save/big.json cannot be read (Cannot allocate memory)."},
+        {"save/big.json", bvhost::ReadTrouble::EndsEarly, "it ends after 5 of its 10 bytes",
+         "Error: the file save/big.json cannot be read (it ends after 5 of its 10 bytes)."},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sPath);
+        fs::remove(m_sandbox.GetSaveFolder() + "/logfile.txt");
+        bvhost::SetReadTrouble(sBig, c.eTrouble);
+        std::vector<uint8_t> vBytes;
+        std::string sFault = "unchanged";
+        EXPECT_EQ(m_sandbox.GetManager().Read(c.sPath, vBytes, bV_StoragePlain, sFault), bV_FileNotFound);
+        bvhost::SetReadTrouble(sBig, bvhost::ReadTrouble::None);
+        EXPECT_TRUE(vBytes.empty());
+        EXPECT_EQ(sFault, c.sFault);
+        EXPECT_EQ(LogText(), c.sLogged + "\n");
+    }
+    std::vector<uint8_t> vBytes;
+    std::string sFault = "unchanged";
+    EXPECT_EQ(m_sandbox.GetManager().Read("save/big.json", vBytes, bV_StoragePlain, sFault), bV_FileRead);
+    EXPECT_EQ(sFault, "");
 }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "scene/object/bV_ObjectRegistry.h"
 #include "settings/bG_Settings.h"
 #include "support/GameServices.h"
+#include "support/MessageBoxCapture.h"
 
 namespace
 {
@@ -211,6 +213,26 @@ TEST_F(GameApplicationTest, StartsUpRunsItsFirstLevelAndShutsDownInTheGamesOrder
     EXPECT_TRUE(m_services.SaveExists("settings.json"));
     EXPECT_EQ(GetSettings(), nullptr);
     EXPECT_EQ(GetProfileManager(), nullptr);
+}
+
+// The settings are read before the engine starts, the list of players once it has:
+// the start tells of every file of theirs that cannot be read in one box, once both are
+// read, though no level ever loads a player's game.
+TEST_F(GameApplicationTest, TheStartTellsOfTheUnreadSettingsAndListInOneBox)
+{
+    Engine().SetGameName("Harbour"); // the configured folder, as the application names it
+    const std::string sFolder = m_services.SaveFolder();
+    for (const char* sName : {"settings.json", "profile_list.json"})
+        std::filesystem::create_directories(sFolder + "/" + sName);
+    MessageBoxCapture boxes;
+    Start();
+    Frames(1);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << ::testing::PrintToString(boxes.GetBoxes());
+    for (const char* sName : {"settings.json", "profile_list.json"})
+        EXPECT_NE(boxes.GetBoxes()[0].find(sFolder + "/" + sName + ": Is a directory\n"), std::string::npos)
+            << boxes.GetBoxes()[0];
+    Shutdown();
+    EXPECT_EQ(boxes.GetBoxes().size(), 1u);
 }
 
 // Full screen asked for by the settings but not to be had: the game runs in its

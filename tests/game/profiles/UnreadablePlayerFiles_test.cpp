@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,12 +54,12 @@ protected:
     }
 
     // The player's files: those named the root's (0600), the others the player's.
-    void Own(const std::string& sRootsFile)
+    void Own(const std::vector<std::string>& vRootsFiles)
     {
         for (const char* sName : {"profile_list.json", "p_000000.json", "p_000001.json", "settings.json"})
         {
             const std::string sPath = m_sFolder + "/" + sName;
-            const bool bRoots = sName == sRootsFile;
+            const bool bRoots = std::find(vRootsFiles.begin(), vRootsFiles.end(), sName) != vRootsFiles.end();
             ASSERT_EQ(chown(sPath.c_str(), bRoots ? 0 : kPlayer, bRoots ? 0 : kPlayer), 0);
             ASSERT_EQ(chmod(sPath.c_str(), 0600), 0);
         }
@@ -142,7 +143,7 @@ TEST_F(UnreadablePlayerFilesTest, AFileThePlayerCannotReadIsLeftAsItIsLoggedAndT
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.sFile);
-        Own(c.sFile);
+        Own({c.sFile});
         const std::string sBoxes = PlayAsThePlayer();
         size_t i = 0;
         for (const char* sName : {"profile_list.json", "p_000000.json", "p_000001.json", "settings.json"})
@@ -151,6 +152,7 @@ TEST_F(UnreadablePlayerFilesTest, AFileThePlayerCannotReadIsLeftAsItIsLoggedAndT
         ASSERT_EQ(stat((m_sFolder + "/" + c.sFile).c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, 0u) << "the very file stays, not one written in its place";
         EXPECT_TRUE(LogHas(c.sLogged));
+        EXPECT_FALSE(LogHas("file not found")) << "a file that is there is not said to be missing";
         EXPECT_EQ(sBoxes.rfind("Saved files cannot be read|", 0), 0u) << sBoxes;
         EXPECT_NE(sBoxes.find(m_sFolder + "/" + c.sFile + ": Permission denied\n"), std::string::npos) << sBoxes;
         EXPECT_EQ(sBoxes.find("Saved files cannot be read|", 1), std::string::npos) << "one box: " << sBoxes;
@@ -158,6 +160,66 @@ TEST_F(UnreadablePlayerFilesTest, AFileThePlayerCannotReadIsLeftAsItIsLoggedAndT
             EXPECT_EQ(entry.path().filename().string().find(".bad"), std::string::npos) << entry.path();
         fs::remove(m_sFolder + "/logfile.txt");
         fs::remove(m_sFolder + "/p_000002.json"); // the new player of the unread list's round
+    }
+}
+// After a start with sudo the list, the current player's save and the settings are
+// root's. The list names nobody then, but the box names every save of the folder that
+// cannot be read beside it, so that the player learns of all the files to take back.
+TEST_F(UnreadablePlayerFilesTest, AfterTheSudoRoadTheBoxNamesTheListTheSettingsAndTheSave)
+{
+    std::vector<std::string> vBefore;
+    for (const char* sName : {"profile_list.json", "p_000000.json", "p_000001.json", "settings.json"})
+        vBefore.push_back(m_services.ReadSave(sName));
+    Own({"profile_list.json", "p_000000.json", "settings.json"});
+    const std::string sBoxes = PlayAsThePlayer();
+    size_t i = 0;
+    for (const char* sName : {"profile_list.json", "p_000000.json", "p_000001.json", "settings.json"})
+        EXPECT_EQ(m_services.ReadSave(sName), vBefore[i++]) << sName << " is byte for byte as it was";
+    EXPECT_EQ(sBoxes.find("Saved files cannot be read|", 1), std::string::npos) << "one box: " << sBoxes;
+    for (const char* sName : {"profile_list.json", "p_000000.json", "settings.json"})
+        EXPECT_NE(sBoxes.find(m_sFolder + "/" + sName + ": Permission denied\n"), std::string::npos)
+            << sName << ": " << sBoxes;
+    EXPECT_EQ(sBoxes.find("p_000001.json"), std::string::npos) << "Ben's save can be read: " << sBoxes;
+    EXPECT_TRUE(LogHas("Error: the save file save/p_000000.json cannot be read (Permission denied); it is left as "
+                       "it is"));
+}
+
+// A save folder that its owner cannot search (mode 0600 or 0000, or its parent's 0600)
+// holds the settings, the list and the saves out of the game's reach: the box names
+// each that the game looked for, and all stay as they were.
+TEST_F(UnreadablePlayerFilesTest, ASaveFolderThatCannotBeSearchedIsToldFileByFile)
+{
+    Own({});
+    std::vector<std::string> vBefore;
+    for (const char* sName : {"profile_list.json", "p_000000.json", "p_000001.json", "settings.json"})
+        vBefore.push_back(m_services.ReadSave(sName));
+    const fs::path parent = fs::path(m_sFolder).parent_path();
+    struct Case
+    {
+        const char* sWhat;
+        fs::path folder;
+        fs::perms mode;
+    };
+    const Case aCases[] = {
+        {"the folder 0600", m_sFolder, fs::perms::owner_read | fs::perms::owner_write},
+        {"the folder 0000", m_sFolder, fs::perms::none},
+        {"its parent 0600", parent, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        fs::permissions(c.folder, c.mode);
+        const std::string sBoxes = PlayAsThePlayer();
+        fs::permissions(c.folder, fs::perms::owner_all);
+        size_t i = 0;
+        for (const char* sName : {"profile_list.json", "p_000000.json", "p_000001.json", "settings.json"})
+            EXPECT_EQ(m_services.ReadSave(sName), vBefore[i++]) << sName << " is byte for byte as it was";
+        EXPECT_EQ(sBoxes.find("Saved files cannot be read|", 1), std::string::npos) << "one box: " << sBoxes;
+        for (const char* sName : {"profile_list.json", "settings.json"})
+            EXPECT_NE(sBoxes.find(m_sFolder + "/" + sName + ": Permission denied\n"), std::string::npos)
+                << sName << ": " << sBoxes;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_sFolder))
+            EXPECT_EQ(entry.path().filename().string().find(".bad"), std::string::npos) << entry.path();
     }
 }
 } // namespace

@@ -547,6 +547,37 @@ TEST_F(ProfileManagerTest, OfEntriesWhoseNamesReadAlikeTheCurrentOneStaysSoDelet
     EXPECT_TRUE(LogHas("Error: the profile list's entry 1 has the name \"\" of an earlier entry; it is skipped"));
 }
 
+// The current entry keeps its name against the others only when it can be a profile
+// itself: a current entry that is skipped (an id that is no profile id, or an earlier
+// entry's) claims nothing, and the sound player of that name stays, current.
+TEST_F(ProfileManagerTest, ACurrentEntryThatIsSkippedTakesNoNameFromASoundPlayer)
+{
+    struct Case
+    {
+        const char* sWhat;
+        const char* sList;
+        std::vector<std::string> vIds;
+    };
+    const Case aCases[] = {
+        {"an id that is no profile id",
+         R"({"current":0,"profiles":[{"id":"p_x","name":"QW5u"},{"id":"p_000001","name":"QW5u"}]})",
+         {"p_000001"}},
+        {"the id of an earlier entry",
+         R"({"current":1,"profiles":[{"id":"p_000000","name":"Qm9i"},{"id":"p_000000","name":"QW5u"},)"
+         R"({"id":"p_000002","name":"QW5u"}]})",
+         {"p_000000", "p_000002"}},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        m_services.WriteSave("profile_list.json", c.sList);
+        const bG_ProfileManager profiles;
+        EXPECT_EQ(Ids(profiles), c.vIds);
+        EXPECT_EQ(profiles.GetCount() > 0 ? profiles.GetName(profiles.GetCount() - 1) : "none", "Ann");
+        EXPECT_GE(profiles.GetCurrentIndex(), 0) << "current " << profiles.GetCurrentIndex();
+    }
+}
+
 TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsRead)
 {
     bG_ProfileManager profiles;
@@ -613,9 +644,10 @@ TEST_F(ProfileManagerTest, ANewPlayerBesideAnUnreadableListTakesNobodysSaveAndTh
               R"({"current":0,"profiles":[{"id":"p_000002","name":"RGVl"}]})");
 }
 
-// A folder or a link loop in place of the list has no bytes to copy, and no save
-// replaces it: it stays as it was, and a new player still takes nobody's save.
-TEST_F(ProfileManagerTest, AListThatIsNoFileStaysAndANewPlayerTakesNobodysSave)
+// A folder or a link loop in place of the list cannot be read, and no save replaces it:
+// it stays as it was. No player is made meanwhile: no list could keep them, and their
+// save would outlive them, nobody's at the next start. Nobody's save is written over.
+TEST_F(ProfileManagerTest, AListThatIsNoFileStaysAndNoPlayerIsMadeMeanwhile)
 {
     namespace fs = std::filesystem;
     const std::string sFolder = m_services.SaveFolder();
@@ -641,13 +673,16 @@ TEST_F(ProfileManagerTest, AListThatIsNoFileStaysAndANewPlayerTakesNobodysSave)
         c.place(sList);
         m_services.WriteSave("p_000000.json", sAnnsGame);
         bG_ProfileManager profiles;
-        ASSERT_TRUE(profiles.Add("Cy"));
-        EXPECT_EQ(Ids(profiles), (std::vector<std::string>{"p_000001"}));
+        EXPECT_EQ(profiles.GetCurrentName(), "bg_error");
+        EXPECT_FALSE(profiles.Add("Cy"));
+        EXPECT_EQ(profiles.GetCount(), 0);
+        EXPECT_TRUE(LogHas("Error: no profile \"Cy\" is made: the profile list save/profile_list.json cannot be "
+                           "read, and could not keep it"));
         profiles.Select("Cy");
         m_services.Scene().Run("bg_global = {coins = 2}");
         profiles.SaveProfile();
         EXPECT_EQ(m_services.ReadSave("p_000000.json"), sAnnsGame);
-        EXPECT_TRUE(m_services.SaveExists("p_000001.json"));
+        EXPECT_FALSE(m_services.SaveExists("p_000001.json"));
         EXPECT_TRUE(c.isKept(sList));
         EXPECT_FALSE(fs::exists(fs::symlink_status(sList + ".bad")));
     }

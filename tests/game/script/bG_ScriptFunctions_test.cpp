@@ -36,7 +36,7 @@ const char* const kGameFunctions[] = {
     "iOS_LogEvents", "iOS_EnableMultiTouch", "iOS_IsTitleScoutInstalled", "iOS_InstallTitleScout", "iOS_GetLang",
     "iOS_InternetConnection", "iOS_InstallGameApp", "iOS_LaunchGameApp", "iOS_LaunchGameAppMoreGames",
     "iOS_PerformanceWarning", "PerformUpdate", "GetScreenSize", "GetAppSize", "IsIpad", "IsIphone", "OpenAppStore",
-    "ObbInit", "iOS_Exit", "LogTraceObjsInfo", "iOS_IsGameCanStart",
+    "ObbInit", "iOS_Exit", "LogTraceObjsInfo", "iOS_IsGameCanStart", "HasCurrentProfile",
 };
 
 const char* const kConfigExtra = R"json(,
@@ -192,8 +192,13 @@ TEST_F(GameScriptFunctionsTest, EachFunctionAnswersAndLogsWhatItCouldNotRead)
         {"GetSoundVolume()", "0", {"Error: GetSoundVolume: argument 1 (channel) is missing"}},
         {"GetUrl(), GetGuideUrl()", "https://example.org/more; https://example.org/guide", {}},
         {"SaveSettings()", "none", {}},
-        {"GetProfileList(), GetCurrentProfile()", "{}; bg_noprofiles", {}},
+        {"GetProfileList(), GetCurrentProfile(), HasCurrentProfile()", "{}; bg_noprofiles; false", {}},
         {"AddProfile('Ann'), AddProfile('Ben'), AddProfile('Ann')", "true; true; false", {}},
+        {"AddProfile('bg_noprofiles'), GetCurrentProfile(), HasCurrentProfile()", "true; bg_noprofiles; false", {}},
+        {"SetCurrentProfile('bg_noprofiles')", "none", {}},
+        {"GetCurrentProfile(), HasCurrentProfile()", "bg_noprofiles; true", {}},
+        {"DeleteProfile('bg_noprofiles')", "none", {}},
+        {"GetCurrentProfile(), HasCurrentProfile()", "Ann; true", {}},
         {"AddProfile()", "true", {"Error: AddProfile: argument 1 (profile name) is missing"}},
         {"DeleteProfile('')", "none", {}},
         {"SetCurrentProfile('Ben')", "none", {}},

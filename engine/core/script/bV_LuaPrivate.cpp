@@ -88,8 +88,6 @@ GlobalHead& Global(lua_State* L)
     return *Thread(L).pGlobal;
 }
 
-// What lua_gc(LUA_GCSTOP) sets the threshold to: Lua's MAX_LUMEM.
-constexpr size_t kStopped = ~static_cast<size_t>(0) - 2;
 // A count no state is likely to hold by chance, for the check.
 constexpr int kProbeCount = 0x5eed;
 
@@ -110,7 +108,7 @@ bool KnowsCollector(lua_State* L)
         return false;
     const size_t nThreshold = global.nThreshold;
     lua_gc(L, LUA_GCSTOP, 0);
-    const bool bStopped = global.nThreshold == kStopped;
+    const bool bStopped = global.nThreshold == bV_LuaPrivate::kStopped;
     lua_gc(L, LUA_GCRESTART, 0);
     if (!bStopped || global.nThreshold != nInUse)
         return false;
@@ -141,7 +139,7 @@ size_t& bV_LuaPrivate::CollectorThreshold(lua_State* pState)
     return Global(pState).nThreshold;
 }
 
-size_t bV_LuaPrivate::BytesInUse(lua_State* pState)
+const size_t& bV_LuaPrivate::BytesInUse(lua_State* pState)
 {
     return Global(pState).nTotalBytes;
 }

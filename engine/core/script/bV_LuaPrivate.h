@@ -24,7 +24,12 @@ public:
     // have been restarted.
     static bool Knows(lua_State* pState);
 
+    // The fields of the state's collector, which all its threads share: the threshold
+    // (kStopped while the collector is stopped) and the bytes in use.
     static size_t& CollectorThreshold(lua_State* pState);
-    static size_t BytesInUse(lua_State* pState);
+    static const size_t& BytesInUse(lua_State* pState);
     static int& InstructionsLeft(lua_State* pThread);
+
+    // What lua_gc(LUA_GCSTOP) sets the threshold to.
+    static constexpr size_t kStopped = ~static_cast<size_t>(0) - 2;
 };

@@ -7,12 +7,24 @@
 
 #include <cstdlib>
 
-bV_ScriptTurn::bV_ScriptTurn(lua_State* pState)
-    : m_pState(pState), m_bKnowsFields(bV_LuaPrivate::Knows(pState)), m_hooks(pState, m_bKnowsFields)
+namespace
 {
-    if (!m_bKnowsFields)
-        Log("Warning: this Lua library does not keep its collector's threshold where Lua 5.1.5 does; the "
-            "collector restarts after every native call");
+bool KnowsFields(lua_State* L)
+{
+    if (bV_LuaPrivate::Knows(L))
+        return true;
+    Log("Warning: this Lua library does not keep its collector's threshold where Lua 5.1.5 does; the "
+        "collector restarts after every native call");
+    return false;
+}
+} // namespace
+
+bV_ScriptTurn::bV_ScriptTurn(lua_State* pState)
+    : m_pState(pState),
+      m_pThreshold(KnowsFields(pState) ? &bV_LuaPrivate::CollectorThreshold(pState) : nullptr),
+      m_pInUse(m_pThreshold ? &bV_LuaPrivate::BytesInUse(pState) : nullptr),
+      m_hooks(pState, m_pThreshold != nullptr)
+{
     lua_setallocf(pState, Allocate, this);
     Give(false);
 }
@@ -34,28 +46,21 @@ bV_ScriptTurn* bV_ScriptTurn::Of(lua_State* pState)
     return lua_getallocf(pState, &pTurn) == Allocate ? static_cast<bV_ScriptTurn*>(pTurn) : nullptr;
 }
 
-void bV_ScriptTurn::Give(bool bScripts)
-{
-    if (bScripts == m_bScripts)
-        return;
-    m_bScripts = bScripts;
-    if (bScripts)
-        Release();
-    else
-        Hold();
-}
-
 void bV_ScriptTurn::Hold()
 {
-    if (m_bKnowsFields)
-        m_nThreshold = bV_LuaPrivate::CollectorThreshold(m_pState);
-    lua_gc(m_pState, LUA_GCSTOP, 0);
+    if (!m_pThreshold)
+    {
+        lua_gc(m_pState, LUA_GCSTOP, 0);
+        return;
+    }
+    m_nThreshold = *m_pThreshold;
+    *m_pThreshold = bV_LuaPrivate::kStopped;
 }
 
 void bV_ScriptTurn::Release()
 {
-    if (m_bKnowsFields)
-        bV_LuaPrivate::CollectorThreshold(m_pState) = m_nThreshold;
+    if (m_pThreshold)
+        *m_pThreshold = m_nThreshold;
     else
         lua_gc(m_pState, LUA_GCRESTART, 0);
 }
@@ -71,10 +76,7 @@ int bV_ScriptTurn::ProtectedCall(int iArgs, int iResults, int iHandler)
 
 bool bV_ScriptTurn::IsStepDue() const
 {
-    if (!m_bKnowsFields)
-        return true;
-    const size_t nThreshold = m_bScripts ? bV_LuaPrivate::CollectorThreshold(m_pState) : m_nThreshold;
-    return bV_LuaPrivate::BytesInUse(m_pState) >= nThreshold;
+    return !m_pThreshold || *m_pInUse >= (m_bScripts ? *m_pThreshold : m_nThreshold);
 }
 
 bool bV_ScriptTurn::PushCollect()

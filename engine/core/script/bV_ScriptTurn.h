@@ -46,8 +46,6 @@ public:
     static bV_ScriptTurn* Of(lua_State* pState);
 
     bool IsScriptsTurn() const { return m_bScripts; }
-    // Whether the turn saves and restores Lua's own fields (see bV_LuaPrivate).
-    bool KnowsLuasFields() const { return m_bKnowsFields; }
 
     // lua_pcall with the turn the script's for the call. The turn is given back as it
     // was also when an error unwound past native calls that had taken it.
@@ -85,7 +83,16 @@ public:
     };
 
 private:
-    void Give(bool bScripts);
+    void Give(bool bScripts)
+    {
+        if (bScripts == m_bScripts)
+            return;
+        m_bScripts = bScripts;
+        if (bScripts)
+            Release();
+        else
+            Hold();
+    }
     void Hold();
     void Release();
     // Whether Lua would step at its next allocation.
@@ -94,7 +101,9 @@ private:
     static int StepIfDueProtected(lua_State* L);
 
     lua_State* m_pState;
-    bool m_bKnowsFields;
+    // Lua's own fields (see bV_LuaPrivate); null where the library keeps them elsewhere.
+    size_t* m_pThreshold;
+    const size_t* m_pInUse;
     bool m_bScripts = true;
     // While held: the threshold at which Lua would step, to give back.
     size_t m_nThreshold = 0;

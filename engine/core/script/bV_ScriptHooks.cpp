@@ -186,6 +186,8 @@ void bV_ScriptHooks::NoteContentHook(lua_State* L, int iThread, const ContentHoo
 // Lua's sethook starts the thread's count afresh, and so does this.
 void bV_ScriptHooks::SetContentHook(lua_State* L, int iThread, lua_State* pThread, const ContentHook& hook)
 {
+    if (pThread == m_pState)
+        ++m_uMainHooksSet;
     if (m_pLineHook)
     {
         NoteContentHook(L, iThread, hook);
@@ -351,7 +353,7 @@ int bV_ScriptHooks::WrapCoroutine(lua_State* L)
 }
 
 bV_ScriptHooks::Aside::Aside(bV_ScriptHooks& hooks)
-    : m_hooks(hooks), m_pHook(lua_gethook(hooks.m_pState)), m_iMask(lua_gethookmask(hooks.m_pState)),
+    : m_hooks(hooks), m_uMainHooksSet(hooks.m_uMainHooksSet), m_pHook(lua_gethook(hooks.m_pState)), m_iMask(lua_gethookmask(hooks.m_pState)),
       m_iCount(lua_gethookcount(hooks.m_pState)),
       m_iLeft(hooks.m_bKnowsCount ? bV_LuaPrivate::InstructionsLeft(hooks.m_pState) : 0)
 {
@@ -360,6 +362,8 @@ bV_ScriptHooks::Aside::Aside(bV_ScriptHooks& hooks)
 
 bV_ScriptHooks::Aside::~Aside()
 {
+    if (m_hooks.m_uMainHooksSet != m_uMainHooksSet)
+        return;
     lua_sethook(m_hooks.m_pState, m_pHook, m_iMask, m_iCount);
     if (m_hooks.m_bKnowsCount)
         bV_LuaPrivate::InstructionsLeft(m_hooks.m_pState) = m_iLeft;

@@ -40,7 +40,8 @@ public:
     // Sets the main thread's hooks aside for its scope, its count of instructions left
     // kept: the engine's own calls into script code made in the scope (the error
     // report's delivery to listeners, which run in the main thread) are neither seen
-    // nor counted by content's hooks.
+    // nor counted by content's hooks. A hook that a listener sets on the main thread
+    // stays.
     class Aside
     {
     public:
@@ -52,6 +53,7 @@ public:
 
     private:
         bV_ScriptHooks& m_hooks;
+        unsigned m_uMainHooksSet;
         void (*m_pHook)(lua_State*, lua_Debug*);
         int m_iMask;
         int m_iCount;
@@ -85,6 +87,8 @@ private:
     lua_State* m_pState;
     bool m_bKnowsCount;
     LineHook m_pLineHook = nullptr;
+    // How often content has set the main thread's hook.
+    unsigned m_uMainHooksSet = 0;
     // Lua's own function behind the functions coroutine.wrap makes.
     int (*m_pResumeWrapped)(lua_State*) = nullptr;
 };

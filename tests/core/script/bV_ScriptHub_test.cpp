@@ -427,6 +427,18 @@ TEST_F(ScriptHubTest, ABreakpointsLineHookReachesEveryCoroutine)
         EXPECT_NE(std::find(vReported.begin(), vReported.end(), sLine), vReported.end()) << sLine;
 }
 
+// A report's listener runs with the main thread's hooks set aside; a hook that it sets
+// there itself stays once the report is delivered.
+TEST_F(ScriptHubTest, AHookThatAReportsListenerSetsStays)
+{
+    Run("counted = 0 function listener() debug.sethook(function() counted = counted + 1 end, '', 10) end");
+    m_mediator.SubscribeScript("Event_Brimvault_ScriptHub_Script_Error", GlobalFunction("listener"));
+    EXPECT_FALSE(m_hub.Execute(m_hub.CompileFunction("error('x')"), nullptr));
+    Run("for i = 1, 1000 do local x = i end debug.sethook()");
+    EXPECT_GT(Global("counted")->ToInt(), 50);
+    m_mediator.RemoveScriptListeners();
+}
+
 TEST_F(ScriptHubTest, VeryDeepTablesConvertWithoutExhaustingTheStack)
 {
     Run("deep = {}; local cur = deep; for i = 1, 100000 do cur.next = {}; cur = cur.next end");

@@ -216,14 +216,17 @@ void bV_ScriptHub::FlushDeferredCalls()
 // Takes the steps Lua owes for what engine code allocated while it held the collector,
 // protected and reported as a script call: the finalizers that come due run here. As
 // in Lua, a finalizer's error ends the step, and the collector then waits until the
-// heap has doubled.
+// heap has doubled. The call is the engine's: content's hooks do not see it.
 void bV_ScriptHub::Collect()
 {
     lua_State* L = m_pState;
     const int iTop = lua_gettop(L);
     PushGlobalAsScriptsSeeIt(L, kScriptErrorReporterName);
     if (m_turn.PushCollect())
+    {
+        const bV_ScriptHooks::Aside aside(m_turn.Hooks());
         RunCall(iTop, 0);
+    }
     lua_settop(L, iTop);
 }
 

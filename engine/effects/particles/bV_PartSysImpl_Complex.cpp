@@ -250,13 +250,17 @@ void bV_PartSysImpl_Complex::RunCode(const std::string& sCode, int& iSlot)
 }
 
 // What the engine allocated in the state since the last frame is collected before the
-// frame's code runs; a finalizer's error is dropped as every error of this state is.
+// frame's code runs, unseen by the state's hooks; a finalizer's error is dropped as
+// every error of this state is.
 void bV_PartSysImpl_Complex::Collect()
 {
     lua_State* L = m_pLua;
     const int iTop = lua_gettop(L);
     if (m_pTurn->PushCollect())
+    {
+        const bV_ScriptHooks::Aside aside(m_pTurn->Hooks());
         m_pTurn->ProtectedCall(0, 0, 0);
+    }
     lua_settop(L, iTop);
 }
 

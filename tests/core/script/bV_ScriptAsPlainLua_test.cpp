@@ -463,6 +463,12 @@ INSTANTIATE_TEST_SUITE_P(
             "collectgarbage(), collectgarbage('stop'), collectgarbage('restart'), collectgarbage('step', 100000), "
             "pcall(collectgarbage, 'bogus')) end",
             1},
+        Row{"call and return hooks across frames",
+            "collectgarbage('setpause', 0) function Frame(n) if n == 1 then calls = {} "
+            "debug.sethook(function(event) calls[#calls + 1] = event .. ':' .. debug.getinfo(2, 'S').what end, "
+            "'cr') end local t = {} for i = 1, 20 do t[i] = bv.test.Get() end "
+            "if n == 4 then debug.sethook() Answer(#calls, table.concat(calls, ',')) end end",
+            4},
         Row{"the deepest protected call",
             "local function nest(n, f) if n == 0 then return f() end local ok, r = pcall(nest, n - 1, f) "
             "if ok then return r end return 'failed: ' .. tostring(r) end "

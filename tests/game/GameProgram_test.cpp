@@ -37,6 +37,7 @@
 #include "support/SmallDisk.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
+#include "support/XWindowSearch.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
@@ -228,46 +229,6 @@ bool HasBegunItsRun(const fs::path& home)
     return false;
 }
 
-// The processes whose parent is pid.
-std::vector<pid_t> ChildrenOf(pid_t pid)
-{
-    std::vector<pid_t> vChildren;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc"))
-    {
-        const std::string sName = entry.path().filename().string();
-        if (sName.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // "pid (command) state ppid ...": the command may hold spaces and brackets.
-        const std::size_t uEnd = sStat.rfind(')');
-        char cState = 0;
-        int iParent = 0;
-        if (uEnd != std::string::npos &&
-            std::sscanf(sStat.c_str() + uEnd + 1, " %c %d", &cState, &iParent) == 2 && iParent == pid)
-            vChildren.push_back(std::stoi(sName));
-    }
-    return vChildren;
-}
-
-// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
-bool HasEnded(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t uEnd = sStat.rfind(')');
-    return uEnd == std::string::npos || (uEnd + 2 < sStat.size() && sStat[uEnd + 2] == 'Z');
-}
-
-// Waits, far longer than a process takes to end on a loaded machine, until it has.
-bool EndsSoon(pid_t pid)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HasEnded(pid) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return HasEnded(pid);
-}
-
 // What the test sees of the game through the X server: its window, title and pixels.
 class XView
 {
@@ -290,6 +251,8 @@ public:
 
     // The viewable window of the engine's class, or 0.
     Window FindGameWindow() { return Search(DefaultRootWindow(m_pDisplay)); }
+    // A viewable window of any class titled so (a message box), or 0.
+    Window FindWindowTitled(const std::string& sTitle) { return FindViewableWindowTitled(m_pDisplay, sTitle); }
 
     // The UTF-8 title (_NET_WM_NAME), else the plain WM_NAME.
     std::string Title(Window window)

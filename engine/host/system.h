@@ -19,13 +19,25 @@ struct MessageBoxRequest {
     std::string sTitle;
     std::string sText;
     MessageBoxIcon icon = MessageBoxIcon::Error;
+    // Written to stderr also when it is shown on a display (before it is shown).
+    bool bAlsoOnStandardError = false;
 };
 // Shows a modal box with an OK button and waits for it. Without a display the
-// box is written to stderr instead. A handler set with SetMessageBoxHandler takes
-// every box in its place (tests use it so that nothing waits for a click).
+// box is written to stderr instead, and so is a box that a termination request
+// ended before it was answered (or came before it was shown). A handler set with
+// SetMessageBoxHandler takes every box in its place (tests use it so that nothing
+// waits for a click).
 void ShowMessageBox(const MessageBoxRequest& request);
 using MessageBoxHandler = void (*)(const MessageBoxRequest& request, void* pContext);
 void SetMessageBoxHandler(MessageBoxHandler pHandler, void* pContext);
+
+// Termination requests. A program that takes them (once, at its start) answers SIGTERM
+// and SIGINT, as a logout, a service manager or Ctrl+C send them, as a request to quit:
+// from then on IsTerminationRequested is true, every window is asked to close at its
+// next message pump, and a message box that is up ends at once as if answered (its
+// text then goes to stderr); the program ends as it would after the box.
+void TakeTerminationRequests();
+bool IsTerminationRequested();
 
 // Displays. These work before any window exists; 0 / empty when no display is there.
 struct DisplayModeInfo {

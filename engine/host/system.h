@@ -60,8 +60,30 @@ int AudioOutputCount();
 // Single instance. A running program makes its window findable by class and
 // title; another process finds it and asks it to show itself and come to the
 // front. A lock file tells whether the owner still runs, a Unix socket carries
-// the request; both live in $XDG_RUNTIME_DIR (else a private folder under /tmp).
-// Only processes of the same user are heard.
+// the request; both live in $XDG_RUNTIME_DIR (else a private folder under /tmp),
+// whatever the length of its path. Only processes of the same user are heard.
+
+// Why a claim could not tell whether another program holds the pair.
+struct InstanceClaimFault {
+    enum class Kind {
+        None,
+        // Neither $XDG_RUNTIME_DIR nor the folder under /tmp is a private folder of the
+        // user's: sCause says what is wrong with each.
+        NoRuntimeFolder,
+        // The lock file sPath cannot be opened or made: sCause.
+        LockFileUnusable,
+        // The lock file sPath belongs to sOwner (a user name, else the number), and
+        // this user cannot open it.
+        LockFileOfAnotherUser,
+        // Another program held the lock file sPath shared for as long as the claim tried.
+        LockKeptShared,
+    };
+    Kind kind = Kind::None;
+    std::string sPath;
+    std::string sCause;
+    std::string sOwner;
+};
+
 class InstanceBeacon {
 public:
     InstanceBeacon();
@@ -69,11 +91,15 @@ public:
     InstanceBeacon(const InstanceBeacon&) = delete;
     InstanceBeacon& operator=(const InstanceBeacon&) = delete;
 
-    // Claims the (class, title) pair. False when another live beacon holds it or
-    // the runtime folder cannot be used. When this process claimed the pair with
-    // ClaimInstance, the beacon answers that claim's requests instead.
-    bool Open(const std::string& sClass, const std::string& sTitle);
+    // Claims the (class, title) pair. False when another live beacon holds it (or
+    // a look-up holds its lock shared for the moment), or when the runtime folder or
+    // the lock file cannot be used, which pFault then tells. A claim that cannot
+    // listen for show requests holds the pair all the same. When this process
+    // claimed the pair with ClaimInstance, the beacon answers that claim's requests
+    // instead.
+    bool Open(const std::string& sClass, const std::string& sTitle, InstanceClaimFault* pFault = nullptr);
     void Close();
+    // Whether the beacon holds the pair (or answers for this process's claim of it).
     bool IsOpen() const;
     // Answers pending requests without waiting; true when at least one of them
     // asked to show the window.
@@ -89,15 +115,17 @@ private:
 // one holds it. It lasts until ReleaseInstance (or the process ends); one claim per
 // process, a new one replaces the old. While the lock can be neither taken nor found
 // held (another program's look-up holds it shared for a moment), the claim waits and
-// tries again, for a few seconds at most.
+// tries again, for a few seconds at most; a folder or lock file that cannot be used
+// ends it at once.
 enum class InstanceClaim {
     Claimed,        // this process holds the pair
     HeldElsewhere,  // another live program holds it
-    // Whether another program holds it cannot be told (the runtime folder cannot be
-    // used, or the lock stayed neither free nor held): nothing is claimed.
+    // Whether another program holds it cannot be told (pFault says why): nothing is
+    // claimed.
     Unavailable,
 };
-InstanceClaim ClaimInstance(const std::string& sClass, const std::string& sTitle);
+InstanceClaim ClaimInstance(const std::string& sClass, const std::string& sTitle,
+                            InstanceClaimFault* pFault = nullptr);
 void ReleaseInstance();
 
 // True when a live beacon holds (class, title).

@@ -33,6 +33,7 @@
 #include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
+#include "support/RootSkip.h"
 #include "support/RunawayParticles.h"
 #include "support/SaveText.h"
 #include "support/SmallDisk.h"
@@ -1767,9 +1768,7 @@ TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
 
 TEST_F(GameProgramTest, AReadOnlySaveFolderIsSaidOnceOnStandardError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
-                        "fault (a file in place of the folder shows it)";
+    BV_SKIP_AS_ROOT_WHERE_A_READ_ONLY_FOLDER_IS_TESTED();
     const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
     fs::create_directories(saveFolder);
     fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);

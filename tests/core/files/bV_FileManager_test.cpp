@@ -23,6 +23,7 @@
 #include "core/log/bV_Log.h"
 #include "core/serialize/bV_ByteBuffer.h"
 #include "support/FileSandbox.h"
+#include "support/RootSkip.h"
 #include "support/SmallDisk.h"
 #include "support/TestArchive.h"
 #include "support/TestEngine.h"
@@ -373,9 +374,7 @@ TEST(SaveFolderFaults, AFileInPlaceOfTheFolderIsSaidOnceWithItsCause)
 
 TEST(SaveFolderFaults, AReadOnlyFolderIsSaidOnceWithItsCause)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
-                        "fault (the file in place of the folder shows it)";
+    BV_SKIP_AS_ROOT_WHERE_A_READ_ONLY_FOLDER_IS_TESTED();
     FileSandbox sandbox(false);
     const fs::path folder = sandbox.GetSaveFolder();
     fs::create_directories(folder);

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/system.h"
@@ -84,12 +86,27 @@ private:
     fs::path m_path;
 };
 
-// Starts the program and waits until it runs; false (with what it said) when it ended
-// instead.
+// Far beyond what a start takes on a busy machine: the bound is for a program that
+// hangs.
+constexpr std::chrono::minutes kPatience(5);
+
+// Waits until the program has ended; its exit code, or none when it runs on.
+std::optional<int> EndOf(ProgramProcess& program)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    std::optional<int> ended;
+    while (!(ended = program.TryWait()) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ended;
+}
+
+// Waits until the program runs; false (with what it said) when it ended instead.
 ::testing::AssertionResult StartsAndRuns(ProgramProcess& program, const fs::path& home, const Program& which)
 {
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
     std::optional<int> ended;
-    WaitUntil([&] { return LogCount(home, which) > 0 || (ended = program.TryWait()).has_value(); });
+    while (LogCount(home, which) == 0 && !(ended = program.TryWait()) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (ended)
         return ::testing::AssertionFailure() << "it ended with " << *ended << ": " << program.ErrorOutput();
     if (LogCount(home, which) == 0)
@@ -122,12 +139,12 @@ TEST_P(ProgramStartTest, OneCopyRunsAtATimeWhateverTheLengthOfItsRuntimeFolder)
         ProgramProcess first(program.path, program.vArgs, home, home, display.GetName().c_str());
         ASSERT_TRUE(StartsAndRuns(first, home, program));
         ProgramProcess second(program.path, program.vArgs, home, home, display.GetName().c_str());
-        EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
+        EXPECT_EQ(EndOf(second), 0) << second.ErrorOutput();
         EXPECT_FALSE(first.TryWait().has_value()) << "the first copy runs on";
         EXPECT_EQ(LogCount(home, program), 1u) << "the second start did not run";
 
         first.Terminate();
-        EXPECT_EQ(first.Wait(), 0) << first.ErrorOutput();
+        EXPECT_EQ(EndOf(first), 0) << first.ErrorOutput();
     }
 }
 
@@ -196,7 +213,7 @@ TEST(ProgramStartLockFileTest, ALockFileOfAnotherUserIsLockedWhereItCanBeReadEls
         ProgramProcess first(kGame.path, {}, home, home, nullptr, "offscreen", pUser);
         if (!c.bRuns)
         {
-            EXPECT_EQ(first.Wait(), 1) << first.ErrorOutput();
+            EXPECT_EQ(EndOf(first), 1) << first.ErrorOutput();
             const std::string sErrors = first.ErrorOutput();
             EXPECT_EQ(CountInText(sErrors, "Error: "), 1u) << "said once: " << sErrors;
             EXPECT_NE(sErrors.find(lock.string()), std::string::npos) << "the file is named: " << sErrors;
@@ -206,10 +223,10 @@ TEST(ProgramStartLockFileTest, ALockFileOfAnotherUserIsLockedWhereItCanBeReadEls
         }
         ASSERT_TRUE(StartsAndRuns(first, home, kGame));
         ProgramProcess second(kGame.path, {}, home, home, nullptr, "offscreen", pUser);
-        EXPECT_EQ(second.Wait(), 0) << second.ErrorOutput();
+        EXPECT_EQ(EndOf(second), 0) << second.ErrorOutput();
         EXPECT_FALSE(first.TryWait().has_value()) << "the first copy runs on";
         first.Terminate();
-        EXPECT_EQ(first.Wait(), 0) << first.ErrorOutput();
+        EXPECT_EQ(EndOf(first), 0) << first.ErrorOutput();
     }
 }
 } // namespace

@@ -1358,7 +1358,9 @@ TEST_F(GameProgramTest, NothingOfTheGameOutlivesItWhileItsLoadingErrorBoxIsUp)
         if (!HasEnded(box))
             kill(box, SIGKILL);
         if (!c.bKillTheGame)
+        {
             EXPECT_EQ(game.Wait(), 1) << game.ErrorOutput();
+        }
     }
 }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -117,6 +116,25 @@ void EndWithTestProgram(pid_t testProgram, int iSignal)
         _exit(122);
 }
 
+namespace
+{
+// The text of /proc/<pid>/stat; empty once the process is gone, and while it goes
+// (reading fails then).
+std::string ProcessStat(const std::string& sPid)
+{
+    const int iFd = open(("/proc/" + sPid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (iFd < 0)
+        return std::string();
+    std::string sStat;
+    char buffer[512];
+    ssize_t iRead = 0;
+    while ((iRead = read(iFd, buffer, sizeof buffer)) > 0)
+        sStat.append(buffer, static_cast<std::size_t>(iRead));
+    close(iFd);
+    return iRead < 0 ? std::string() : sStat;
+}
+} // namespace
+
 std::vector<pid_t> ChildrenOf(pid_t pid)
 {
     std::vector<pid_t> vChildren;
@@ -125,8 +143,7 @@ std::vector<pid_t> ChildrenOf(pid_t pid)
         const std::string sName = entry.path().filename().string();
         if (sName.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string sStat = ProcessStat(sName);
         // "pid (command) state ppid ...": the command may hold spaces and brackets.
         const std::size_t uEnd = sStat.rfind(')');
         char cState = 0;
@@ -140,8 +157,7 @@ std::vector<pid_t> ChildrenOf(pid_t pid)
 
 bool HasEnded(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string sStat = ProcessStat(std::to_string(pid));
     const std::size_t uEnd = sStat.rfind(')');
     return uEnd == std::string::npos || (uEnd + 2 < sStat.size() && sStat[uEnd + 2] == 'Z');
 }

@@ -35,7 +35,8 @@ void SetMessageBoxHandler(MessageBoxHandler pHandler, void* pContext);
 // and SIGINT, as a logout, a service manager or Ctrl+C send them, as a request to quit:
 // from then on IsTerminationRequested is true, every window is asked to close at its
 // next message pump, and a message box that is up ends at once as if answered (its
-// text then goes to stderr); the program ends as it would after the box.
+// text then goes to stderr); the program ends as it would after the box. A signal
+// the program was started with ignored stays ignored.
 void TakeTerminationRequests();
 bool IsTerminationRequested();
 

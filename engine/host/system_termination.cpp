@@ -41,8 +41,14 @@ void TakeTerminationRequests()
     action.sa_handler = &OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int iSignal : {SIGTERM, SIGINT}) {
+        // A signal the program was started with ignored stays so (a shell's background
+        // job ignores SIGINT, so that Ctrl+C in the terminal leaves it running).
+        struct sigaction current{};
+        if (sigaction(iSignal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(iSignal, &action, nullptr);
+    }
 }
 
 bool IsTerminationRequested()

@@ -1,16 +1,18 @@
 #include "host/system.h"
 
 #include "host/system_sdl.h"
+#include "host/system_termination.h"
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,13 +96,35 @@ Uint32 BoxFlags(MessageBoxIcon icon)
     return SDL_MESSAGEBOX_ERROR;
 }
 
-// SDL shows a box on X11 from a child process it forks for the purpose. That child
-// inherits the program's signal handlers (SDL's own turn SIGTERM into a quit event
-// that nobody there reads) and would outlive the program killed while the box is
-// up. A fork made while this thread shows a box therefore gives a child that ends
-// with the thread that waits for it, and on SIGTERM and SIGINT as any program does.
+// SDL shows a box on X11 from a child process it forks for the purpose, and waits for
+// it. That child inherits the program's signal handlers and would outlive the program
+// killed while the box is up. A fork made while this thread shows a box therefore gives
+// a child that ends with the thread that waits for it, and on SIGTERM and SIGINT as any
+// program does; the signals stay blocked in it until then, so that one sent at once
+// is not lost to the inherited handler. The child tells its process id through a pipe,
+// so that a termination request can end it (system_termination).
 thread_local bool t_bShowingBox = false;
+thread_local sigset_t t_savedSignals;
+thread_local int t_aBoxPipe[2] = {-1, -1};
 pid_t s_boxOwner = 0;
+
+void ClosePipeEnd(int& riFd)
+{
+    if (riFd >= 0)
+        close(riFd);
+    riFd = -1;
+}
+
+void BlockQuitSignals()
+{
+    if (!t_bShowingBox)
+        return;
+    sigset_t quit;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGTERM);
+    sigaddset(&quit, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &quit, &t_savedSignals);
+}
 
 void EndBoxChildWithItsOwner()
 {
@@ -112,21 +136,55 @@ void EndBoxChildWithItsOwner()
         _exit(1);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    const pid_t self = getpid();
+    if (t_aBoxPipe[1] >= 0 && write(t_aBoxPipe[1], &self, sizeof self) != static_cast<ssize_t>(sizeof self))
+        _exit(1);
+    ClosePipeEnd(t_aBoxPipe[0]);
+    ClosePipeEnd(t_aBoxPipe[1]);
+    pthread_sigmask(SIG_SETMASK, &t_savedSignals, nullptr);
+}
+
+// The child's process id, once it has told it (none when the fork failed: the pipe
+// ends without it then).
+void WatchTheBoxChild()
+{
+    if (!t_bShowingBox)
+        return;
+    ClosePipeEnd(t_aBoxPipe[1]);
+    pid_t child = 0;
+    ssize_t iRead = 0;
+    do
+        iRead = t_aBoxPipe[0] >= 0 ? read(t_aBoxPipe[0], &child, sizeof child) : 0;
+    while (iRead < 0 && errno == EINTR);
+    ClosePipeEnd(t_aBoxPipe[0]);
+    if (iRead == static_cast<ssize_t>(sizeof child) && child > 0)
+        WatchBoxProcess(child);
+    pthread_sigmask(SIG_SETMASK, &t_savedSignals, nullptr);
 }
 
 // The box through SDL, its child process bound to this thread; false when SDL could
-// not show it.
+// not show it or a termination request ended it.
 bool ShowSdlBox(const MessageBoxRequest& request)
 {
-    static const bool s_bBound = pthread_atfork(nullptr, nullptr, &EndBoxChildWithItsOwner) == 0;
-    if (!s_bBound)
+    static const bool s_bBound =
+        pthread_atfork(&BlockQuitSignals, &WatchTheBoxChild, &EndBoxChildWithItsOwner) == 0;
+    if (!s_bBound || pipe2(t_aBoxPipe, O_CLOEXEC) != 0)
         return false;
     s_boxOwner = getpid();
     t_bShowingBox = true;
     const bool bShown =
         SDL_ShowSimpleMessageBox(BoxFlags(request.icon), request.sTitle.c_str(), request.sText.c_str(), nullptr) == 0;
     t_bShowingBox = false;
+    ForgetBoxProcess();
+    ClosePipeEnd(t_aBoxPipe[0]);
+    ClosePipeEnd(t_aBoxPipe[1]);
     return bShown;
+}
+
+void WriteToStandardError(const MessageBoxRequest& request)
+{
+    std::fprintf(stderr, "%s: %s\n", request.sTitle.c_str(), request.sText.c_str());
+    std::fflush(stderr);
 }
 
 DisplayModeInfo ToInfo(const SDL_DisplayMode& mode)
@@ -182,10 +240,13 @@ void ShowMessageBox(const MessageBoxRequest& request)
         sink.pHandler(request, sink.pContext);
         return;
     }
-    if (HasDisplay() && ShowSdlBox(request))
+    if (request.bAlsoOnStandardError)
+        WriteToStandardError(request);
+    // A box shown after a termination request would end at once.
+    if (HasDisplay() && !IsTerminationRequested() && ShowSdlBox(request))
         return;
-    std::fprintf(stderr, "%s: %s\n", request.sTitle.c_str(), request.sText.c_str());
-    std::fflush(stderr);
+    if (!request.bAlsoOnStandardError)
+        WriteToStandardError(request);
 }
 
 void SetMessageBoxHandler(MessageBoxHandler pHandler, void* pContext)

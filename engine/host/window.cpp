@@ -98,8 +98,8 @@ std::uint32_t WindowIdOf(const SDL_Event& event)
 void Route(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT) {
-        // The session is ending (or the process got SIGINT / SIGTERM): every
-        // window closes as if its close button had been pressed.
+        // The session is ending (or the process got SIGINT / SIGTERM where SDL
+        // handles them): every window closes as if its close button had been pressed.
         for (Window::Impl* pWindow : LiveWindows())
             pWindow->bCloseRequested = true;
         return;
@@ -117,6 +117,10 @@ void PumpDisplayEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Route(event);
+    // The process was asked to end (TakeTerminationRequests): as at a session's end.
+    if (IsTerminationRequested())
+        for (Window::Impl* pWindow : LiveWindows())
+            pWindow->bCloseRequested = true;
     // A key still waiting for its text gets none: Right Alt was a plain Alt for it.
     for (Window::Impl* pWindow : LiveWindows())
         pWindow->FlushRightAltKey();

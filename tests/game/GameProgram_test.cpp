@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -32,11 +33,13 @@
 #include "support/Display.h"
 #include "support/FileSandbox.h"
 #include "support/ProgramProcess.h"
+#include "support/RootSkip.h"
 #include "support/RunawayParticles.h"
 #include "support/SaveText.h"
 #include "support/SmallDisk.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
+#include "support/XWindowSearch.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
@@ -228,46 +231,6 @@ bool HasBegunItsRun(const fs::path& home)
     return false;
 }
 
-// The processes whose parent is pid.
-std::vector<pid_t> ChildrenOf(pid_t pid)
-{
-    std::vector<pid_t> vChildren;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc"))
-    {
-        const std::string sName = entry.path().filename().string();
-        if (sName.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // "pid (command) state ppid ...": the command may hold spaces and brackets.
-        const std::size_t uEnd = sStat.rfind(')');
-        char cState = 0;
-        int iParent = 0;
-        if (uEnd != std::string::npos &&
-            std::sscanf(sStat.c_str() + uEnd + 1, " %c %d", &cState, &iParent) == 2 && iParent == pid)
-            vChildren.push_back(std::stoi(sName));
-    }
-    return vChildren;
-}
-
-// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
-bool HasEnded(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string sStat((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t uEnd = sStat.rfind(')');
-    return uEnd == std::string::npos || (uEnd + 2 < sStat.size() && sStat[uEnd + 2] == 'Z');
-}
-
-// Waits, far longer than a process takes to end on a loaded machine, until it has.
-bool EndsSoon(pid_t pid)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HasEnded(pid) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return HasEnded(pid);
-}
-
 // What the test sees of the game through the X server: its window, title and pixels.
 class XView
 {
@@ -290,6 +253,8 @@ public:
 
     // The viewable window of the engine's class, or 0.
     Window FindGameWindow() { return Search(DefaultRootWindow(m_pDisplay)); }
+    // A viewable window of any class titled so (a message box), or 0.
+    Window FindWindowTitled(const std::string& sTitle) { return FindViewableWindowTitled(m_pDisplay, sTitle); }
 
     // The UTF-8 title (_NET_WM_NAME), else the plain WM_NAME.
     std::string Title(Window window)
@@ -641,12 +606,9 @@ TEST_F(GameProgramTest, AStartWithASharedLockHeldAtItsClaimNeverRunsBesideARunni
         return first.ErrorOutput().find(sUndecided) != std::string::npos || HasBegunItsRun(m_home);
     })) << first.ErrorOutput();
     EXPECT_FALSE(HasBegunItsRun(m_home)) << "a start that could not decide runs";
-    // Its box, answered here by ending its process, ends the start.
-    const std::vector<pid_t> vBox = ChildrenOf(first.GetPid());
-    for (const pid_t box : vBox)
-        kill(box, SIGTERM);
-    if (vBox.empty())
-        first.RequestClose();
+    // A termination request ends the start as an answer to its box does, whether the
+    // box is up yet or not.
+    first.RequestClose();
     EXPECT_EQ(first.Wait(), 1) << first.ErrorOutput();
     EXPECT_FALSE(fs::exists(m_home / "data")) << "nothing written by a start that did not run";
     close(iLookUp);
@@ -1396,7 +1358,92 @@ TEST_F(GameProgramTest, NothingOfTheGameOutlivesItWhileItsLoadingErrorBoxIsUp)
         if (!HasEnded(box))
             kill(box, SIGKILL);
         if (!c.bKillTheGame)
+        {
             EXPECT_EQ(game.Wait(), 1) << game.ErrorOutput();
+        }
+    }
+}
+
+// Every box the game shows, up on the display when SIGTERM comes (as a logout or a
+// service manager sends it): the game ends within seconds (the bound is for a hang, far
+// beyond a busy machine) with the code it ends with when no box waits (without a
+// display the boxes go to standard error), and leaves nothing behind: no process of the
+// box, no claim held, no socket in the runtime folder. The box's text, seen by no one
+// to the end, is on standard error.
+TEST_F(GameProgramTest, ASigtermEndsTheGameWhicheverBoxIsUp)
+{
+    const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+    struct Case
+    {
+        const char* name;
+        const char* title; // the box's
+        const char* text;  // a part of the box's text
+        int iDisplayWidth;
+        int iDisplayHeight;
+        std::function<fs::path()> prepare; // makes the situation; answers the working folder
+        int iExitCode;
+    };
+    int iLookUp = -1; // a look-up's shared lock on the game's lock file
+    const Case aCases[] = {
+        {"unread files", "Saved files cannot be read", "settings.json", 1280, 1024,
+         [&] {
+             fs::create_directories(saveFolder / "settings.json");
+             return m_home;
+         },
+         0},
+        {"loading error", "Loading Error", "Game assets is corrupted.", 1280, 1024,
+         [&] { return ContentFolderWithConfig(nullptr); }, 1},
+        {"undecided start", "Error", "cannot tell whether another copy of it is running", 1280, 1024,
+         [&] {
+             {
+                 bvhost::InstanceBeacon makesTheLockFile;
+                 EXPECT_TRUE(makesTheLockFile.Open(bvhost::kWindowClassName, kTitle));
+             }
+             for (const fs::directory_entry& entry : fs::directory_iterator(m_home / "run"))
+                 if (entry.path().extension() == ".lock")
+                     iLookUp = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+             EXPECT_EQ(flock(iLookUp, LOCK_SH | LOCK_NB), 0);
+             return m_home;
+         },
+         1},
+        {"a portrait desktop", "Error", "Game may not display correctly", 768, 1024, [&] { return m_home; }, 0},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_home / "data");
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_home / "run"))
+            fs::remove(entry.path());
+        const fs::path folder = c.prepare();
+        VirtualDisplay display(c.iDisplayWidth, c.iDisplayHeight);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+        XView view(display.GetName());
+        ASSERT_TRUE(view.IsOpen());
+        GameProcess game(m_home, folder, display.GetName().c_str());
+        ASSERT_TRUE(WaitFor(game, [&] { return view.FindWindowTitled(c.title) != 0; })) << game.ErrorOutput();
+        const std::vector<pid_t> vBox = ChildrenOf(game.GetPid());
+        EXPECT_FALSE(vBox.empty()) << "the box is shown by a process of its own";
+
+        game.RequestClose();
+        const bool bEnded = WaitFor(game, [&] { return game.TryWait().has_value(); }, std::chrono::seconds(90));
+        EXPECT_TRUE(bEnded) << "SIGTERM did not end the game";
+        if (!bEnded)
+            kill(game.GetPid(), SIGKILL);
+        EXPECT_EQ(game.Wait(), c.iExitCode) << game.ErrorOutput();
+        for (const pid_t box : vBox)
+        {
+            EXPECT_TRUE(EndsSoon(box)) << "the box's process " << box << " outlives the game";
+            if (!HasEnded(box))
+                kill(box, SIGKILL);
+        }
+        EXPECT_NE(game.ErrorOutput().find(std::string(c.title) + ": "), std::string::npos) << game.ErrorOutput();
+        EXPECT_NE(game.ErrorOutput().find(c.text), std::string::npos) << game.ErrorOutput();
+        if (iLookUp >= 0)
+            close(iLookUp);
+        iLookUp = -1;
+        EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, kTitle)) << "the claim is let go";
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_home / "run"))
+            EXPECT_FALSE(entry.is_socket()) << entry.path() << " is left behind";
     }
 }
 
@@ -1724,9 +1771,7 @@ TEST_F(GameProgramTest, AFileInPlaceOfTheSaveFolderIsSaidOnceOnStandardError)
 
 TEST_F(GameProgramTest, AReadOnlySaveFolderIsSaidOnceOnStandardError)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
-                        "fault (a file in place of the folder shows it)";
+    BV_SKIP_AS_ROOT_WHERE_A_READ_ONLY_FOLDER_IS_TESTED();
     const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
     fs::create_directories(saveFolder);
     fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +216,39 @@ TEST(InstanceFolder, TestProgramsKeepTheirBeaconsInAFolderOfTheirOwn)
     EXPECT_FALSE(fs::is_empty(runtime)) << "the beacon's files are in the private folder";
 }
 
+// The runtime folder the system hands a program may have any path, also one longer
+// than a socket's address holds (108 bytes): the pair is held and found there all the
+// same, a show request reaches its holder, and nothing is left once it is let go.
+TEST(InstanceFolder, ABeaconWorksInARuntimeFolderOfAnyLength)
+{
+    TempFolder base;
+    for (const std::size_t uLength : {20u, 75u, 76u, 108u, 200u, 700u}) {
+        SCOPED_TRACE("a runtime folder of " + std::to_string(uLength) + " characters");
+        // Built of names of at most 100 characters, as a folder's name is limited.
+        std::string sFolder = base.GetPath();
+        while (sFolder.size() < uLength)
+            sFolder += "/" + std::string(std::min<std::size_t>(100, uLength - sFolder.size() - 1), 'r');
+        ASSERT_EQ(sFolder.size(), uLength);
+        fs::create_directories(sFolder);
+        ASSERT_EQ(chmod(sFolder.c_str(), 0700), 0);
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", sFolder);
+
+        const std::string sTitle = "Long folder " + std::to_string(getpid());
+        bvhost::InstanceBeacon running;
+        ASSERT_TRUE(running.Open("Brimvault", sTitle));
+        EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", sTitle));
+        bvhost::InstanceBeacon second;
+        EXPECT_FALSE(second.Open("Brimvault", sTitle)) << "the pair is taken";
+        ASSERT_TRUE(bvhost::ShowRunningWindow("Brimvault", sTitle));
+        EXPECT_TRUE(running.PollShowRequest());
+        running.Close();
+        EXPECT_FALSE(bvhost::FindRunningWindow("Brimvault", sTitle));
+        for (const auto& entry : fs::directory_iterator(sFolder))
+            EXPECT_FALSE(entry.is_socket()) << entry.path() << " is left behind";
+        fs::remove_all(sFolder);
+    }
+}
+
 TEST_F(InstanceTest, ShowRequestTravelsFromOneInstanceToTheOther)
 {
     bvhost::InstanceBeacon running;
@@ -285,6 +319,37 @@ TEST_F(InstanceTest, AnUnsafeRuntimeFolderIsNotUsed)
     EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", "Open folder " + std::to_string(getpid())));
     ASSERT_TRUE(bvhost::ShowRunningWindow("Brimvault", "Open folder " + std::to_string(getpid())));
     EXPECT_TRUE(running.PollShowRequest());
+}
+
+// A beacon that cannot listen (here a folder stands where its socket belongs) holds
+// the pair all the same: another program finds it running and cannot claim it, only
+// cannot ask it to come forward.
+TEST_F(InstanceTest, AnOwnerThatCannotListenStillHoldsThePair)
+{
+    const std::string sTitle = "No socket " + std::to_string(getpid());
+    {
+        bvhost::InstanceBeacon makesTheLockFile;
+        ASSERT_TRUE(makesTheLockFile.Open("Brimvault", sTitle));
+    }
+    fs::path socketPath;
+    for (const auto& entry : fs::directory_iterator(m_runtime.GetPath()))
+        if (entry.path().extension() == ".lock")
+            socketPath = fs::path(entry.path()).replace_extension(".sock");
+    ASSERT_FALSE(socketPath.empty());
+    fs::create_directory(socketPath);
+
+    bvhost::InstanceBeacon running;
+    ASSERT_TRUE(running.Open("Brimvault", sTitle));
+    EXPECT_TRUE(running.IsOpen());
+    EXPECT_FALSE(running.PollShowRequest());
+    EXPECT_TRUE(bvhost::FindRunningWindow("Brimvault", sTitle));
+    EXPECT_FALSE(bvhost::ShowRunningWindow("Brimvault", sTitle));
+    bvhost::InstanceClaimFault fault;
+    EXPECT_EQ(bvhost::ClaimInstance("Brimvault", sTitle, &fault), bvhost::InstanceClaim::HeldElsewhere);
+    EXPECT_EQ(fault.kind, bvhost::InstanceClaimFault::Kind::None);
+    running.Close();
+    EXPECT_FALSE(bvhost::FindRunningWindow("Brimvault", sTitle));
+    EXPECT_TRUE(fs::is_directory(socketPath)) << "what stood there is left as it was";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "support/ProgramProcess.h"
 #include "support/RunawayParticles.h"
 #include "support/VirtualDisplay.h"
+#include "support/XWindowSearch.h"
 
 // Last: Xlib defines macros (None, Status, Bool) that other headers may use as names.
 #include <X11/Xlib.h>
@@ -78,6 +79,8 @@ public:
 
     // The size of the viewable window of the engine's class; false while there is none.
     bool EngineWindowSize(int& riWidth, int& riHeight) { return Search(DefaultRootWindow(m_pDisplay), riWidth, riHeight); }
+    // Whether a viewable window of any class (a message box) has the title.
+    bool ShowsWindowTitled(const std::string& sTitle) { return FindViewableWindowTitled(m_pDisplay, sTitle) != 0; }
     // Whether the keyboard focus is on a window of the engine's class.
     bool EngineWindowHasFocus()
     {
@@ -428,6 +431,50 @@ TEST_F(ScreensaverProgramTest, WithoutADisplayItEndsAndSaysWhy)
     EXPECT_EQ(sErrors.find("The game"), std::string::npos) << sErrors;
     EXPECT_NE(sErrors.find("SDL_VIDEODRIVER"), std::string::npos) << sErrors;
     EXPECT_TRUE(LogHas("Error: Could not set the display mode")) << Log();
+}
+
+// Each box the screensaver shows, up on the display when SIGTERM comes: the program
+// ends within seconds (the bound is for a hang) with the code it ends with when no box
+// waits (without a display the box goes to standard error), the box's process with it,
+// and the box's text is on standard error.
+TEST_F(ScreensaverProgramTest, ASigtermEndsItWhicheverBoxIsUp)
+{
+    // A copy of the program without assets beside it.
+    const fs::path withoutAssets = Home() / "program" / kProgram.filename();
+    fs::create_directories(withoutAssets.parent_path());
+    fs::copy_file(kProgram, withoutAssets);
+    struct Case
+    {
+        const char* name;
+        fs::path program;
+        std::vector<std::string> args;
+        const char* title; // the box's
+        int iExitCode;
+    };
+    const Case aCases[] = {
+        {"the settings box", kProgram, {"/c"}, kTitle, 0},
+        {"the loading error", withoutAssets, {"/s"}, "Loading Error", 1},
+    };
+    Screen screen;
+    ASSERT_TRUE(screen.IsOpen()) << "Xvfb did not start";
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        ProgramProcess saver(c.program, c.args, Home(), Home(), screen.Name());
+        std::optional<int> ended;
+        ASSERT_TRUE(WaitUntil([&] { return screen.ShowsWindowTitled(c.title) || (ended = saver.TryWait()); }));
+        ASSERT_FALSE(ended) << saver.ErrorOutput();
+        const std::vector<pid_t> vBox = ChildrenOf(saver.GetPid());
+        EXPECT_FALSE(vBox.empty()) << "the box is shown by a process of its own";
+
+        saver.Terminate();
+        ASSERT_TRUE(WaitUntil([&] { return (ended = saver.TryWait()).has_value(); }))
+            << "SIGTERM did not end the screensaver";
+        EXPECT_EQ(*ended, c.iExitCode) << saver.ErrorOutput();
+        for (const pid_t box : vBox)
+            EXPECT_TRUE(EndsSoon(box)) << "the box's process " << box << " outlives the screensaver";
+        EXPECT_NE(saver.ErrorOutput().find(std::string(c.title) + ": "), std::string::npos) << saver.ErrorOutput();
+    }
 }
 
 // A copy of the program beside assets of the test's own, started from a folder without

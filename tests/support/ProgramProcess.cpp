@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,60 @@ void EndWithTestProgram(pid_t testProgram, int iSignal)
     // The test program may have ended before the request was made.
     if (getppid() != testProgram)
         _exit(122);
+}
+
+namespace
+{
+// The text of /proc/<pid>/stat; empty once the process is gone, and while it goes
+// (reading fails then).
+std::string ProcessStat(const std::string& sPid)
+{
+    const int iFd = open(("/proc/" + sPid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (iFd < 0)
+        return std::string();
+    std::string sStat;
+    char buffer[512];
+    ssize_t iRead = 0;
+    while ((iRead = read(iFd, buffer, sizeof buffer)) > 0)
+        sStat.append(buffer, static_cast<std::size_t>(iRead));
+    close(iFd);
+    return iRead < 0 ? std::string() : sStat;
+}
+} // namespace
+
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> vChildren;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc"))
+    {
+        const std::string sName = entry.path().filename().string();
+        if (sName.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string sStat = ProcessStat(sName);
+        // "pid (command) state ppid ...": the command may hold spaces and brackets.
+        const std::size_t uEnd = sStat.rfind(')');
+        char cState = 0;
+        int iParent = 0;
+        if (uEnd != std::string::npos &&
+            std::sscanf(sStat.c_str() + uEnd + 1, " %c %d", &cState, &iParent) == 2 && iParent == pid)
+            vChildren.push_back(std::stoi(sName));
+    }
+    return vChildren;
+}
+
+bool HasEnded(pid_t pid)
+{
+    const std::string sStat = ProcessStat(std::to_string(pid));
+    const std::size_t uEnd = sStat.rfind(')');
+    return uEnd == std::string::npos || (uEnd + 2 < sStat.size() && sStat[uEnd + 2] == 'Z');
+}
+
+bool EndsSoon(pid_t pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HasEnded(pid) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return HasEnded(pid);
 }
 
 bool WaitUntil(const std::function<bool()>& condition)

@@ -42,6 +42,7 @@ public:
     // Without blocking: empty while the program runs.
     std::optional<int> TryWait();
     std::string ErrorOutput() const;
+    pid_t GetPid() const { return m_pid; }
 
 private:
     std::filesystem::path m_errFile;
@@ -55,6 +56,13 @@ private:
 // keep ctest waiting on its output. (The signal comes when the thread that forked
 // ends; the tests start their programs on the main thread.)
 void EndWithTestProgram(pid_t testProgram, int iSignal);
+
+// The processes whose parent is pid.
+std::vector<pid_t> ChildrenOf(pid_t pid);
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool HasEnded(pid_t pid);
+// Waits, far longer than a process takes to end on a loaded machine, until it has.
+bool EndsSoon(pid_t pid);
 
 // Waits for a condition that a program reaches on its own; the limit (a minute) only
 // keeps a broken build from hanging the suite. Answers whether it was reached.

@@ -5,8 +5,6 @@
 #include "host/system.h"
 #include "host/window.h"
 
-#include <cstdio>
-
 namespace
 {
 // A string-table text; the id itself, as the tables answer for an unknown id, when
@@ -41,7 +39,8 @@ bV_StartCheck CheckStart(const std::string& sTitle)
     if (BringRunningGameForward(sTitle))
         return bV_StartCheck::AlreadyRunning;
     // Claimed, not only looked up: two starts together would both find nothing yet.
-    switch (bvhost::ClaimInstance(bvhost::kWindowClassName, sTitle))
+    bvhost::InstanceClaimFault fault;
+    switch (bvhost::ClaimInstance(bvhost::kWindowClassName, sTitle, &fault))
     {
     case bvhost::InstanceClaim::HeldElsewhere:
         bvhost::ShowRunningWindow(bvhost::kWindowClassName, sTitle);
@@ -49,7 +48,7 @@ bV_StartCheck CheckStart(const std::string& sTitle)
     case bvhost::InstanceClaim::Unavailable:
         // Run unclaimed, it could run beside a copy, and the next start would claim
         // the title and run beside it too.
-        ShowUndecidedBox();
+        ShowUndecidedBox(fault);
         return bV_StartCheck::Undecided;
     case bvhost::InstanceClaim::Claimed:
         break;
@@ -74,15 +73,30 @@ void ShowAssetsCorruptedBox()
                             bvhost::MessageBoxIcon::Error});
 }
 
-void ShowUndecidedBox()
+void ShowUndecidedBox(const bvhost::InstanceClaimFault& fault)
 {
-    const std::string sText =
-        "This program cannot tell whether another copy of it is running, so it does not start.\n"
-        "Please try again. If this goes on, the runtime folder ($XDG_RUNTIME_DIR, else /tmp/brimvault-<user id>) "
-        "must be a folder of yours that no one else can write to.";
-    // Said on standard error as well: the log may be a running copy's, and a box
-    // shown on a display is gone once answered.
-    std::fprintf(stderr, "Error: %s\n", sText.c_str());
-    std::fflush(stderr);
-    bvhost::ShowMessageBox({"Error", sText, bvhost::MessageBoxIcon::Error});
+    using Kind = bvhost::InstanceClaimFault::Kind;
+    std::string sText = "This program cannot tell whether another copy of it is running, so it does not start.\n";
+    switch (fault.kind)
+    {
+    case Kind::NoRuntimeFolder:
+        sText += "It has no folder for its lock file that is yours and that no one else can write to (" + fault.sCause +
+                 "). Set $XDG_RUNTIME_DIR to such a folder.";
+        break;
+    case Kind::LockFileOfAnotherUser:
+        sText += "Its lock file " + fault.sPath + " belongs to user " + fault.sOwner +
+                 ", and this program cannot open it. Unless a copy of it runs as " + fault.sOwner +
+                 ", remove that file and start again.";
+        break;
+    case Kind::LockFileUnusable:
+        sText += "Its lock file " + fault.sPath + " cannot be used: " + fault.sCause + ".";
+        break;
+    case Kind::LockKeptShared:
+    case Kind::None:
+        sText += "Another program held its lock file " + fault.sPath + " for as long as it tried. Please try again.";
+        break;
+    }
+    // Said on standard error as well (once: there the box goes without a display): the
+    // log may be a running copy's, and a box shown on a display is gone once answered.
+    bvhost::ShowMessageBox({"Error", sText, bvhost::MessageBoxIcon::Error, true});
 }

@@ -2,6 +2,11 @@
 
 #include <string>
 
+namespace bvhost
+{
+struct InstanceClaimFault;
+}
+
 // Whether a program may start, and if not, why.
 enum class bV_StartCheck
 {
@@ -33,5 +38,6 @@ void ReleaseStartClaim();
 // The box that ends a start without usable assets.
 void ShowAssetsCorruptedBox();
 
-// The box that ends a start which could not tell whether a copy runs.
-void ShowUndecidedBox();
+// The box that ends a start which could not tell whether a copy runs: why, and what
+// the player can do about it.
+void ShowUndecidedBox(const bvhost::InstanceClaimFault& fault);

@@ -24,6 +24,7 @@
 #include "core/serialize/bV_ByteBuffer.h"
 #include "host/files.h"
 #include "support/FileSandbox.h"
+#include "support/RootSkip.h"
 #include "support/SmallDisk.h"
 #include "support/TestArchive.h"
 #include "support/TestEngine.h"
@@ -375,9 +376,7 @@ TEST(SaveFolderFaults, AFileInPlaceOfTheFolderIsSaidOnceWithItsCause)
 
 TEST(SaveFolderFaults, AReadOnlyFolderIsSaidOnceWithItsCause)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "runs as root, whom permission bits do not stop from writing: a read-only folder shows no "
-                        "fault (the file in place of the folder shows it)";
+    BV_SKIP_AS_ROOT_WHERE_A_READ_ONLY_FOLDER_IS_TESTED();
     FileSandbox sandbox(false);
     const fs::path folder = sandbox.GetSaveFolder();
     fs::create_directories(folder);

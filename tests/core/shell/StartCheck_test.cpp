@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -119,11 +120,12 @@ TEST(StartCheck, TheGameClaimsItsOwnTitleAmongTheGamesTitles)
     ReleaseStartClaim();
     EXPECT_TRUE(boxes.GetBoxes().empty());
 }
-// A look-up by another process holds a shared lock on the title's lock file through
-// the whole claim: the check can tell neither that it may run nor that a copy runs.
-// It does not start then, and says so; a start that ran unclaimed would let the next
-// one claim the title and run beside it.
-TEST(StartCheck, AStartThatCannotTellWhetherACopyRunsDoesNotStart)
+// A start whose claim cannot tell whether a copy holds the title does not start, and
+// says why and what the player can do: a look-up by another process held a shared lock
+// on the title's lock file through the whole claim (it can tell neither that it may run
+// nor that a copy runs), or the lock file cannot be used at all. A start that ran
+// unclaimed would let the next one claim the title and run beside it.
+TEST(StartCheck, AStartThatCannotTellWhetherACopyRunsDoesNotStartAndSaysWhy)
 {
     FileSandbox sandbox(false);
     sandbox.WriteWorkFile("assets/config.json", R"({"save_settings": {"folder": "F"}})");
@@ -140,16 +142,57 @@ TEST(StartCheck, AStartThatCannotTellWhetherACopyRunsDoesNotStart)
         if (entry.path().extension() == ".lock" && !before.count(entry.path()))
             lock = entry.path();
     ASSERT_FALSE(lock.empty());
-    const int iLookUp = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(iLookUp, 0);
-    ASSERT_EQ(flock(iLookUp, LOCK_SH | LOCK_NB), 0);
-    MessageBoxCapture boxes;
+    struct Case
+    {
+        const char* name;
+        std::function<int()> makeIt; // answers a descriptor to close afterwards, or -1
+        std::string sWhy;            // what the box says besides the lock file's path
+    };
+    const Case aCases[] = {
+        {"a look-up holds the lock shared",
+         [&] {
+             const int iLookUp = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+             EXPECT_EQ(flock(iLookUp, LOCK_SH | LOCK_NB), 0);
+             return iLookUp;
+         },
+         "Please try again."},
+        {"a folder in place of the lock file",
+         [&] {
+             fs::remove(lock);
+             fs::create_directory(lock);
+             return -1;
+         },
+         "cannot be used: Is a directory."},
+        {"a link in place of the lock file",
+         [&] {
+             fs::remove(lock);
+             fs::create_symlink(runtime / "elsewhere.lock", lock);
+             return -1;
+         },
+         "cannot be used: it is a symbolic link."},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.name);
+        const int iOpen = c.makeIt();
+        MessageBoxCapture boxes;
 
-    EXPECT_EQ(CheckStart(sTitle), bV_StartCheck::Undecided);
-    close(iLookUp);
-    EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle)) << "nothing claimed";
-    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
-    EXPECT_NE(boxes.GetBoxes()[0].find("cannot tell whether another copy"), std::string::npos) << boxes.GetBoxes()[0];
-    ReleaseStartClaim();
+        EXPECT_EQ(CheckStart(sTitle), bV_StartCheck::Undecided);
+        if (iOpen >= 0)
+            close(iOpen);
+        EXPECT_FALSE(bvhost::FindRunningWindow(bvhost::kWindowClassName, sTitle)) << "nothing claimed";
+        ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+        const std::string& sBox = boxes.GetBoxes()[0];
+        EXPECT_EQ(sBox.rfind("Error|This program cannot tell whether another copy of it is running, so it does not "
+                             "start.\n",
+                             0),
+                  0u)
+            << sBox;
+        EXPECT_NE(sBox.find(lock.string()), std::string::npos) << sBox;
+        EXPECT_NE(sBox.find(c.sWhy), std::string::npos) << sBox;
+        EXPECT_EQ(sBox.find("write to"), std::string::npos) << "the folder is no cause here: " << sBox;
+        ReleaseStartClaim();
+    }
+    fs::remove_all(lock);
 }
 } // namespace

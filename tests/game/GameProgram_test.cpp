@@ -2076,7 +2076,9 @@ TEST_F(GameProgramTest, ARowClickedAsThePlayersPageOpensThenDeleteDeletesThatRow
         SCOPED_TRACE("the row clicked " + std::to_string(dDelay) + " s after the page opened");
         ++iRound;
         if (iRound > 1)
+        {
             ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_main takes clicks", iRound - 1));
+        }
         view.Click(window, 512, 314); // Players: Anna, playing, in the first row
         ASSERT_TRUE(WaitCloselyForLogLine(m_home, game, "mod_menu: showing menu_profiles", iRound))
             << game.ErrorOutput();
@@ -2091,8 +2093,12 @@ TEST_F(GameProgramTest, ARowClickedAsThePlayersPageOpensThenDeleteDeletesThatRow
             return CountLogLines(m_home, "mod_menu: showing menu_main") >= iRound + 1;
         })) << game.ErrorOutput();
         for (const std::string& sName : vLeft)
+        {
             if (sName != sClicked)
+            {
                 EXPECT_EQ(CountLogLines(m_home, "mod_menu: deleted the player " + sName), 0) << sName;
+            }
+        }
         if (CountLogLines(m_home, "mod_menu: deleted the player " + sClicked) == 1)
             vLeft.erase(vLeft.begin() + 1);
         ASSERT_EQ(vLeft[0], "Anna");

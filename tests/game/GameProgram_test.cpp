@@ -2175,11 +2175,12 @@ TEST_F(GameProgramTest, WhileThePlayersListCannotBeReadNoPlayerIsMadeAndThePlaye
     XView view(display.GetName());
     ASSERT_TRUE(view.IsOpen());
     GameProcess game(m_home, m_home, display.GetName().c_str());
-    // The box of the start, in a process of its own: it ends as when it is answered.
-    std::vector<pid_t> vBox;
-    ASSERT_TRUE(WaitFor(game, [&] { return !(vBox = ChildrenOf(game.GetPid())).empty(); })) << game.ErrorOutput();
-    kill(vBox[0], SIGTERM);
-    ASSERT_TRUE(EndsSoon(vBox[0]));
+    // The box of the start, closed as the player closes it. (A box whose process is
+    // killed is shown again.)
+    Window box = 0;
+    ASSERT_TRUE(WaitFor(game, [&] { return (box = view.FindWindowTitled("Saved files cannot be read")) != 0; }))
+        << game.ErrorOutput();
+    view.RequestClose(box);
     Window window = 0;
     ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
     ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks"))

@@ -252,25 +252,12 @@ public:
     bool IsOpen() const { return m_pDisplay != nullptr; }
 
     // The viewable window of the engine's class, or 0.
-    Window FindGameWindow() { return Search(DefaultRootWindow(m_pDisplay)); }
+    Window FindGameWindow() { return FindViewableEngineWindow(m_pDisplay); }
     // A viewable window of any class titled so (a message box), or 0.
     Window FindWindowTitled(const std::string& sTitle) { return FindViewableWindowTitled(m_pDisplay, sTitle); }
 
     // The UTF-8 title (_NET_WM_NAME), else the plain WM_NAME.
-    std::string Title(Window window)
-    {
-        std::string sTitle = Utf8Property(window, "_NET_WM_NAME");
-        if (sTitle.empty())
-        {
-            char* pName = nullptr;
-            if (XFetchName(m_pDisplay, window, &pName) && pName)
-            {
-                sTitle = pName;
-                XFree(pName);
-            }
-        }
-        return sTitle;
-    }
+    std::string Title(Window window) { return WindowTitle(m_pDisplay, window); }
 
     using Rgb = XRgb;
     // The window's client area as the server holds it.
@@ -387,53 +374,6 @@ private:
                        &button);
         }
         XFlush(m_pDisplay);
-    }
-
-    bool IsGameWindow(Window window)
-    {
-        XClassHint hint{};
-        if (!XGetClassHint(m_pDisplay, window, &hint))
-            return false;
-        const bool bGame = hint.res_class && std::string(hint.res_class) == bvhost::kWindowClassName;
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        XWindowAttributes attributes;
-        return bGame && XGetWindowAttributes(m_pDisplay, window, &attributes) && attributes.map_state == IsViewable;
-    }
-
-    Window Search(Window parent)
-    {
-        Window root = 0;
-        Window parentOfParent = 0;
-        Window* pChildren = nullptr;
-        unsigned uCount = 0;
-        if (!XQueryTree(m_pDisplay, parent, &root, &parentOfParent, &pChildren, &uCount))
-            return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < uCount && !found; ++i)
-            found = IsGameWindow(pChildren[i]) ? pChildren[i] : Search(pChildren[i]);
-        if (pChildren)
-            XFree(pChildren);
-        return found;
-    }
-
-    std::string Utf8Property(Window window, const char* pName)
-    {
-        Atom type = 0;
-        int iFormat = 0;
-        unsigned long uCount = 0;
-        unsigned long uAfter = 0;
-        unsigned char* pData = nullptr;
-        const Atom property = XInternAtom(m_pDisplay, pName, False);
-        const Atom utf8 = XInternAtom(m_pDisplay, "UTF8_STRING", False);
-        std::string sText;
-        if (XGetWindowProperty(m_pDisplay, window, property, 0, 1024, False, utf8, &type, &iFormat, &uCount,
-                               &uAfter, &pData) == Success &&
-            pData && type == utf8 && iFormat == 8)
-            sText.assign(reinterpret_cast<const char*>(pData), uCount);
-        if (pData)
-            XFree(pData);
-        return sText;
     }
 
     Display* m_pDisplay;

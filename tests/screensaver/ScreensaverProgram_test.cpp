@@ -78,7 +78,16 @@ public:
     const char* Name() const { return m_display.GetName().c_str(); }
 
     // The size of the viewable window of the engine's class; false while there is none.
-    bool EngineWindowSize(int& riWidth, int& riHeight) { return Search(DefaultRootWindow(m_pDisplay), riWidth, riHeight); }
+    bool EngineWindowSize(int& riWidth, int& riHeight)
+    {
+        XWindowAttributes attributes;
+        const Window window = FindViewableEngineWindow(m_pDisplay);
+        if (!window || !XGetWindowAttributes(m_pDisplay, window, &attributes))
+            return false;
+        riWidth = attributes.width;
+        riHeight = attributes.height;
+        return true;
+    }
     // Whether a viewable window of any class (a message box) has the title.
     bool ShowsWindowTitled(const std::string& sTitle) { return FindViewableWindowTitled(m_pDisplay, sTitle) != 0; }
     // Whether the keyboard focus is on a window of the engine's class.
@@ -87,8 +96,7 @@ public:
         Window focus = 0;
         int iRevert = 0;
         XGetInputFocus(m_pDisplay, &focus, &iRevert);
-        int iWidth = 0, iHeight = 0;
-        return focus != PointerRoot && focus != 0 && IsEngineWindow(focus, iWidth, iHeight);
+        return focus != PointerRoot && focus != 0 && IsEngineWindow(m_pDisplay, focus) && IsShown(m_pDisplay, focus);
     }
     // The focus handed to whatever window the pointer is over, as a click on the desktop would.
     void TakeFocusAway()
@@ -124,37 +132,6 @@ public:
     }
 
 private:
-    bool Search(Window parent, int& riWidth, int& riHeight)
-    {
-        Window root = 0;
-        Window parentOfParent = 0;
-        Window* pChildren = nullptr;
-        unsigned uCount = 0;
-        if (!XQueryTree(m_pDisplay, parent, &root, &parentOfParent, &pChildren, &uCount))
-            return false;
-        bool bFound = false;
-        for (unsigned i = 0; i < uCount && !bFound; ++i)
-            bFound = IsEngineWindow(pChildren[i], riWidth, riHeight) || Search(pChildren[i], riWidth, riHeight);
-        if (pChildren)
-            XFree(pChildren);
-        return bFound;
-    }
-    bool IsEngineWindow(Window window, int& riWidth, int& riHeight)
-    {
-        XClassHint hint{};
-        if (!XGetClassHint(m_pDisplay, window, &hint))
-            return false;
-        const bool bEngine = hint.res_class && std::string(hint.res_class) == bvhost::kWindowClassName;
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        XWindowAttributes attributes;
-        if (!bEngine || !XGetWindowAttributes(m_pDisplay, window, &attributes) || attributes.map_state != IsViewable)
-            return false;
-        riWidth = attributes.width;
-        riHeight = attributes.height;
-        return true;
-    }
-
     VirtualDisplay m_display;
     Display* m_pDisplay;
 };

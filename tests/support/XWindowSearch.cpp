@@ -1,5 +1,7 @@
 #include "support/XWindowSearch.h"
 
+#include "host/window.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,7 +26,25 @@ std::string Utf8Title(Display* pDisplay, Window window)
     return sTitle;
 }
 
-std::string TitleOf(Display* pDisplay, Window window)
+Window Search(Display* pDisplay, Window parent, const std::function<bool(unsigned long)>& bAccept)
+{
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* pChildren = nullptr;
+    unsigned uCount = 0;
+    if (!XQueryTree(pDisplay, parent, &root, &parentOfParent, &pChildren, &uCount))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < uCount && !found; ++i)
+        found = bAccept(pChildren[i]) && IsShown(pDisplay, pChildren[i]) ? pChildren[i]
+                                                                             : Search(pDisplay, pChildren[i], bAccept);
+    if (pChildren)
+        XFree(pChildren);
+    return found;
+}
+} // namespace
+
+std::string WindowTitle(_XDisplay* pDisplay, unsigned long window)
 {
     std::string sTitle = Utf8Title(pDisplay, window);
     char* pName = nullptr;
@@ -35,40 +55,40 @@ std::string TitleOf(Display* pDisplay, Window window)
     return sTitle;
 }
 
-bool IsShown(Display* pDisplay, Window window)
+bool IsEngineWindow(_XDisplay* pDisplay, unsigned long window)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(pDisplay, window, &hint))
+        return false;
+    const bool bEngine = hint.res_class && std::string(hint.res_class) == bvhost::kWindowClassName;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return bEngine;
+}
+
+bool IsShown(_XDisplay* pDisplay, unsigned long window)
 {
     XWindowAttributes attributes;
     return XGetWindowAttributes(pDisplay, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-Window Search(Display* pDisplay, Window parent, const std::string& sTitle)
-{
-    Window root = 0;
-    Window parentOfParent = 0;
-    Window* pChildren = nullptr;
-    unsigned uCount = 0;
-    if (!XQueryTree(pDisplay, parent, &root, &parentOfParent, &pChildren, &uCount))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < uCount && !found; ++i)
-        found = TitleOf(pDisplay, pChildren[i]) == sTitle && IsShown(pDisplay, pChildren[i])
-                    ? pChildren[i]
-                    : Search(pDisplay, pChildren[i], sTitle);
-    if (pChildren)
-        XFree(pChildren);
-    return found;
-}
-} // namespace
-
-unsigned long FindViewableWindowTitled(_XDisplay* pDisplay, const std::string& sTitle)
+unsigned long FindViewableWindow(_XDisplay* pDisplay, const std::function<bool(unsigned long)>& bAccept)
 {
     if (!pDisplay)
         return 0;
-    // A window that goes away during the search fails its request instead of ending
-    // the test program (Xlib's default handler exits).
     const XErrorHandler pOld = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Window found = Search(pDisplay, DefaultRootWindow(pDisplay), sTitle);
+    const Window found = Search(pDisplay, DefaultRootWindow(pDisplay), bAccept);
     XSync(pDisplay, False);
     XSetErrorHandler(pOld);
     return found;
+}
+
+unsigned long FindViewableEngineWindow(_XDisplay* pDisplay)
+{
+    return FindViewableWindow(pDisplay, [&](unsigned long window) { return IsEngineWindow(pDisplay, window); });
+}
+
+unsigned long FindViewableWindowTitled(_XDisplay* pDisplay, const std::string& sTitle)
+{
+    return FindViewableWindow(pDisplay, [&](unsigned long window) { return WindowTitle(pDisplay, window) == sTitle; });
 }

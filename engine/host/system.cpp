@@ -101,8 +101,10 @@ Uint32 BoxFlags(MessageBoxIcon icon)
 // killed while the box is up. A fork made while this thread shows a box therefore gives
 // a child that ends with the thread that waits for it, and on SIGTERM and SIGINT as any
 // program does; the signals stay blocked in it until then, so that one sent at once
-// is not lost to the inherited handler. The child tells its process id through a pipe,
-// so that a termination request can end it (system_termination).
+// is not lost to the inherited handler. Each child tells its process id through a pipe
+// of its own, so that a termination request can end it (system_termination): SDL may
+// fork again to show the box another way (a desktop's dialog tool) once the first
+// child has ended.
 thread_local bool t_bShowingBox = false;
 thread_local sigset_t t_savedSignals;
 thread_local int t_aBoxPipe[2] = {-1, -1};
@@ -115,7 +117,7 @@ void ClosePipeEnd(int& riFd)
     riFd = -1;
 }
 
-void BlockQuitSignals()
+void PrepareBoxChild()
 {
     if (!t_bShowingBox)
         return;
@@ -124,6 +126,8 @@ void BlockQuitSignals()
     sigaddset(&quit, SIGTERM);
     sigaddset(&quit, SIGINT);
     pthread_sigmask(SIG_BLOCK, &quit, &t_savedSignals);
+    if (pipe2(t_aBoxPipe, O_CLOEXEC) != 0)
+        t_aBoxPipe[0] = t_aBoxPipe[1] = -1;
 }
 
 void EndBoxChildWithItsOwner()
@@ -167,8 +171,8 @@ void WatchTheBoxChild()
 bool ShowSdlBox(const MessageBoxRequest& request)
 {
     static const bool s_bBound =
-        pthread_atfork(&BlockQuitSignals, &WatchTheBoxChild, &EndBoxChildWithItsOwner) == 0;
-    if (!s_bBound || pipe2(t_aBoxPipe, O_CLOEXEC) != 0)
+        pthread_atfork(&PrepareBoxChild, &WatchTheBoxChild, &EndBoxChildWithItsOwner) == 0;
+    if (!s_bBound)
         return false;
     s_boxOwner = getpid();
     t_bShowingBox = true;
@@ -176,8 +180,6 @@ bool ShowSdlBox(const MessageBoxRequest& request)
         SDL_ShowSimpleMessageBox(BoxFlags(request.icon), request.sTitle.c_str(), request.sText.c_str(), nullptr) == 0;
     t_bShowingBox = false;
     ForgetBoxProcess();
-    ClosePipeEnd(t_aBoxPipe[0]);
-    ClosePipeEnd(t_aBoxPipe[1]);
     return bShown;
 }
 

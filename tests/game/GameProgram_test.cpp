@@ -37,6 +37,7 @@
 #include "support/RunawayParticles.h"
 #include "support/SaveText.h"
 #include "support/SmallDisk.h"
+#include "support/StandInProgram.h"
 #include "support/VirtualDisplay.h"
 #include "support/XPicture.h"
 #include "support/XWindowSearch.h"
@@ -1309,7 +1310,9 @@ TEST_F(GameProgramTest, NothingOfTheGameOutlivesItWhileItsLoadingErrorBoxIsUp)
 // beyond a busy machine) with the code it ends with when no box waits (without a
 // display the boxes go to standard error), and leaves nothing behind: no process of the
 // box, no claim held, no socket in the runtime folder. The box's text, seen by no one
-// to the end, is on standard error.
+// to the end, is on standard error. So too where the desktop has a dialog tool (zenity),
+// which SDL runs in a process of its own to show the box another way once the first
+// way's process has ended: here a stand-in that shows nothing and waits as a box does.
 TEST_F(GameProgramTest, ASigtermEndsTheGameWhicheverBoxIsUp)
 {
     const fs::path saveFolder = m_home / "data" / "Lanternfold Studio" / "BrimvaultSample";
@@ -1348,9 +1351,18 @@ TEST_F(GameProgramTest, ASigtermEndsTheGameWhicheverBoxIsUp)
          1},
         {"a portrait desktop", "Error", "Game may not display correctly", 768, 1024, [&] { return m_home; }, 0},
     };
+    const fs::path toolFolder = m_home / "bin";
+    const fs::path toolPid = toolFolder / "zenity.pid";
+    fs::create_directories(toolFolder);
+    for (const bool bDialogTool : {false, true})
     for (const Case& c : aCases)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (bDialogTool ? ", with a dialog tool" : ""));
+        std::optional<StandInProgram> dialogTool;
+        if (bDialogTool)
+            dialogTool.emplace(toolFolder.string(), "zenity",
+                               "#!/bin/sh\necho $$ > '" + toolPid.string() + "'\nexec sleep 600\n");
+        fs::remove(toolPid);
         fs::remove_all(m_home / "data");
         for (const fs::directory_entry& entry : fs::directory_iterator(m_home / "run"))
             fs::remove(entry.path());
@@ -1370,7 +1382,10 @@ TEST_F(GameProgramTest, ASigtermEndsTheGameWhicheverBoxIsUp)
         if (!bEnded)
             kill(game.GetPid(), SIGKILL);
         EXPECT_EQ(game.Wait(), c.iExitCode) << game.ErrorOutput();
-        for (const pid_t box : vBox)
+        std::vector<pid_t> vBoxes = vBox;
+        if (int iTool = 0; std::ifstream(toolPid) >> iTool)
+            vBoxes.push_back(iTool);
+        for (const pid_t box : vBoxes)
         {
             EXPECT_TRUE(EndsSoon(box)) << "the box's process " << box << " outlives the game";
             if (!HasEnded(box))

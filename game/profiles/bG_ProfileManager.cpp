@@ -372,6 +372,7 @@ void bG_ProfileManager::Remove(const std::string& sName)
     Save();
     m_mSavesToKeep.erase(sId);
     m_setHeldSaves.erase(sId);
+    m_setSavesKnown.erase(sId);
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete(GetProfilePath(sId));
 }
@@ -398,6 +399,7 @@ const bV_Data* bG_ProfileManager::ReadSave(const bG_ProfileEntry& profile, bV_Da
         const bV_QuietFiles quiet;
         file = ReadDataFile(sPath, bV_StorageChecksum);
     }
+    m_setSavesKnown.insert(profile.id);
     if (!file.sFault.empty())
     {
         Log("Error: the save file %s of the profile \"%s\" cannot be read (%s); it is left as it is, and the "
@@ -457,6 +459,14 @@ void bG_ProfileManager::SaveProfile()
         Log("bG_ProfileManager::SaveProfile: %s could not be read whole; %s stays as it was", kGameData,
             sPath.c_str());
         return;
+    }
+    // The scripts never loaded this player's game in this run, or the player was switched
+    // to and saved at once: the save is read before the game first writes over it, so
+    // that one it cannot read stays and one it read in part is kept.
+    if (m_setSavesKnown.count(pCurrent->id) == 0 && GetFileManager())
+    {
+        bV_DataFileRead file;
+        ReadSave(*pCurrent, file);
     }
     if (m_setHeldSaves.count(pCurrent->id) != 0)
     {

@@ -96,7 +96,8 @@ public:
     // kept before it is next saved.
     bool LoadProfile();
     // Saves the list, then "bg_global" into the current profile's file. A
-    // "bg_global" that is no table leaves the file as it was.
+    // "bg_global" that is no table leaves the file as it was. A save not read in this
+    // run is read first and judged as LoadProfile judges it.
     void SaveProfile();
 
     // "save/<id>.json".
@@ -149,6 +150,9 @@ private:
     std::map<std::string, std::string> m_mSavesToKeep;
     // The ids whose save files are there but could not be read: left alone in this run.
     std::set<std::string> m_setHeldSaves;
+    // The ids whose save files were read or written in this run, so that how they stand
+    // is known: a save is written over only then.
+    std::set<std::string> m_setSavesKnown;
 };
 
 // The profile manager; null before the application creates it and after it is gone.

@@ -350,7 +350,13 @@ bool bG_ProfileManager::Add(const std::string& sName)
         Log("Error: no profile id is left for the profile \"%s\"", sName.c_str());
         return false;
     }
-    m_vProfiles.push_back({FormatId(iNumber), sName});
+    // No save file has that id now: whatever was found under it earlier in the run is
+    // no longer so.
+    const std::string sId = FormatId(iNumber);
+    m_setSavesKnown.erase(sId);
+    m_mSavesToKeep.erase(sId);
+    m_setHeldSaves.erase(sId);
+    m_vProfiles.push_back({sId, sName});
     m_bListChanged = true;
     return true;
 }

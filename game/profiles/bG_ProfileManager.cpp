@@ -350,7 +350,13 @@ bool bG_ProfileManager::Add(const std::string& sName)
         Log("Error: no profile id is left for the profile \"%s\"", sName.c_str());
         return false;
     }
-    m_vProfiles.push_back({FormatId(iNumber), sName});
+    // No save file has that id now: whatever was found under it earlier in the run is
+    // no longer so.
+    const std::string sId = FormatId(iNumber);
+    m_setSavesKnown.erase(sId);
+    m_mSavesToKeep.erase(sId);
+    m_setHeldSaves.erase(sId);
+    m_vProfiles.push_back({sId, sName});
     m_bListChanged = true;
     return true;
 }
@@ -372,6 +378,7 @@ void bG_ProfileManager::Remove(const std::string& sName)
     Save();
     m_mSavesToKeep.erase(sId);
     m_setHeldSaves.erase(sId);
+    m_setSavesKnown.erase(sId);
     if (bV_FileManager* pFiles = GetFileManager())
         pFiles->Delete(GetProfilePath(sId));
 }
@@ -380,27 +387,37 @@ bool bG_ProfileManager::LoadProfile()
 {
     const bG_ProfileEntry* pCurrent = GetCurrent();
     bV_ScriptHub* pHub = bV_ScriptHub::Get();
-    bV_FileManager* pFiles = GetFileManager();
-    if (!pCurrent || !pHub || !pFiles)
+    if (!pCurrent || !pHub || !GetFileManager())
         return false;
-    const std::string sPath = GetProfilePath(pCurrent->id);
     bV_DataFileRead file;
+    const bV_Data* pGameData = ReadSave(*pCurrent, file);
+    if (!pGameData)
+        return false;
+    pHub->SetGlobal(*pGameData, kGameData);
+    return true;
+}
+
+const bV_Data* bG_ProfileManager::ReadSave(const bG_ProfileEntry& profile, bV_DataFileRead& file)
+{
+    bV_FileManager* pFiles = GetFileManager();
+    const std::string sPath = GetProfilePath(profile.id);
     {
         const bV_QuietFiles quiet;
         file = ReadDataFile(sPath, bV_StorageChecksum);
     }
+    m_setSavesKnown.insert(profile.id);
     if (!file.sFault.empty())
     {
         Log("Error: the save file %s of the profile \"%s\" cannot be read (%s); it is left as it is, and the "
             "profile is not saved until the game is started again",
-            sPath.c_str(), pCurrent->name.c_str(), file.sFault.c_str());
-        m_setHeldSaves.insert(pCurrent->id);
+            sPath.c_str(), profile.name.c_str(), file.sFault.c_str());
+        m_setHeldSaves.insert(profile.id);
         NoteUnreadFile(sPath, file.sFault);
-        return false;
+        return nullptr;
     }
     // No save yet (an empty one is there, and damaged).
     if (file.eResult == bV_FileNotFound && pFiles->Exists(sPath) != 0)
-        return false;
+        return nullptr;
     const bV_Data* pFile = file.pValue.get();
     const bV_Data* pProfile = pFile ? pFile->Get("profile") : nullptr;
     const bV_Data* pGameData = pProfile && pProfile->AsTable() ? pProfile->Get("game_data") : nullptr;
@@ -409,23 +426,22 @@ bool bG_ProfileManager::LoadProfile()
     if (!pGameData || (!pGameData->AsTable() && !pGameData->AsArray()))
     {
         Log("Error: the save file %s of the profile \"%s\" is damaged; it is not read", sPath.c_str(),
-            pCurrent->name.c_str());
-        m_mSavesToKeep[pCurrent->id] = "damaged";
-        return false;
+            profile.name.c_str());
+        m_mSavesToKeep[profile.id] = "damaged";
+        return nullptr;
     }
     // Mended by hand since it was found damaged or unreadable: it needs no keeping any more.
-    m_mSavesToKeep.erase(pCurrent->id);
-    m_setHeldSaves.erase(pCurrent->id);
+    m_mSavesToKeep.erase(profile.id);
+    m_setHeldSaves.erase(profile.id);
     if (file.uUnread != 0)
     {
         Log("Error: the save file %s of the profile \"%s\" cannot be read whole (%s); it is kept beside it before "
             "the profile is saved",
-            sPath.c_str(), pCurrent->name.c_str(), file.SayUnread().c_str());
+            sPath.c_str(), profile.name.c_str(), file.SayUnread().c_str());
         NoteFileReadInPart(sPath, file.SayUnread());
-        m_mSavesToKeep[pCurrent->id] = "partly read";
+        m_mSavesToKeep[profile.id] = "partly read";
     }
-    pHub->SetGlobal(*pGameData, kGameData);
-    return true;
+    return pGameData;
 }
 
 void bG_ProfileManager::SaveProfile()
@@ -449,6 +465,14 @@ void bG_ProfileManager::SaveProfile()
         Log("bG_ProfileManager::SaveProfile: %s could not be read whole; %s stays as it was", kGameData,
             sPath.c_str());
         return;
+    }
+    // The scripts never loaded this player's game in this run, or the player was switched
+    // to and saved at once: the save is read before the game first writes over it, so
+    // that one it cannot read stays and one it read in part is kept.
+    if (m_setSavesKnown.count(pCurrent->id) == 0 && GetFileManager())
+    {
+        bV_DataFileRead file;
+        ReadSave(*pCurrent, file);
     }
     if (m_setHeldSaves.count(pCurrent->id) != 0)
     {

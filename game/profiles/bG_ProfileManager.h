@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+class bV_Data;
 class bV_DataArray;
 class bV_DataTable;
+struct bV_DataFileRead;
 
 // One player profile: its id names its save file, its name is the player's text.
 struct bG_ProfileEntry
@@ -94,7 +96,8 @@ public:
     // kept before it is next saved.
     bool LoadProfile();
     // Saves the list, then "bg_global" into the current profile's file. A
-    // "bg_global" that is no table leaves the file as it was.
+    // "bg_global" that is no table leaves the file as it was. A save not read in this
+    // run is read first and judged as LoadProfile judges it.
     void SaveProfile();
 
     // "save/<id>.json".
@@ -125,6 +128,11 @@ private:
     bool KeepListNotReadWhole() const;
     // The same for the profile's save file that was damaged or read in part.
     bool KeepSaveReadInPart(const bG_ProfileEntry& profile);
+    // Reads the profile's save into file and judges it: one that is there but cannot be
+    // read is held for the run (logged and told), a damaged one or one read in part is
+    // to be kept before it is written over (logged; read in part, told too). Its game
+    // data, held by file, when they are a table; null for those and for no save.
+    const bV_Data* ReadSave(const bG_ProfileEntry& profile, bV_DataFileRead& file);
     // The list is there but cannot be read: it is left as it is, and no player is made.
     void HoldList(const std::string& sFault);
     // Logs and notes for the player the saves of the folder that cannot be read.
@@ -142,6 +150,9 @@ private:
     std::map<std::string, std::string> m_mSavesToKeep;
     // The ids whose save files are there but could not be read: left alone in this run.
     std::set<std::string> m_setHeldSaves;
+    // The ids whose save files were read or written in this run, so that how they stand
+    // is known: a save is written over only then.
+    std::set<std::string> m_setSavesKnown;
 };
 
 // The profile manager; null before the application creates it and after it is gone.

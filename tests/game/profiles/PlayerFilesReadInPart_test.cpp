@@ -225,4 +225,150 @@ TEST_F(PlayerFilesReadInPartTest, ALinkThatCannotBeFollowedStaysAndIsLoggedAndTo
         fs::remove(sPath);
     }
 }
+
+// Content whose scripts never load the player's game, or a player switched to and
+// saved at once, has the game save a player whose save it did not read in this run. It
+// reads the save first: one that cannot be read stays byte for byte, one read in part
+// or damaged is kept beside it before the new save is written, each logged with its
+// cause and told as a load tells it; a missing one is simply written.
+TEST_F(PlayerFilesReadInPartTest, ASaveNotLoadedInThisRunIsReadBeforeItIsFirstWritten)
+{
+    enum class Save
+    {
+        Folder,
+        NoMemory,
+        EndsEarly,
+        AfterAZeroByte,
+        Damaged,
+        Missing,
+    };
+    enum class Then
+    {
+        LeftAsItIs,
+        KeptAndWritten,
+        Written,
+    };
+    struct Case
+    {
+        const char* sWhat;
+        Save eSave;
+        Then eThen;
+        bool bTold; // listed in the box
+    };
+    const Case aCases[] = {
+        {"a folder", Save::Folder, Then::LeftAsItIs, true},
+        {"no memory", Save::NoMemory, Then::LeftAsItIs, true},
+        {"a short read", Save::EndsEarly, Then::LeftAsItIs, true},
+        {"data after a zero byte", Save::AfterAZeroByte, Then::KeptAndWritten, true},
+        {"damaged", Save::Damaged, Then::KeptAndWritten, false},
+        {"missing", Save::Missing, Then::Written, false},
+    };
+    const std::string sSave = m_sFolder + "/p_000000.json";
+    const std::string sNewGame = Checksummed(R"({"profile":{"game_data":{"coins":1}}})");
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        fs::remove_all(sSave);
+        WriteTheFiles("p_000000.json", c.eSave == Save::AfterAZeroByte ? "{\"coins\":9999}" : "");
+        if (c.eSave == Save::Damaged)
+        {
+            m_services.WriteSave("p_000000.json", "no profile at all");
+        }
+        else if (c.eSave == Save::Missing)
+        {
+            fs::remove(sSave);
+        }
+        else if (c.eSave == Save::Folder)
+        {
+            fs::remove(sSave);
+            fs::create_directories(sSave + "/inside");
+        }
+        const std::string sBefore = m_services.ReadSave("p_000000.json");
+        std::string sCause;
+        switch (c.eSave)
+        {
+        case Save::Folder:
+            sCause = "Is a directory";
+            break;
+        case Save::NoMemory:
+            sCause = "Cannot allocate memory";
+            break;
+        case Save::EndsEarly:
+            sCause = "it ends after " + std::to_string(sBefore.size() / 2) + " of its " +
+                     std::to_string(sBefore.size()) + " bytes";
+            break;
+        case Save::AfterAZeroByte:
+            sCause = std::to_string(sBefore.size() - sBefore.find('\0')) + " bytes after its end (from byte " +
+                     std::to_string(sBefore.find('\0')) + " on) are not read";
+            break;
+        case Save::Damaged:
+        case Save::Missing:
+            break;
+        }
+        const bvhost::ReadTrouble eTrouble = c.eSave == Save::NoMemory    ? bvhost::ReadTrouble::NoMemory
+                                             : c.eSave == Save::EndsEarly ? bvhost::ReadTrouble::EndsEarly
+                                                                          : bvhost::ReadTrouble::None;
+        std::vector<std::string> vBoxes;
+        {
+            const ScopedReadTrouble trouble(sSave, eTrouble);
+            MessageBoxCapture boxes;
+            if (!GetFileManager()->HasRunBegun())
+                GetFileManager()->BeginRun();
+            bG_ProfileManager profiles;
+            ASSERT_EQ(profiles.GetCurrentName(), "Anna");
+            m_services.Scene().Run("bg_global = {coins = 1}");
+            profiles.SaveProfile(); // no LoadProfile before it
+            TellOfUnreadFiles();
+            vBoxes = boxes.GetBoxes();
+        }
+
+        switch (c.eThen)
+        {
+        case Then::LeftAsItIs:
+            if (c.eSave == Save::Folder)
+            {
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(sSave)));
+                EXPECT_TRUE(fs::is_directory(sSave + "/inside"));
+            }
+            else
+            {
+                EXPECT_EQ(m_services.ReadSave("p_000000.json"), sBefore) << "byte for byte as it was";
+            }
+            EXPECT_FALSE(fs::exists(fs::symlink_status(sSave + ".bad")));
+            EXPECT_TRUE(LogHasLineWith({"Error", "save/p_000000.json", "(" + sCause + ")"})) << sCause;
+            break;
+        case Then::KeptAndWritten:
+            EXPECT_EQ(m_services.ReadSave("p_000000.json.bad"), sBefore) << "kept whole before it was written";
+            EXPECT_EQ(m_services.ReadSave("p_000000.json"), sNewGame);
+            if (c.eSave == Save::Damaged)
+            {
+                EXPECT_TRUE(LogHasLineWith({"Error", "save/p_000000.json", "is damaged"}));
+            }
+            else
+            {
+                EXPECT_TRUE(LogHasLineWith({"Error", "save/p_000000.json", "(" + sCause + ")"})) << sCause;
+            }
+            EXPECT_TRUE(LogHasLineWith({"save/p_000000.json", "is kept as save/p_000000.json.bad"}));
+            break;
+        case Then::Written:
+            EXPECT_EQ(m_services.ReadSave("p_000000.json"), sNewGame);
+            EXPECT_FALSE(m_services.SaveExists("p_000000.json.bad"));
+            EXPECT_FALSE(LogHasLineWith({"Error", "save/p_000000.json"}));
+            break;
+        }
+        EXPECT_FALSE(m_services.LogHas("file not found")) << "a file that is there is not said to be missing";
+        if (c.bTold)
+        {
+            EXPECT_EQ(vBoxes.size(), 1u) << "one box";
+            const std::string sBox = vBoxes.empty() ? std::string() : vBoxes[0];
+            EXPECT_EQ(sBox.rfind("Saved files cannot be read|", 0), 0u) << sBox;
+            EXPECT_NE(sBox.find(sSave + ": " + sCause + "\n"), std::string::npos) << sBox;
+        }
+        else
+        {
+            EXPECT_TRUE(vBoxes.empty()) << vBoxes.front();
+        }
+        EXPECT_EQ(m_services.ReadSave("p_000001.json"), Checksummed(kBensGame)) << "Ben's game is nobody's business";
+    }
+}
 } // namespace

@@ -600,6 +600,54 @@ TEST_F(ProfileManagerTest, WithoutACurrentProfileOnlyTheListIsSavedAndNothingIsR
               R"({"current":-2,"profiles":[{"id":"p_000001","name":"Qm9i"}]})");
 }
 
+// A new player may get the id of a player of this run whose save is gone (the list read
+// again after the files were changed by hand): what the game found under that id no
+// longer holds, so a save that turns up under it is read before the new player's first
+// save, and kept when it is damaged.
+TEST_F(ProfileManagerTest, ANewPlayerWithTheIdOfAnEarlierOneOfTheRunReadsTheSaveFoundUnderIt)
+{
+    namespace fs = std::filesystem;
+    const std::string sFolder = m_services.SaveFolder();
+    const std::string sSave = sFolder + "/p_000000.json";
+    struct Case
+    {
+        const char* sWhat; // Ann's save as her load found it
+        void (*place)(const GameServices& services, const std::string& sSave);
+    };
+    const Case aCases[] = {
+        {"a folder", [](const GameServices&, const std::string& sSave) { fs::create_directories(sSave); }},
+        {"damaged", [](const GameServices& services, const std::string&) {
+             services.WriteSave("p_000000.json", "damaged");
+         }},
+        {"sound", [](const GameServices& services, const std::string&) {
+             services.WriteSave("p_000000.json", Checksummed(R"({"profile":{"game_data":{"coins":40}}})"));
+         }},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.sWhat);
+        for (const std::string& sName : FilesNamed(sFolder, "p_000000.json"))
+            fs::remove_all(sFolder + "/" + sName);
+        m_services.WriteSave("profile_list.json", R"({"current":0,"profiles":[{"id":"p_000000","name":"QW5u"}]})");
+        c.place(m_services, sSave);
+        bG_ProfileManager profiles;
+        m_services.Scene().Run("bg_global = {}");
+        profiles.LoadProfile();
+        // By hand: Ann and her save go.
+        fs::remove_all(sSave);
+        m_services.WriteSave("profile_list.json", R"({"current":-1,"profiles":[]})");
+        profiles.Load();
+        ASSERT_TRUE(profiles.Add("Cy"));
+        ASSERT_EQ(Ids(profiles), std::vector<std::string>{"p_000000"});
+        profiles.Select("Cy");
+        m_services.WriteSave("p_000000.json", "no profile at all");
+        m_services.Scene().Run("bg_global = {coins = 2}");
+        profiles.SaveProfile();
+        EXPECT_EQ(m_services.ReadSave("p_000000.json.bad"), "no profile at all");
+        EXPECT_EQ(m_services.ReadSave("p_000000.json"), Checksummed(R"({"profile":{"game_data":{"coins":2}}})"));
+    }
+}
+
 // A list cut short holds the names of players whose save files are still there: a new
 // player gets the id of no existing save, so nobody's game is handed over or written
 // over, and the unreadable list is kept beside the new one for the names.

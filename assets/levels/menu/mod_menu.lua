@@ -93,14 +93,19 @@ local function LoadPlayer()
     end
 end
 
+-- The line under the title shows the text; the log has what it reads.
+local function SetPlayerLine(text, param0, param1)
+    bv.obj.Set("menu_player", {text = text, param0 = param0, param1 = param1})
+    Trace("the player line reads: " .. bv.strings.Get(text, param0, param1))
+end
+
 local function ShowPlayer()
     if HasPlayer() then
-        bv.obj.Set("menu_player", {text = "menu_player", param0 = GetCurrentProfile(),
-                                   param1 = bg_global.hints_used or 0})
+        SetPlayerLine("menu_player", GetCurrentProfile(), bg_global.hints_used or 0)
     elseif ListUnreadable() then
-        bv.obj.Set("menu_player", {text = "menu_players_unreadable"})
+        SetPlayerLine("menu_players_unreadable")
     else
-        bv.obj.Set("menu_player", {text = "menu_no_player"})
+        SetPlayerLine("menu_no_player")
     end
 end
 

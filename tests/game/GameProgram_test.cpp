@@ -2168,4 +2168,82 @@ TEST_F(GameProgramTest, WhileThePlayersListCannotBeReadNoPlayerIsMadeAndThePlaye
     for (const fs::directory_entry& entry : fs::directory_iterator(saveFolder))
         EXPECT_NE(entry.path().filename().string().rfind("p_", 0), 0u) << entry.path() << " is nobody's";
 }
+
+// What the menu's player line says of a list of players the game could not read is
+// true of that list. A list that is not JSON is kept as profile_list.json.bad and a
+// new one written, so a player is made and kept; a list that cannot be read at all (a
+// folder in its place) is left as it is, and no player is made until the game starts
+// again. The menu says at first only that the players cannot be read, and that no
+// player is made once a player asked for is not.
+TEST_F(GameProgramTest, WhatTheMenuSaysOfAPlayersListItCouldNotReadIsTrueOfIt)
+{
+    const std::string sCannotBeRead = "mod_menu: the player line reads: The players cannot be read";
+    const std::string sNoneMade =
+        "mod_menu: the player line reads: The players cannot be read: no player is made or kept until the game "
+        "starts again";
+    struct Case
+    {
+        const char* name;
+        bool bHeld; // a folder in the list's place; else a list that is not JSON
+        const char* sAfterZoe; // the player line once zoe is asked for
+    };
+    const std::vector<Case> vCases = {
+        {"not JSON", false, "mod_menu: the player line reads: Player: zoe · hints used: 0"},
+        {"a folder in its place", true, sNoneMade.c_str()},
+    };
+    for (const Case& c : vCases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path home = m_home / (c.bHeld ? "held" : "damaged");
+        const fs::path saveFolder = home / "data" / "Lanternfold Studio" / "BrimvaultSample";
+        fs::create_directories(saveFolder);
+        if (c.bHeld)
+            fs::create_directories(saveFolder / "profile_list.json");
+        else
+            std::ofstream(saveFolder / "profile_list.json") << "not json";
+        VirtualDisplay display(1280, 1024);
+        ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+        XView view(display.GetName());
+        ASSERT_TRUE(view.IsOpen());
+        GameProcess game(home, home, display.GetName().c_str());
+        if (c.bHeld)
+        {
+            Window box = 0;
+            ASSERT_TRUE(WaitFor(game, [&] { return (box = view.FindWindowTitled("Saved files cannot be read")) != 0; }))
+                << game.ErrorOutput();
+            view.RequestClose(box);
+        }
+        Window window = 0;
+        ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+        ASSERT_TRUE(WaitForLogLine(home, game, "mod_harbour: the items on the hill are waiting for clicks"))
+            << game.ErrorOutput();
+        view.Click(window, 990, 34); // the menu
+        ASSERT_TRUE(WaitForLogLine(home, game, "mod_menu: the menu is open, the players cannot be read"))
+            << game.ErrorOutput();
+        ASSERT_TRUE(WaitForLogLine(home, game, "mod_menu: the menu takes clicks"));
+        EXPECT_TRUE(LogHasLine(home, sCannotBeRead));
+        EXPECT_FALSE(LogHasLine(home, sNoneMade)) << "no player was asked for yet";
+
+        view.Click(window, 512, 314); // Players
+        ASSERT_TRUE(WaitForLogLine(home, game, "mod_menu: menu_profiles takes clicks"));
+        for (const KeySym key : {XK_z, XK_o, XK_e, XK_Return})
+            view.PressKey(window, key);
+        EXPECT_TRUE(WaitForLogLine(home, game, c.sAfterZoe)) << game.ErrorOutput();
+        EXPECT_EQ(LogHasLine(home, "mod_menu: the player is zoe"), !c.bHeld);
+        view.RequestClose(window);
+        EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+
+        if (c.bHeld)
+        {
+            EXPECT_TRUE(fs::is_directory(saveFolder / "profile_list.json"));
+        }
+        else
+        {
+            EXPECT_FALSE(LogHasLine(home, sNoneMade)) << "the menu said no player is made, yet zoe was";
+            const std::string sList = ReadWholeFile((saveFolder / "profile_list.json").string());
+            EXPECT_NE(sList.find("\"name\":\"" + Base64Encode("zoe") + "\""), std::string::npos) << sList;
+            EXPECT_EQ(ReadWholeFile((saveFolder / "profile_list.json.bad").string()), "not json");
+        }
+    }
+}
 } // namespace

@@ -12,8 +12,12 @@
 -- page after a new player, take no click for the moment of a double-click: its second
 -- click would act on what the first one showed. A row clicked meanwhile chooses nobody,
 -- not even the player chosen before: Delete then deletes nobody until a row is clicked
--- again. While the list of players cannot be read no player is made (the game could
--- not keep them): the menu says so, and Play plays without one. A player may have any
+-- again. After a list of players it could not read the game knows nobody, and the
+-- menu says only that the players cannot be read: a list that is not JSON is kept
+-- aside and a new one written, so players are made as ever, while a list that cannot
+-- be read at all is left as it is and no player is made (the game could not keep
+-- them). The menu learns which when a player asked for is not made, and says then
+-- that none is made or kept; Play plays without one. A player may have any
 -- name, the game's answers for nobody ("bg_error") too. The settings take effect at once and
 -- are saved when their page is left; the game keeps them for the next start. The
 -- strategy guide is read from its XML file and shown a page at a time.
@@ -39,6 +43,7 @@ local resting = nil      -- the page that takes no click yet: its buttons do not
 local guidePages = {}    -- every page of the guide, each with its chapter's header
 local guideHeading = ""
 local guideIndex = 1
+local noneKept = false   -- a new player was not made: the list of players cannot keep them
 
 local function Trace(text)
     bv.dbg.Trace("mod_menu: " .. text)
@@ -93,14 +98,19 @@ local function LoadPlayer()
     end
 end
 
+-- The line under the title shows the text; the log has what it reads.
+local function SetPlayerLine(text, param0, param1)
+    bv.obj.Set("menu_player", {text = text, param0 = param0, param1 = param1})
+    Trace("the player line reads: " .. bv.strings.Get(text, param0, param1))
+end
+
 local function ShowPlayer()
     if HasPlayer() then
-        bv.obj.Set("menu_player", {text = "menu_player", param0 = GetCurrentProfile(),
-                                   param1 = bg_global.hints_used or 0})
+        SetPlayerLine("menu_player", GetCurrentProfile(), bg_global.hints_used or 0)
     elseif ListUnreadable() then
-        bv.obj.Set("menu_player", {text = "menu_players_unreadable"})
+        SetPlayerLine(noneKept and "menu_players_none_kept" or "menu_players_unreadable")
     else
-        bv.obj.Set("menu_player", {text = "menu_no_player"})
+        SetPlayerLine("menu_no_player")
     end
 end
 
@@ -137,6 +147,7 @@ local function ChoosePlayer(name, isNew)
         if IsTaken(name) then
             Trace("there is a player " .. name .. " already")
         else
+            noneKept = true
             Trace("no player " .. name .. ": the players cannot be read, so none is kept")
         end
         return false

@@ -2169,6 +2169,31 @@ TEST_F(GameProgramTest, WhileThePlayersListCannotBeReadNoPlayerIsMadeAndThePlaye
         EXPECT_NE(entry.path().filename().string().rfind("p_", 0), 0u) << entry.path() << " is nobody's";
 }
 
+// While nobody plays, the game answers "bg_noprofiles" for the current player: a player
+// of that name is chosen by their row all the same.
+TEST_F(GameProgramTest, WhileNobodyPlaysARowNamedAsTheAnswerForNobodyChoosesThatPlayer)
+{
+    WriteThePlayers(m_home, {"bg_noprofiles", "Ann"}, -1);
+    VirtualDisplay display(1280, 1024);
+    ASSERT_TRUE(display.IsRunning()) << "Xvfb did not start";
+    XView view(display.GetName());
+    ASSERT_TRUE(view.IsOpen());
+    GameProcess game(m_home, m_home, display.GetName().c_str());
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(game, [&] { return (window = view.FindGameWindow()) != 0; })) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_harbour: the items on the hill are waiting for clicks"))
+        << game.ErrorOutput();
+    view.Click(window, 990, 34); // the menu
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu is open, no player yet")) << game.ErrorOutput();
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the menu takes clicks"));
+    view.Click(window, 512, 314); // Players
+    ASSERT_TRUE(WaitForLogLine(m_home, game, "mod_menu: menu_profiles takes clicks"));
+    view.Click(window, 512, 262); // the first row
+    EXPECT_TRUE(WaitForLogLine(m_home, game, "mod_menu: the player is bg_noprofiles"));
+    view.RequestClose(window);
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+}
+
 // What the menu's player line says of a list of players the game could not read is
 // true of that list. A list that is not JSON is kept as profile_list.json.bad and a
 // new one written, so a player is made and kept; a list that cannot be read at all (a

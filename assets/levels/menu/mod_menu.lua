@@ -414,7 +414,7 @@ function public.OnButton(button)
     PlaySfx(CLICK, false)
     if row then
         local name = rows[firstRow + tonumber(row) - 1]
-        if name and name ~= GetCurrentProfile() then
+        if name and not (HasPlayer() and name == GetCurrentProfile()) then
             ChoosePlayer(name, false)
         end
         ChooseCurrent()

@@ -50,20 +50,13 @@ bool Exists(const std::string& sPath)
 // order in which the folder lists them.
 bool FindEntryIgnoringCase(const std::string& sFolder, const std::string& sName, std::string& sFound)
 {
-    DIR* pDir = ::opendir(sFolder.empty() ? "." : sFolder.c_str());
-    if (!pDir)
-        return false;
     bool bFound = false;
-    while (const dirent* pEntry = ::readdir(pDir))
-    {
-        const std::string sEntry = pEntry->d_name;
+    for (const std::string& sEntry : ListFolder(sFolder.empty() ? "." : sFolder))
         if (EqualIgnoringAsciiCase(sEntry, sName) && (!bFound || sEntry < sFound))
         {
             sFound = sEntry;
             bFound = true;
         }
-    }
-    ::closedir(pDir);
     return bFound;
 }
 
@@ -146,6 +139,36 @@ bool LeadsInto(const std::string& sInside, const std::string& sPath, int iDepth)
     return sResolved == sInside ||
            (sResolved.size() > sInside.size() && sResolved.compare(0, sInside.size(), sInside) == 0 &&
             (sInside == "/" || sResolved[sInside.size()] == '/'));
+}
+
+// The file opened for reading when it is a regular file, and its size; -1 otherwise,
+// with sFault saying why a file that is there cannot be read ("" when nothing is there).
+int OpenRegularFile(const std::string& sMatched, std::uint64_t& ruSize, std::string& sFault)
+{
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const int iFd = ::open(sMatched.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (iFd < 0)
+    {
+        if (errno != ENOENT && errno != ENOTDIR)
+            sFault = std::strerror(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(iFd, &st) != 0)
+        sFault = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        sFault = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        sFault = "it is no regular file";
+    else if (::fcntl(iFd, F_SETFL, 0) != 0)
+        sFault = std::strerror(errno);
+    if (sFault.empty())
+    {
+        ruSize = static_cast<std::uint64_t>(st.st_size);
+        return iFd;
+    }
+    ::close(iFd);
+    return -1;
 }
 
 // Reads the open file to its end into vOut, which first takes the uSize bytes its size
@@ -241,16 +264,11 @@ FILE* OpenForRead(const std::string& sPath)
 {
     if (sPath.empty())
         return nullptr;
-    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-    const int iFd = ::open(MatchPath(sPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::uint64_t uSize = 0;
+    std::string sFault;
+    const int iFd = OpenRegularFile(MatchPath(sPath), uSize, sFault);
     if (iFd < 0)
         return nullptr;
-    struct stat st;
-    if (::fstat(iFd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(iFd, F_SETFL, 0) != 0)
-    {
-        ::close(iFd);
-        return nullptr;
-    }
     FILE* pFile = ::fdopen(iFd, "rb");
     if (!pFile)
         ::close(iFd);
@@ -264,25 +282,11 @@ bool ReadWholeFile(const std::string& sPath, std::vector<std::uint8_t>& vOut, st
     if (sPath.empty())
         return false;
     const std::string sMatched = MatchPath(sPath);
-    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-    const int iFd = ::open(sMatched.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::uint64_t uSize = 0;
+    const int iFd = OpenRegularFile(sMatched, uSize, sFault);
     if (iFd < 0)
-    {
-        if (errno != ENOENT && errno != ENOTDIR)
-            sFault = std::strerror(errno);
         return false;
-    }
-    struct stat st;
-    if (::fstat(iFd, &st) != 0)
-        sFault = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        sFault = std::strerror(EISDIR);
-    else if (!S_ISREG(st.st_mode))
-        sFault = "it is no regular file";
-    else if (::fcntl(iFd, F_SETFL, 0) != 0)
-        sFault = std::strerror(errno);
-    if (sFault.empty())
-        sFault = ReadOpenFile(iFd, static_cast<std::uint64_t>(st.st_size), FindReadTrouble(sMatched), vOut);
+    sFault = ReadOpenFile(iFd, uSize, FindReadTrouble(sMatched), vOut);
     ::close(iFd);
     if (sFault.empty())
         return true;
@@ -346,13 +350,9 @@ bool AppendToFile(const std::string& sPath, const unsigned char* pData, size_t u
 
 void RemoveLeftoverTemporaries(const std::string& sFolder)
 {
-    DIR* pDir = ::opendir(sFolder.c_str());
-    if (!pDir)
-        return;
     const size_t uNameLength = sizeof kTemporaryPrefix - 1 + 6;
-    while (const dirent* pEntry = ::readdir(pDir))
+    for (const std::string& sName : ListFolder(sFolder))
     {
-        const std::string sName = pEntry->d_name;
         if (sName.size() != uNameLength || sName.compare(0, sizeof kTemporaryPrefix - 1, kTemporaryPrefix) != 0)
             continue;
         struct stat st;
@@ -360,7 +360,6 @@ void RemoveLeftoverTemporaries(const std::string& sFolder)
         if (::lstat(sEntry.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(sEntry.c_str());
     }
-    ::closedir(pDir);
 }
 
 bool CanWriteInto(const std::string& sFolder)

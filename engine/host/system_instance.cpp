@@ -234,6 +234,16 @@ bool IsClaimedHere(const std::string& sClass, const std::string& sTitle)
     return pClaim && pClaim->sClass == sClass && pClaim->sTitle == sTitle;
 }
 
+// Whether a running copy holds the lock of the pair in the runtime folder.
+bool IsHeldIn(const RuntimeFolder& runtime, const std::string& sClass, const std::string& sTitle)
+{
+    if (!runtime.folder.IsOpen())
+        return false;
+    const Descriptor lock(openat(runtime.folder.Get(), (BeaconName(sClass, sTitle) + ".lock").c_str(),
+                                 O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return lock.IsOpen() && flock(lock.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 } // namespace
 
 struct InstanceBeacon::Impl {
@@ -395,22 +405,15 @@ bool InstanceBeacon::PollShowRequest()
 bool FindRunningWindow(const std::string& sClass, const std::string& sTitle)
 {
     std::string sWhyNone;
-    const RuntimeFolder runtime = OpenRuntimeFolder(sWhyNone);
-    if (!runtime.folder.IsOpen())
-        return false;
-    const Descriptor lock(openat(runtime.folder.Get(), (BeaconName(sClass, sTitle) + ".lock").c_str(),
-                                 O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    return lock.IsOpen() && flock(lock.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    return IsHeldIn(OpenRuntimeFolder(sWhyNone), sClass, sTitle);
 }
 
 bool ShowRunningWindow(const std::string& sClass, const std::string& sTitle)
 {
-    if (!FindRunningWindow(sClass, sTitle))
-        return false;
     std::string sWhyNone;
     const RuntimeFolder runtime = OpenRuntimeFolder(sWhyNone);
     sockaddr_un address{};
-    if (!runtime.folder.IsOpen() || !SocketAddress(runtime, BeaconName(sClass, sTitle) + ".sock", address))
+    if (!IsHeldIn(runtime, sClass, sTitle) || !SocketAddress(runtime, BeaconName(sClass, sTitle) + ".sock", address))
         return false;
     const Descriptor socketFile(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     return socketFile.IsOpen()

@@ -96,9 +96,7 @@ bV_DataFileRead ReadDataFile(const std::string& sPath, int iKind)
     read.pValue.reset(parser.Parse(pText, pEnd));
     if (!read.pValue)
         return read;
-    const char* pRest = parser.GetValueEnd();
-    while (pRest < pEnd && (*pRest == ' ' || *pRest == '\t' || *pRest == '\n' || *pRest == '\r'))
-        ++pRest;
+    const char* pRest = parser.GetUnreadStart();
     read.uUnread = static_cast<size_t>(pEnd - pRest);
     // The checksum header stands before the payload in the file.
     const bool bHeader = iKind == bV_StorageChecksum || iKind == bV_StorageChecksumScrambled;

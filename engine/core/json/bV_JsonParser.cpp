@@ -49,7 +49,9 @@ bV_Data* bV_JsonParser::Parse(const char* pBegin, const char* pEnd)
     m_pCurrent = pBegin;
     Token token;
     ReadToken(token);
-    return ReadValue(token, 0).release();
+    Value pValue = ReadValue(token, 0);
+    SkipSpaces();
+    return pValue.release();
 }
 
 // ---------------------------------------------------------------- tokens

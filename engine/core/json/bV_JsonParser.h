@@ -18,8 +18,9 @@ public:
 
     // A new value owned by the caller, or null when the text is not valid.
     bV_Data* Parse(const char* pBegin, const char* pEnd);
-    // Just past the value that the last Parse read: what follows it was not read.
-    const char* GetValueEnd() const { return m_pCurrent; }
+    // Where what the last Parse left unread begins: past the value and the white space
+    // after it.
+    const char* GetUnreadStart() const { return m_pCurrent; }
 
 private:
     enum class TokenType

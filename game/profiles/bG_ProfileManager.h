@@ -72,6 +72,8 @@ public:
     // kListUnreadable, "" for any other index that names no profile.
     std::string GetName(int iIndex) const;
     int GetCurrentIndex() const { return m_iCurrent; }
+    // Whether a profile is current (its name may be any, the answers for nobody too).
+    bool HasCurrent() const { return GetCurrent() != nullptr; }
     std::string GetCurrentName() const { return GetName(m_iCurrent); }
     // Whether the current profile is named "cheater" in any case: it unlocks the
     // game's debug aids.

@@ -29,8 +29,7 @@ void GetCurrentProfile(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataAr
 void HasCurrentProfile(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& results)
 {
     const bG_ProfileManager* pProfiles = GetProfileManager();
-    results.PushBool(pProfiles && pProfiles->GetCurrentIndex() >= 0 &&
-                     pProfiles->GetCurrentIndex() < pProfiles->GetCount());
+    results.PushBool(pProfiles && pProfiles->HasCurrent());
 }
 
 void SetCurrentProfile(const bV_DataArray& args, void* /*pExtra*/, bV_DataArray& /*results*/)

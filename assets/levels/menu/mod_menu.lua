@@ -114,27 +114,23 @@ local function ShowPlayer()
     end
 end
 
--- The first "Player <n>" that no profile has.
-local function NewPlayerName()
+-- The players' names, as a set.
+local function TakenNames()
     local taken = {}
     for _, name in ipairs(GetProfileList()) do
         taken[name] = true
     end
+    return taken
+end
+
+-- The first "Player <n>" that no profile has.
+local function NewPlayerName()
+    local taken = TakenNames()
     local number = 1
     while taken[bv.strings.Get("menu_new_player_name", number)] do
         number = number + 1
     end
     return bv.strings.Get("menu_new_player_name", number)
-end
-
--- Whether a player has the name.
-local function IsTaken(name)
-    for _, taken in ipairs(GetProfileList()) do
-        if taken == name then
-            return true
-        end
-    end
-    return false
 end
 
 -- The player who plays now keeps their game; the new one starts afresh. A name that
@@ -144,7 +140,7 @@ local function ChoosePlayer(name, isNew)
         SaveProfiles()
     end
     if isNew and not AddProfile(name) then
-        if IsTaken(name) then
+        if TakenNames()[name] then
             Trace("there is a player " .. name .. " already")
         else
             noneKept = true

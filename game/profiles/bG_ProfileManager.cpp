@@ -479,14 +479,14 @@ void bG_ProfileManager::SaveProfile()
         Log("bG_ProfileManager::SaveProfile: %s could not be read; it stays as it was", sPath.c_str());
         return;
     }
-    if (m_mSavesToKeep.count(pCurrent->id) != 0 && !KeepSaveReadInPart(*pCurrent))
+    if (m_mSavesToKeep.count(pCurrent->id) != 0 && !KeepSaveNotReadWhole(*pCurrent))
         return;
     bV_DataTable file;
     file.NewTable("profile")->Set("game_data", pGameData.release());
     SaveDataFile(&file, sPath, bV_StorageChecksum, true);
 }
 
-bool bG_ProfileManager::KeepSaveReadInPart(const bG_ProfileEntry& profile)
+bool bG_ProfileManager::KeepSaveNotReadWhole(const bG_ProfileEntry& profile)
 {
     const std::string sPath = GetProfilePath(profile.id);
     const std::string sHow = m_mSavesToKeep[profile.id];

@@ -129,7 +129,7 @@ private:
     // (logged) when it cannot be kept, and the list must not be written over.
     bool KeepListNotReadWhole() const;
     // The same for the profile's save file that was damaged or read in part.
-    bool KeepSaveReadInPart(const bG_ProfileEntry& profile);
+    bool KeepSaveNotReadWhole(const bG_ProfileEntry& profile);
     // Reads the profile's save into file and judges it: one that is there but cannot be
     // read is held for the run (logged and told), a damaged one or one read in part is
     // to be kept before it is written over (logged; read in part, told too). Its game

@@ -65,10 +65,12 @@ void LoadCurrentProfile(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataA
     TellOfUnreadFiles();
 }
 
-// The list, then "bg_global" into the current profile's file.
+// The list, then "bg_global" into the current profile's file. A save that could not be
+// read first is left as it is, and the player told.
 void SaveProfiles(const bV_DataArray& /*args*/, void* /*pExtra*/, bV_DataArray& /*results*/)
 {
     if (bG_ProfileManager* pProfiles = GetProfileManager())
         pProfiles->SaveProfile();
+    TellOfUnreadFiles();
 }
 } // namespace bG_Script

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "scene/object/bV_ObjectRegistry.h"
 #include "settings/bG_Settings.h"
 #include "support/FileSandbox.h"
+#include "support/MessageBoxCapture.h"
 #include "support/SilentAnimPlayer.h"
 
 namespace
@@ -268,6 +270,23 @@ namespace
 {
 // Positions come in the game's layout whatever the window: here a window twice the
 // layout's size, the root scaled by two at the window's corner.
+// A save that the scripts save before they ever loaded it, and that cannot be read, is
+// left as it is, and the player is told as at a load: content need not load a player's
+// game before it saves it.
+TEST_F(GameScriptFunctionsTest, SavingAPlayerWhoseSaveCannotBeReadTellsThePlayer)
+{
+    EXPECT_EQ(Call("AddProfile('Ann'), SetCurrentProfile('Ann'), GetCurrentProfile()"), "true; nil; Ann");
+    const std::filesystem::path save = std::filesystem::path(m_game.Services().SaveFolder()) / "p_000000.json";
+    std::filesystem::create_directories(save);
+    MessageBoxCapture boxes;
+    EXPECT_EQ(Call("SaveProfiles()"), "none");
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u) << "one box";
+    const std::string& sBox = boxes.GetBoxes()[0];
+    EXPECT_EQ(sBox.rfind("Saved files cannot be read|", 0), 0u) << sBox;
+    EXPECT_NE(sBox.find("p_000000.json: Is a directory"), std::string::npos) << sBox;
+    EXPECT_TRUE(std::filesystem::is_directory(save));
+}
+
 TEST_F(GameScriptFunctionsTest, PositionsAreTakenIntoTheGamesLayout)
 {
     bV_Object* pRoot = m_game.App().GetRoot();

@@ -3,7 +3,8 @@
 // peak and end above the start, the finalizers run and waiting at each frame's end,
 // their nesting), and content's hooks, debug.gethook and collectgarbage answer exactly
 // as in Lua. The engine's native functions are stand-ins on both sides: a native
-// function that answers a table, and an error reporter that hands back the message.
+// function that answers a table, the engine's own writes of globals, and an error
+// reporter that hands back the message.
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
@@ -63,6 +64,12 @@ void PushProperties(lua_State* L)
     lua_setfield(L, -2, "name");
 }
 
+// The fresh texts of the engine's writes of globals.
+std::string FreshText(long lCall, int i)
+{
+    return "text " + std::to_string(lCall) + " " + std::to_string(i);
+}
+
 long SampleHeap(lua_State* L, long lPeak)
 {
     return std::max(lPeak, static_cast<long>(lua_gc(L, LUA_GCCOUNT, 0)));
@@ -98,6 +105,8 @@ public:
     virtual lua_State* State() = 0;
     virtual bool Run(const std::string& sCode) = 0;
     virtual void EndFrame() {}
+    // The engine writes iWrites globals, each a fresh text.
+    virtual void WriteGlobals(int iWrites, int iFrame) = 0;
 
     long m_lPeak = 0;
 
@@ -127,7 +136,7 @@ public:
     }
 
     // Runs the prelude, the setup and then the frames.
-    Trace RunFrames(const std::string& sSetup, const std::string& sReporter, int iFrames)
+    Trace RunFrames(const std::string& sSetup, const std::string& sReporter, int iFrames, int iEngineWrites)
     {
         Trace trace;
         trace.bAllFramesRan = Run(kPrelude) && Run(sSetup) && (sReporter.empty() || Run(sReporter));
@@ -137,6 +146,7 @@ public:
         for (int i = 1; i <= iFrames; ++i)
         {
             trace.bAllFramesRan = Run("Frame(" + std::to_string(i) + ")") && trace.bAllFramesRan;
+            WriteGlobals(iEngineWrites, i);
             EndFrame();
             m_lPeak = SampleHeap(State(), m_lPeak);
             trace.lMostWaiting =
@@ -180,6 +190,16 @@ public:
                          lua_pcall(L, 0, 0, -2) == 0;
         lua_settop(L, 0);
         return bOk;
+    }
+
+    void WriteGlobals(int iWrites, int iFrame) override
+    {
+        for (int i = 1; i <= iWrites; ++i)
+        {
+            lua_pushstring(m_pState, ("engine" + std::to_string(i)).c_str());
+            lua_pushstring(m_pState, FreshText(iFrame, i).c_str());
+            lua_rawset(m_pState, LUA_GLOBALSINDEX);
+        }
     }
 
 private:
@@ -239,6 +259,12 @@ public:
 
     void EndFrame() override { m_hub.FlushDeferredCalls(); }
 
+    void WriteGlobals(int iWrites, int iFrame) override
+    {
+        for (int i = 1; i <= iWrites; ++i)
+            m_hub.SetGlobal(bV_DataString(FreshText(iFrame, i)), "engine" + std::to_string(i));
+    }
+
 private:
     static void Get(const bV_DataArray&, void* pExtra, bV_DataArray& results)
     {
@@ -271,6 +297,8 @@ struct Row
     // Run on the bare side only, after the setup: what stands in there for the
     // engine's report and its listener.
     const char* sPlainReporter = "";
+    // Globals the engine writes after each frame's code, each a fresh text.
+    int iEngineWrites = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* pOut)
@@ -289,11 +317,11 @@ Runs RunBoth(const Row& row)
     Runs runs;
     {
         PlainLua plain;
-        runs.plain = plain.RunFrames(row.sSetup, row.sPlainReporter, row.iFrames);
+        runs.plain = plain.RunFrames(row.sSetup, row.sPlainReporter, row.iFrames, row.iEngineWrites);
     }
     {
         Hub hub(row.bListener);
-        runs.hub = hub.RunFrames(row.sSetup, "", row.iFrames);
+        runs.hub = hub.RunFrames(row.sSetup, "", row.iFrames, row.iEngineWrites);
     }
     return runs;
 }
@@ -452,6 +480,14 @@ INSTANTIATE_TEST_SUITE_P(
             "debug.sethook(h, 'cr', 3) Answer(select(2, debug.gethook())) debug.sethook() "
             "Answer(pcall(debug.sethook, h)) Answer(pcall(debug.sethook, 1, 'l')) end",
             1},
+        // The engine's writes after the frame make the step due that collects the handle:
+        // in the hub, at the frame's end.
+        Row{"debug.gethook after a breakpoint in a finalizer at a frame's end",
+            "collectgarbage('setstepmul', 100000) "
+            "function Frame(n) if n == 1 then debug.sethook(function() end, '', 1000) "
+            "Handle(function() __breakpoint('fin', 1) end) else Answer(finalized, select(2, debug.gethook())) "
+            "debug.sethook() end end",
+            2, false, "", 5000},
         Row{"the count of kilobytes in use has a fraction",
             "function Frame(n) local fraction = false for i = 1, 20 do local t = {i} "
             "local kb = collectgarbage('count') if kb ~= math.floor(kb) then fraction = true end end "

@@ -3,8 +3,8 @@
 // peak and end above the start, the finalizers run and waiting at each frame's end,
 // their nesting), and content's hooks, debug.gethook and collectgarbage answer exactly
 // as in Lua. The engine's native functions are stand-ins on both sides: a native
-// function that answers a table, the engine's own writes of globals, and an error
-// reporter that hands back the message.
+// function that answers a table, one that answers a table of fresh texts, the engine's
+// own writes of globals, and an error reporter that hands back the message.
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
@@ -64,7 +64,8 @@ void PushProperties(lua_State* L)
     lua_setfield(L, -2, "name");
 }
 
-// The fresh texts of the engine's writes of globals.
+// The texts the stand-in for a native function that answers many answers, fresh at each
+// call.
 std::string FreshText(long lCall, int i)
 {
     return "text " + std::to_string(lCall) + " " + std::to_string(i);
@@ -109,6 +110,7 @@ public:
     virtual void WriteGlobals(int iWrites, int iFrame) = 0;
 
     long m_lPeak = 0;
+    long m_lCalls = 0;
 
     double Number(const char* sGlobal)
     {
@@ -175,6 +177,9 @@ public:
         lua_pushlightuserdata(m_pState, this);
         lua_pushcclosure(m_pState, Get, 1);
         lua_setfield(m_pState, -2, "Get");
+        lua_pushlightuserdata(m_pState, this);
+        lua_pushcclosure(m_pState, Texts, 1);
+        lua_setfield(m_pState, -2, "Texts");
         lua_setfield(m_pState, -2, "test");
         lua_setglobal(m_pState, "bv");
     }
@@ -217,6 +222,22 @@ private:
         return 1;
     }
 
+    // Texts(n): a table of n fresh texts.
+    static int Texts(lua_State* L)
+    {
+        auto* pSide = static_cast<PlainLua*>(lua_touserdata(L, lua_upvalueindex(1)));
+        pSide->m_lPeak = SampleHeap(L, pSide->m_lPeak);
+        const int n = static_cast<int>(luaL_checkinteger(L, 1));
+        const long lCall = ++pSide->m_lCalls;
+        lua_createtable(L, n, 0);
+        for (int i = 1; i <= n; ++i)
+        {
+            lua_pushstring(L, FreshText(lCall, i).c_str());
+            lua_rawseti(L, -2, i);
+        }
+        return 1;
+    }
+
     lua_State* m_pState;
 };
 
@@ -230,6 +251,7 @@ public:
         bV_ScriptHub::Set(&m_hub);
         bV_Mediator::SetMediator(&m_mediator);
         m_hub.RegisterFunction("bv.test.Get", Get, this);
+        m_hub.RegisterFunction("bv.test.Texts", Texts, this);
         m_bListener = bListener;
     }
     ~Hub() override
@@ -275,6 +297,18 @@ private:
         pProperties->SetInt("pos_y", 20);
         pProperties->SetString("name", "door");
         results.Push(pProperties);
+    }
+
+    static void Texts(const bV_DataArray& args, void* pExtra, bV_DataArray& results)
+    {
+        auto* pSide = static_cast<Hub*>(pExtra);
+        pSide->m_lPeak = SampleHeap(pSide->State(), pSide->m_lPeak);
+        const int n = args.Count() > 0 ? args.At(0)->ToInt() : 0;
+        const long lCall = ++pSide->m_lCalls;
+        auto* pTexts = new bV_DataArray();
+        for (int i = 1; i <= n; ++i)
+            pTexts->PushString(FreshText(lCall, i));
+        results.Push(pTexts);
     }
 
     void OnMessage(const bV_MessageId*, bV_DataTable*) override {}
@@ -374,8 +408,9 @@ TEST_P(ScriptAnswersAsPlainLua, AnswersAsLua)
 // nothing, allocate, run a coroutine, call a native function (as a handle that
 // deletes what it stands for does), or resume a coroutine that calls one; garbage
 // made inside one call of a content hook, in a finalizer after a native call, and in
-// an error listener reached from a line hook; finalizers sharing one function; and
-// the collector's own settings.
+// an error listener reached from a line hook; finalizers sharing one function; the
+// collector's own settings; and what only the engine allocates: a native function's
+// large answer, and its own writes of globals.
 INSTANTIATE_TEST_SUITE_P(
     Rows, ScriptPaceAsPlainLua,
     ::testing::Values(
@@ -423,7 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"step multiplier 200", "collectgarbage('setstepmul', 200) function Frame(n) Garbage(2000) end", 50},
         Row{"step multiplier 1000", "collectgarbage('setstepmul', 1000) function Frame(n) Garbage(2000) end", 50},
         Row{"step multiplier 100000", "collectgarbage('setstepmul', 100000) function Frame(n) Garbage(2000) end",
-            50}));
+            50},
+        Row{"a native function answering many fresh texts", "function Frame(n) bv.test.Texts(5000) end", 200},
+        Row{"the engine writing many globals", "function Frame(n) end", 200, false, "", 2000}));
 
 // A count hook's events (how many, and at which lines), over a loop of a few thousand
 // instructions (a few counts' worth) that calls a native function, with and without a

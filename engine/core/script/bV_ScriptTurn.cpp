@@ -80,11 +80,6 @@ int bV_ScriptTurn::ProtectedCall(int iArgs, int iResults, int iHandler)
     return iStatus;
 }
 
-bool bV_ScriptTurn::IsStepDue() const
-{
-    return !m_pThreshold || *m_pInUse >= (m_bScripts ? *m_pThreshold : m_nThreshold);
-}
-
 bool bV_ScriptTurn::PushCollect()
 {
     lua_Debug ar;
@@ -108,11 +103,10 @@ int bV_ScriptTurn::StepIfDueProtected(lua_State* L)
 // while it was held: the checks are made here while a step is due, at most as many as
 // those allocations, and the debt left is paid at the checks that follow, as in Lua.
 // A finalizer that a step runs may call a native function, which holds the collector
-// and counts afresh; the checks left are kept here.
-void bV_ScriptTurn::StepIfDue(lua_State* L)
+// and counts afresh; the checks left are kept here. StepIfDue calls it once a step is
+// due.
+void bV_ScriptTurn::StepWhileDue(lua_State* L)
 {
-    if (!IsStepDue())
-        return;
     size_t nChecks = m_nHeldAllocations;
     m_nHeldAllocations = 0;
     do

@@ -64,7 +64,11 @@ public:
     // once). A finalizer it runs runs in L, and its error is raised in L. For a
     // native function to call once its work is done and its results pushed, as a Lua
     // function pushing them would have stepped.
-    void StepIfDue(lua_State* L);
+    void StepIfDue(lua_State* L)
+    {
+        if (IsStepDue())
+            StepWhileDue(L);
+    }
 
     // Content's debug hooks beside the engine's own (see bV_ScriptHooks).
     bV_ScriptHooks& Hooks() { return m_hooks; }
@@ -99,7 +103,11 @@ private:
     void Hold();
     void Release();
     // Whether Lua would step at its next allocation.
-    bool IsStepDue() const;
+    bool IsStepDue() const
+    {
+        return !m_pThreshold || *m_pInUse >= (m_bScripts ? *m_pThreshold : m_nThreshold);
+    }
+    void StepWhileDue(lua_State* L);
     static void* Allocate(void* pTurn, void* pBlock, size_t nOld, size_t nNew);
     static int StepIfDueProtected(lua_State* L);
 

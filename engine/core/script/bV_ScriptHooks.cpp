@@ -260,12 +260,6 @@ void bV_ScriptHooks::WatchLines(lua_State* L, LineHook pHook)
     if (!lua_checkstack(L, 8))
         return;
     PushTable(L, &g_cThreadsKey);
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        lua_sethook(L, pHook, LUA_MASKLINE, 0);
-        return;
-    }
     const int iThreads = lua_gettop(L);
     for (lua_pushnil(L); lua_next(L, iThreads) != 0;)
     {

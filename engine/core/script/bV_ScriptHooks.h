@@ -34,7 +34,7 @@ public:
     void Serve();
 
     // Runs pHook for every line that every thread of the state runs from now on; L is
-    // the running thread.
+    // the running thread. The hooks must be served.
     void WatchLines(lua_State* L, LineHook pHook);
 
     // Sets the main thread's hooks aside for its scope, its count of instructions left

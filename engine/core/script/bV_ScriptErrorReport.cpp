@@ -106,8 +106,8 @@ void BuildAndSendReport(lua_State* L, bool bBreakpoint)
     g_bDelivering = false;
 }
 
-// A breakpoint starts the line hook. The report is engine code's work, done on engine
-// code's turn: the collector is held while it reads the failed call's locals and hands
+// A breakpoint starts the line hook. That and the report are engine code's work, done on
+// engine code's turn: the collector is held while it reads the failed call's locals and hands
 // them on, so no finalizer runs inside it (see bV_ScriptTurn). The listeners it calls
 // are script code again, run in the main thread with content's hooks set aside there:
 // content's hooks see and count the scripts' work, not the engine's report.
@@ -124,9 +124,9 @@ void SendReport(lua_State* L)
         BuildAndSendReport(L, bBreakpoint);
         return;
     }
+    const bV_ScriptTurn::NativeCall call(*pTurn);
     if (bBreakpoint)
         pTurn->Hooks().WatchLines(L, LineHook);
-    const bV_ScriptTurn::NativeCall call(*pTurn);
     const bV_ScriptHooks::Aside aside(pTurn->Hooks());
     BuildAndSendReport(L, bBreakpoint);
 }

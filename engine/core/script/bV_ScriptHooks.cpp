@@ -200,7 +200,8 @@ void bV_ScriptHooks::SetContentHook(lua_State* L, int iThread, lua_State* pThrea
 }
 
 // A new thread has copied its maker's hook, and so what content set there; made while
-// the maker's hooks were set aside, it has none.
+// the maker's hooks were set aside, it has none of content's, and gets the reporter's
+// line events once it watches lines.
 void bV_ScriptHooks::Adopt(lua_State* L, int iThread)
 {
     ContentHook hook = {0, 0};
@@ -211,13 +212,36 @@ void bV_ScriptHooks::Adopt(lua_State* L, int iThread)
         lua_pop(L, 1);
     }
     NoteContentHook(L, iThread, hook);
+    lua_State* pThread = lua_tothread(L, iThread);
+    if (m_pLineHook && lua_gethook(pThread) != Hook)
+        lua_sethook(pThread, Hook, hook.iMask | LUA_MASKLINE, hook.iCount);
+}
+
+// The main thread's hooks are set aside unless content set them since the innermost
+// scope began; a scope nested in another with nothing set between them holds what the
+// outer one set aside.
+bV_ScriptHooks::Aside* bV_ScriptHooks::HoldingAside() const
+{
+    Aside* pAside = m_pAside;
+    if (!pAside || pAside->m_uMainHooksSet != m_uMainHooksSet)
+        return nullptr;
+    while (pAside->m_pOuter && pAside->m_pOuter->m_uMainHooksSet == pAside->m_uMainHooksSet)
+        pAside = pAside->m_pOuter;
+    return pAside;
 }
 
 // The thread keeps the hook content set and its count of instructions left, and gets
-// the reporter's line events beside them.
+// the reporter's line events beside them. The main thread's hooks, while set aside, are
+// read where they are kept, and given back with the line events (see ~Aside).
 void bV_ScriptHooks::Watch(lua_State* L, int iThread)
 {
     lua_State* pThread = lua_tothread(L, iThread);
+    const Aside* pAside = pThread == m_pState ? HoldingAside() : nullptr;
+    if (pAside)
+    {
+        NoteContentHook(L, iThread, {pAside->m_iMask, pAside->m_iCount});
+        return;
+    }
     const ContentHook hook = {lua_gethookmask(pThread), lua_gethookcount(pThread)};
     NoteContentHook(L, iThread, hook);
     const int iLeft = m_bKnowsCount ? bV_LuaPrivate::InstructionsLeft(pThread) : 0;
@@ -236,12 +260,6 @@ void bV_ScriptHooks::WatchLines(lua_State* L, LineHook pHook)
     if (!lua_checkstack(L, 8))
         return;
     PushTable(L, &g_cThreadsKey);
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        lua_sethook(L, pHook, LUA_MASKLINE, 0);
-        return;
-    }
     const int iThreads = lua_gettop(L);
     for (lua_pushnil(L); lua_next(L, iThreads) != 0;)
     {
@@ -353,18 +371,27 @@ int bV_ScriptHooks::WrapCoroutine(lua_State* L)
 }
 
 bV_ScriptHooks::Aside::Aside(bV_ScriptHooks& hooks)
-    : m_hooks(hooks), m_uMainHooksSet(hooks.m_uMainHooksSet), m_pHook(lua_gethook(hooks.m_pState)), m_iMask(lua_gethookmask(hooks.m_pState)),
+    : m_hooks(hooks), m_pOuter(hooks.m_pAside), m_uMainHooksSet(hooks.m_uMainHooksSet), m_pHook(lua_gethook(hooks.m_pState)), m_iMask(lua_gethookmask(hooks.m_pState)),
       m_iCount(lua_gethookcount(hooks.m_pState)),
       m_iLeft(hooks.m_bKnowsCount ? bV_LuaPrivate::InstructionsLeft(hooks.m_pState) : 0)
 {
     lua_sethook(m_hooks.m_pState, nullptr, 0, 0);
+    m_hooks.m_pAside = this;
 }
 
+// A scope nested in another with nothing set between them gives back the set-aside
+// hooks it found; the one that holds content's gives them back with the reporter's line
+// events once it watches lines.
 bV_ScriptHooks::Aside::~Aside()
 {
+    m_hooks.m_pAside = m_pOuter;
     if (m_hooks.m_uMainHooksSet != m_uMainHooksSet)
         return;
-    lua_sethook(m_hooks.m_pState, m_pHook, m_iMask, m_iCount);
+    const bool bHolding = !m_pOuter || m_pOuter->m_uMainHooksSet != m_uMainHooksSet;
+    if (bHolding && m_hooks.m_pLineHook)
+        lua_sethook(m_hooks.m_pState, bV_ScriptHooks::Hook, m_iMask | LUA_MASKLINE, m_iCount);
+    else
+        lua_sethook(m_hooks.m_pState, m_pHook, m_iMask, m_iCount);
     if (m_hooks.m_bKnowsCount)
         bV_LuaPrivate::InstructionsLeft(m_hooks.m_pState) = m_iLeft;
 }

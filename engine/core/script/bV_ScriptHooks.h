@@ -34,14 +34,15 @@ public:
     void Serve();
 
     // Runs pHook for every line that every thread of the state runs from now on; L is
-    // the running thread.
+    // the running thread. The hooks must be served.
     void WatchLines(lua_State* L, LineHook pHook);
 
     // Sets the main thread's hooks aside for its scope, its count of instructions left
     // kept: the engine's own calls into script code made in the scope (the error
     // report's delivery to listeners, which run in the main thread) are neither seen
     // nor counted by content's hooks. A hook that a listener sets on the main thread
-    // stays.
+    // stays. Once the reporter watches lines, also when it began to inside the scope,
+    // the main thread gets them again at the scope's end.
     class Aside
     {
     public:
@@ -52,7 +53,11 @@ public:
         Aside& operator=(const Aside&) = delete;
 
     private:
+        friend class bV_ScriptHooks;
+
         bV_ScriptHooks& m_hooks;
+        // The scope this one is nested in, if any.
+        Aside* m_pOuter;
         unsigned m_uMainHooksSet;
         void (*m_pHook)(lua_State*, lua_Debug*);
         int m_iMask;
@@ -75,6 +80,9 @@ private:
     void SetContentHook(lua_State* L, int iThread, lua_State* pThread, const ContentHook& hook);
     void Adopt(lua_State* L, int iThread);
     void Watch(lua_State* L, int iThread);
+    // The scope that holds the main thread's hooks as content set them, while they are
+    // set aside; null while they are the main thread's own.
+    Aside* HoldingAside() const;
     void ServeFunction(lua_State* L, const char* sLibrary, const char* sName, int (*pFunction)(lua_State*));
 
     static void Hook(lua_State* L, lua_Debug* pAr);
@@ -89,6 +97,8 @@ private:
     LineHook m_pLineHook = nullptr;
     // How often content has set the main thread's hook.
     unsigned m_uMainHooksSet = 0;
+    // The innermost scope whose main thread's hooks are set aside, if any.
+    Aside* m_pAside = nullptr;
     // Lua's own function behind the functions coroutine.wrap makes.
     int (*m_pResumeWrapped)(lua_State*) = nullptr;
 };

@@ -213,8 +213,9 @@ void bV_ScriptHub::FlushDeferredCalls()
         CallFunction(call.fn, call.sender, false);
 }
 
-// Takes the steps Lua owes for what engine code allocated while it held the collector,
-// protected and reported as a script call: the finalizers that come due run here. As
+// Makes the checks of its collector that Lua would have made at engine code's
+// allocations while it held the collector (see bV_ScriptTurn::StepIfDue), protected and
+// reported as a script call: the finalizers that come due run here. As
 // in Lua, a finalizer's error ends the step, and the collector then waits until the
 // heap has doubled. The call is the engine's: content's hooks do not see it.
 void bV_ScriptHub::Collect()

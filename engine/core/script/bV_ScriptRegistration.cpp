@@ -75,9 +75,10 @@ int CallNative(lua_State* L, bV_ScriptNativeFunction pFunction, void* pExtra)
 // The Lua side of every registered function; its upvalues are the native function, its
 // extra pointer and the hub. The whole call, conversions included, is engine code's
 // turn, so no finalizer runs inside it (see bV_ScriptTurn); once its results are
-// pushed, the collector takes the step they made due, as it would for a Lua function's.
-// Only the finalizers that closing the state runs call on engine code's turn: the
-// engine is gone by then, and the call does nothing.
+// pushed, Lua makes the checks of its collector that the call's allocations would have
+// made, as for a Lua function's (see bV_ScriptTurn::StepIfDue). Only the finalizers
+// that closing the state runs call on engine code's turn: the engine is gone by then,
+// and the call does nothing.
 int DispatchNativeCall(lua_State* L)
 {
     const auto pFunction = reinterpret_cast<bV_ScriptNativeFunction>(lua_touserdata(L, lua_upvalueindex(1)));

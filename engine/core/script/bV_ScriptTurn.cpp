@@ -29,14 +29,19 @@ bV_ScriptTurn::bV_ScriptTurn(lua_State* pState)
     Give(false);
 }
 
-// Lua's own allocator; the state's threads find their turn as its block.
-void* bV_ScriptTurn::Allocate(void*, void* pBlock, size_t, size_t nNew)
+// Lua's own allocator; the state's threads find their turn as its block. While the
+// collector is held, it counts the blocks that grow: Lua would have checked its
+// collector at about as many points.
+void* bV_ScriptTurn::Allocate(void* pTurn, void* pBlock, size_t nOld, size_t nNew)
 {
     if (nNew == 0)
     {
         std::free(pBlock);
         return nullptr;
     }
+    auto* pThis = static_cast<bV_ScriptTurn*>(pTurn);
+    if (!pThis->m_bScripts && nNew > nOld)
+        ++pThis->m_nHeldAllocations;
     return std::realloc(pBlock, nNew);
 }
 
@@ -55,6 +60,7 @@ void bV_ScriptTurn::Hold()
     }
     m_nThreshold = *m_pThreshold;
     *m_pThreshold = bV_LuaPrivate::kStopped;
+    m_nHeldAllocations = 0;
 }
 
 void bV_ScriptTurn::Release()
@@ -74,11 +80,6 @@ int bV_ScriptTurn::ProtectedCall(int iArgs, int iResults, int iHandler)
     return iStatus;
 }
 
-bool bV_ScriptTurn::IsStepDue() const
-{
-    return !m_pThreshold || *m_pInUse >= (m_bScripts ? *m_pThreshold : m_nThreshold);
-}
-
 bool bV_ScriptTurn::PushCollect()
 {
     lua_Debug ar;
@@ -95,17 +96,24 @@ int bV_ScriptTurn::StepIfDueProtected(lua_State* L)
     return 0;
 }
 
-// Lua checks its collector wherever it pushes a new value, and steps once when the
-// bytes in use have reached the threshold, counting those past it as debt; while in
-// debt it steps again at each check. An empty text, pushed and popped, is such a check
-// that allocates nothing: Lua takes the step it would have taken at the engine's own
-// pushes, and the debt left is paid at the checks that follow, as in Lua.
-void bV_ScriptTurn::StepIfDue(lua_State* L)
+// Lua checks its collector wherever it makes a new object, and steps when the bytes in
+// use have reached the threshold, counting those past it as debt; while in debt it
+// steps again at each check. An empty text, pushed and popped, is such a check that
+// allocates nothing. Lua would have checked at about each of the engine's allocations
+// while it was held: the checks are made here while a step is due, at most as many as
+// those allocations, and the debt left is paid at the checks that follow, as in Lua.
+// A finalizer that a step runs may call a native function, which holds the collector
+// and counts afresh; the checks left are kept here. StepIfDue calls it once a step is
+// due.
+void bV_ScriptTurn::StepWhileDue(lua_State* L)
 {
-    if (!IsStepDue())
-        return;
-    lua_pushliteral(L, "");
-    lua_pop(L, 1);
+    size_t nChecks = m_nHeldAllocations;
+    m_nHeldAllocations = 0;
+    do
+    {
+        lua_pushliteral(L, "");
+        lua_pop(L, 1);
+    } while (nChecks-- > 1 && m_pThreshold && IsStepDue());
 }
 
 bV_ScriptTurn::NativeCall::NativeCall(bV_ScriptTurn& turn)

@@ -21,9 +21,11 @@ struct lua_State;
 // finalizer, an error handler), Lua's own collector steps at its own pace, by its own
 // rules (its pause over its estimate of live data, its step multiplier, no step inside a
 // finalizer until the heap has doubled), and collectgarbage is Lua's own. What engine
-// code allocates while it holds the collector is counted as Lua counts everything; Lua
-// pays it at its next step, and PushCollect lets it do so at a point where nothing is
-// held (the script hub's flush), for engine work that no script code follows.
+// code allocates while it holds the collector is counted in the heap as Lua counts
+// everything, and the turn counts the allocations: Lua would have checked its collector
+// at about each of them. Those checks are made once script code has its turn again
+// after a native call (StepIfDue), and for engine work that no script code follows at a
+// point where nothing is held (PushCollect, the script hub's flush).
 //
 // Holding is a save of the threshold at which Lua would next step and giving back its
 // restore (see bV_LuaPrivate): it costs a native call a few reads and writes, and plain
@@ -51,17 +53,22 @@ public:
     // was also when an error unwound past native calls that had taken it.
     int ProtectedCall(int iArgs, int iResults, int iHandler);
 
-    // Pushes a function that, called protected, takes the steps Lua owes for what was
-    // allocated while it was held; false (nothing pushed) when none is due or script
-    // code is running.
+    // Pushes a function that, called protected, makes StepIfDue's checks for what was
+    // allocated while the collector was held; false (nothing pushed) when no step is
+    // due or script code is running.
     bool PushCollect();
 
-    // On script code's turn, in L (a thread of the state, running): takes the steps Lua
-    // owes for what was allocated while it was held, as Lua would at its next
-    // allocation. A finalizer it runs runs in L, and its error is raised in L. For a
+    // On script code's turn, in L (a thread of the state, running): makes Lua's own
+    // check of its collector while a step is due, at most once for each allocation
+    // made while the collector was held, as Lua would have checked at them (at least
+    // once). A finalizer it runs runs in L, and its error is raised in L. For a
     // native function to call once its work is done and its results pushed, as a Lua
     // function pushing them would have stepped.
-    void StepIfDue(lua_State* L);
+    void StepIfDue(lua_State* L)
+    {
+        if (IsStepDue())
+            StepWhileDue(L);
+    }
 
     // Content's debug hooks beside the engine's own (see bV_ScriptHooks).
     bV_ScriptHooks& Hooks() { return m_hooks; }
@@ -96,7 +103,11 @@ private:
     void Hold();
     void Release();
     // Whether Lua would step at its next allocation.
-    bool IsStepDue() const;
+    bool IsStepDue() const
+    {
+        return !m_pThreshold || *m_pInUse >= (m_bScripts ? *m_pThreshold : m_nThreshold);
+    }
+    void StepWhileDue(lua_State* L);
     static void* Allocate(void* pTurn, void* pBlock, size_t nOld, size_t nNew);
     static int StepIfDueProtected(lua_State* L);
 
@@ -107,5 +118,7 @@ private:
     bool m_bScripts = true;
     // While held: the threshold at which Lua would step, to give back.
     size_t m_nThreshold = 0;
+    // The blocks allocated or grown since the collector was last held.
+    size_t m_nHeldAllocations = 0;
     bV_ScriptHooks m_hooks;
 };

@@ -191,10 +191,11 @@ void SetGlobal(lua_State* L, const char* sName)
 }
 
 // A function that allocates in Lua runs on engine code's turn, so that no finalizer
-// runs while it reads or writes the system (see bV_ScriptTurn), and takes the step it
-// made due once it is done; its upvalues are the system, the function and the state's
-// turn. Only the finalizers that closing the state
-// runs call on engine code's turn: the system is going, and the call does nothing.
+// runs while it reads or writes the system (see bV_ScriptTurn), and once it is done Lua
+// makes the checks of its collector that its allocations would have made; its upvalues
+// are the system, the function and the state's turn. Only the finalizers that closing
+// the state runs call on engine code's turn: the system is going, and the call does
+// nothing.
 int CallOnEnginesTurn(lua_State* L)
 {
     auto* pTurn = static_cast<bV_ScriptTurn*>(lua_touserdata(L, lua_upvalueindex(3)));

@@ -249,9 +249,10 @@ void bV_PartSysImpl_Complex::RunCode(const std::string& sCode, int& iSlot)
     lua_settop(L, iTop);
 }
 
-// What the engine allocated in the state since the last frame is collected before the
-// frame's code runs, unseen by the state's hooks; a finalizer's error is dropped as
-// every error of this state is.
+// Before the frame's code runs, Lua makes the checks of its collector that it would have
+// made at what the engine allocated in the state since the last frame, stepping while a
+// step is due (see bV_ScriptTurn::StepIfDue), unseen by the state's hooks; a
+// finalizer's error is dropped as every error of this state is.
 void bV_PartSysImpl_Complex::Collect()
 {
     lua_State* L = m_pLua;

@@ -3,7 +3,8 @@
 // peak and end above the start, the finalizers run and waiting at each frame's end,
 // their nesting), and content's hooks, debug.gethook and collectgarbage answer exactly
 // as in Lua. The engine's native functions are stand-ins on both sides: a native
-// function that answers a table, and an error reporter that hands back the message.
+// function that answers a table, one that answers a table of fresh texts, the engine's
+// own writes of globals, and an error reporter that hands back the message.
 #include "core/messages/bV_EngineMessages.h"
 #include "core/messages/bV_Mediator.h"
 #include "core/script/bV_ScriptHub.h"
@@ -63,6 +64,13 @@ void PushProperties(lua_State* L)
     lua_setfield(L, -2, "name");
 }
 
+// The texts the stand-in for a native function that answers many answers, fresh at each
+// call.
+std::string FreshText(long lCall, int i)
+{
+    return "text " + std::to_string(lCall) + " " + std::to_string(i);
+}
+
 long SampleHeap(lua_State* L, long lPeak)
 {
     return std::max(lPeak, static_cast<long>(lua_gc(L, LUA_GCCOUNT, 0)));
@@ -98,8 +106,11 @@ public:
     virtual lua_State* State() = 0;
     virtual bool Run(const std::string& sCode) = 0;
     virtual void EndFrame() {}
+    // The engine writes iWrites globals, each a fresh text.
+    virtual void WriteGlobals(int iWrites, int iFrame) = 0;
 
     long m_lPeak = 0;
+    long m_lCalls = 0;
 
     double Number(const char* sGlobal)
     {
@@ -127,7 +138,7 @@ public:
     }
 
     // Runs the prelude, the setup and then the frames.
-    Trace RunFrames(const std::string& sSetup, const std::string& sReporter, int iFrames)
+    Trace RunFrames(const std::string& sSetup, const std::string& sReporter, int iFrames, int iEngineWrites)
     {
         Trace trace;
         trace.bAllFramesRan = Run(kPrelude) && Run(sSetup) && (sReporter.empty() || Run(sReporter));
@@ -137,6 +148,7 @@ public:
         for (int i = 1; i <= iFrames; ++i)
         {
             trace.bAllFramesRan = Run("Frame(" + std::to_string(i) + ")") && trace.bAllFramesRan;
+            WriteGlobals(iEngineWrites, i);
             EndFrame();
             m_lPeak = SampleHeap(State(), m_lPeak);
             trace.lMostWaiting =
@@ -165,6 +177,9 @@ public:
         lua_pushlightuserdata(m_pState, this);
         lua_pushcclosure(m_pState, Get, 1);
         lua_setfield(m_pState, -2, "Get");
+        lua_pushlightuserdata(m_pState, this);
+        lua_pushcclosure(m_pState, Texts, 1);
+        lua_setfield(m_pState, -2, "Texts");
         lua_setfield(m_pState, -2, "test");
         lua_setglobal(m_pState, "bv");
     }
@@ -182,6 +197,16 @@ public:
         return bOk;
     }
 
+    void WriteGlobals(int iWrites, int iFrame) override
+    {
+        for (int i = 1; i <= iWrites; ++i)
+        {
+            lua_pushstring(m_pState, ("engine" + std::to_string(i)).c_str());
+            lua_pushstring(m_pState, FreshText(iFrame, i).c_str());
+            lua_rawset(m_pState, LUA_GLOBALSINDEX);
+        }
+    }
+
 private:
     static int HandBack(lua_State* L)
     {
@@ -194,6 +219,22 @@ private:
         auto* pSide = static_cast<PlainLua*>(lua_touserdata(L, lua_upvalueindex(1)));
         pSide->m_lPeak = SampleHeap(L, pSide->m_lPeak);
         PushProperties(L);
+        return 1;
+    }
+
+    // Texts(n): a table of n fresh texts.
+    static int Texts(lua_State* L)
+    {
+        auto* pSide = static_cast<PlainLua*>(lua_touserdata(L, lua_upvalueindex(1)));
+        pSide->m_lPeak = SampleHeap(L, pSide->m_lPeak);
+        const int n = static_cast<int>(luaL_checkinteger(L, 1));
+        const long lCall = ++pSide->m_lCalls;
+        lua_createtable(L, n, 0);
+        for (int i = 1; i <= n; ++i)
+        {
+            lua_pushstring(L, FreshText(lCall, i).c_str());
+            lua_rawseti(L, -2, i);
+        }
         return 1;
     }
 
@@ -210,6 +251,7 @@ public:
         bV_ScriptHub::Set(&m_hub);
         bV_Mediator::SetMediator(&m_mediator);
         m_hub.RegisterFunction("bv.test.Get", Get, this);
+        m_hub.RegisterFunction("bv.test.Texts", Texts, this);
         m_bListener = bListener;
     }
     ~Hub() override
@@ -239,6 +281,12 @@ public:
 
     void EndFrame() override { m_hub.FlushDeferredCalls(); }
 
+    void WriteGlobals(int iWrites, int iFrame) override
+    {
+        for (int i = 1; i <= iWrites; ++i)
+            m_hub.SetGlobal(bV_DataString(FreshText(iFrame, i)), "engine" + std::to_string(i));
+    }
+
 private:
     static void Get(const bV_DataArray&, void* pExtra, bV_DataArray& results)
     {
@@ -249,6 +297,18 @@ private:
         pProperties->SetInt("pos_y", 20);
         pProperties->SetString("name", "door");
         results.Push(pProperties);
+    }
+
+    static void Texts(const bV_DataArray& args, void* pExtra, bV_DataArray& results)
+    {
+        auto* pSide = static_cast<Hub*>(pExtra);
+        pSide->m_lPeak = SampleHeap(pSide->State(), pSide->m_lPeak);
+        const int n = args.Count() > 0 ? args.At(0)->ToInt() : 0;
+        const long lCall = ++pSide->m_lCalls;
+        auto* pTexts = new bV_DataArray();
+        for (int i = 1; i <= n; ++i)
+            pTexts->PushString(FreshText(lCall, i));
+        results.Push(pTexts);
     }
 
     void OnMessage(const bV_MessageId*, bV_DataTable*) override {}
@@ -271,6 +331,8 @@ struct Row
     // Run on the bare side only, after the setup: what stands in there for the
     // engine's report and its listener.
     const char* sPlainReporter = "";
+    // Globals the engine writes after each frame's code, each a fresh text.
+    int iEngineWrites = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* pOut)
@@ -289,11 +351,11 @@ Runs RunBoth(const Row& row)
     Runs runs;
     {
         PlainLua plain;
-        runs.plain = plain.RunFrames(row.sSetup, row.sPlainReporter, row.iFrames);
+        runs.plain = plain.RunFrames(row.sSetup, row.sPlainReporter, row.iFrames, row.iEngineWrites);
     }
     {
         Hub hub(row.bListener);
-        runs.hub = hub.RunFrames(row.sSetup, "", row.iFrames);
+        runs.hub = hub.RunFrames(row.sSetup, "", row.iFrames, row.iEngineWrites);
     }
     return runs;
 }
@@ -346,8 +408,9 @@ TEST_P(ScriptAnswersAsPlainLua, AnswersAsLua)
 // nothing, allocate, run a coroutine, call a native function (as a handle that
 // deletes what it stands for does), or resume a coroutine that calls one; garbage
 // made inside one call of a content hook, in a finalizer after a native call, and in
-// an error listener reached from a line hook; finalizers sharing one function; and
-// the collector's own settings.
+// an error listener reached from a line hook; finalizers sharing one function; the
+// collector's own settings; and what only the engine allocates: a native function's
+// large answer, and its own writes of globals.
 INSTANTIATE_TEST_SUITE_P(
     Rows, ScriptPaceAsPlainLua,
     ::testing::Values(
@@ -395,7 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"step multiplier 200", "collectgarbage('setstepmul', 200) function Frame(n) Garbage(2000) end", 50},
         Row{"step multiplier 1000", "collectgarbage('setstepmul', 1000) function Frame(n) Garbage(2000) end", 50},
         Row{"step multiplier 100000", "collectgarbage('setstepmul', 100000) function Frame(n) Garbage(2000) end",
-            50}));
+            50},
+        Row{"a native function answering many fresh texts", "function Frame(n) bv.test.Texts(5000) end", 200},
+        Row{"the engine writing many globals", "function Frame(n) end", 200, false, "", 2000}));
 
 // A count hook's events (how many, and at which lines), over a loop of a few thousand
 // instructions (a few counts' worth) that calls a native function, with and without a
@@ -452,6 +517,14 @@ INSTANTIATE_TEST_SUITE_P(
             "debug.sethook(h, 'cr', 3) Answer(select(2, debug.gethook())) debug.sethook() "
             "Answer(pcall(debug.sethook, h)) Answer(pcall(debug.sethook, 1, 'l')) end",
             1},
+        // The engine's writes after the frame make the step due that collects the handle:
+        // in the hub, at the frame's end.
+        Row{"debug.gethook after a breakpoint in a finalizer at a frame's end",
+            "collectgarbage('setstepmul', 100000) "
+            "function Frame(n) if n == 1 then debug.sethook(function() end, '', 1000) "
+            "Handle(function() __breakpoint('fin', 1) end) else Answer(finalized, select(2, debug.gethook())) "
+            "debug.sethook() end end",
+            2, false, "", 5000},
         Row{"the count of kilobytes in use has a fraction",
             "function Frame(n) local fraction = false for i = 1, 20 do local t = {i} "
             "local kb = collectgarbage('count') if kb ~= math.floor(kb) then fraction = true end end "

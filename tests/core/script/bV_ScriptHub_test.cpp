@@ -439,6 +439,99 @@ TEST_F(ScriptHubTest, AHookThatAReportsListenerSetsStays)
     m_mediator.RemoveScriptListeners();
 }
 
+// What the reporter's line hook reports after a breakpoint, by thread, and what
+// debug.gethook then answers on the main thread.
+struct LinesReported
+{
+    size_t nMain = 0;
+    size_t nCoroutine = 0;
+    std::string sHook;
+};
+
+// Content has set a count hook on the main thread, and a report's listener makes a
+// coroutine. The breakpoint fires in script code, or in a finalizer that the flush runs
+// (after a large write of the engine's);
+// then a chunk runs three lines in the main thread and resumes the coroutine, which runs
+// three of its own.
+LinesReported ReportLinesAfterABreakpoint(bool bInFinalizer)
+{
+    LogCapture log;
+    bV_ScriptHub hub;
+    bV_Mediator mediator;
+    ReportRecorder reports;
+    bV_ScriptHub::Set(&hub);
+    bV_Mediator::SetMediator(&mediator);
+    mediator.Subscribe(Event_Brimvault_ScriptHub_Script_Error, &reports);
+    const auto run = [&hub](const std::string& sCode) {
+        EXPECT_TRUE(hub.Execute(hub.CompileFunction(sCode), nullptr)) << sCode;
+    };
+    run("-- listener\n"
+        "function listener()\n"
+        "  if co then return end\n"
+        "  co = coroutine.create(function()\n"
+        "    local a = 1\n"
+        "    local b = 2\n"
+        "    local c = 3\n"
+        "  end)\n"
+        "end");
+    std::unique_ptr<bV_Data> pListener(hub.GetGlobal("listener"));
+    mediator.SubscribeScript("Event_Brimvault_ScriptHub_Script_Error",
+                             static_cast<const bV_DataScriptFunction&>(*pListener));
+    run("debug.sethook(function() end, '', 1000)");
+    if (bInFinalizer)
+    {
+        // Dropped at the chunk's end, the handle is collected at the next step, which the
+        // engine's large write makes due; a step with this multiplier runs a whole cycle.
+        run("collectgarbage('setstepmul', 100000) "
+            "local handle = newproxy(true) getmetatable(handle).__gc = function() __breakpoint('fin', 1) end");
+        hub.SetGlobal(bV_DataString(std::string(1 << 20, 'x')), "large");
+        EXPECT_TRUE(reports.m_vReports.empty());
+        hub.FlushDeferredCalls();
+        EXPECT_FALSE(reports.m_vReports.empty()) << "the finalizer did not run in the flush";
+        run("collectgarbage('setstepmul', 200)");
+    }
+    else
+    {
+        run("__breakpoint('scr', 1)");
+    }
+    const size_t nBefore = reports.m_vReports.size();
+    run("-- main\n"
+        "local a = 1\n"
+        "local b = 2\n"
+        "local c = 3\n"
+        "coroutine.resume(co)");
+    LinesReported lines;
+    for (size_t i = nBefore; i < reports.m_vReports.size(); ++i)
+    {
+        const std::string sChunk = reports.m_vReports[i]->Get("callstack")->At(0)->Get("chunkname")->ToString();
+        if (sChunk.find("-- main") != std::string::npos)
+            ++lines.nMain;
+        else if (sChunk.find("-- listener") != std::string::npos)
+            ++lines.nCoroutine;
+    }
+    run("local _, mask, count = debug.gethook() hook = mask .. ' ' .. count debug.sethook()");
+    lines.sHook = std::unique_ptr<bV_Data>(hub.GetGlobal("hook"))->ToString();
+    mediator.RemoveScriptListeners();
+    bV_Mediator::SetMediator(nullptr);
+    bV_ScriptHub::Set(nullptr);
+    return lines;
+}
+
+// After a breakpoint, the lines of the main thread and of a coroutine that a report's
+// listener made are reported, and content's hook stays as it set it, also when the
+// breakpoint fired in a finalizer that the flush ran.
+TEST(ScriptHubLineReports, ReachTheMainThreadAndAListenersCoroutineWhereverTheBreakpointFired)
+{
+    const LinesReported inScript = ReportLinesAfterABreakpoint(false);
+    const LinesReported inFinalizer = ReportLinesAfterABreakpoint(true);
+    EXPECT_GE(inScript.nMain, 4u);
+    EXPECT_GE(inScript.nCoroutine, 3u);
+    EXPECT_EQ(inScript.sHook, " 1000");
+    EXPECT_EQ(inFinalizer.nMain, inScript.nMain);
+    EXPECT_EQ(inFinalizer.nCoroutine, inScript.nCoroutine);
+    EXPECT_EQ(inFinalizer.sHook, inScript.sHook);
+}
+
 TEST_F(ScriptHubTest, VeryDeepTablesConvertWithoutExhaustingTheStack)
 {
     Run("deep = {}; local cur = deep; for i = 1, 100000 do cur.next = {}; cur = cur.next end");
